@@ -1,0 +1,1 @@
+// Placeholder until this piece of the assembler lands.

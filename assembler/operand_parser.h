@@ -1,0 +1,24 @@
+// Operand parser: reads the tokens of one operand and describes it in an AsmOperand.
+#pragma once
+
+#include <cstdint>
+
+struct AsmOperand {
+    int32_t opType;            // OperandCode; ArgNone when no operand was written
+    int32_t sizeBytes;         // 0 when not given
+    int32_t regIndex;          // register number, or memory index register (-1 none)
+    int32_t scaleFactor;       // 1, 2, 4, 8; 0 while there is no index
+    int32_t baseReg;           // memory base register, -1 none
+    int32_t constant;          // immediate, displacement, or far offset
+    int32_t constantUndefined; // 1 when CONST/OFFSET stood for a number
+    int32_t segReg;            // memory segment override (-1 none), or far selector
+    int32_t jumpForm;          // SHORT 1, LONG 2, NEAR 4, FAR 8
+};
+
+// The state every caller sets up before ParseOperand: all 0, registers -1.
+constexpr AsmOperand EmptyOperand() { return AsmOperand{0, 0, -1, 0, -1, 0, 0, -1, 0}; }
+
+// On entry the scanner stands on the operand's first token (read with mode 0). On success the
+// record is filled and the scanner stands on the token after the operand; on failure scanKind
+// is TokError and scanError holds the message.
+void ParseOperand(AsmOperand& op);
