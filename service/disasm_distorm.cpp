@@ -1,0 +1,103 @@
+#include <cstring>
+#include <memory>
+
+#include <distorm.h>
+
+#include "disasm_factory.h"
+#include "distorm_listing.h"
+#include "hex_tables.h"
+
+namespace {
+
+constexpr unsigned BatchSize = 1000;
+constexpr size_t HexColumn = 22;
+// Longest line: 16 offset digits, a space, three texts of the library's size, padding, tab,
+// separator and line break.
+constexpr size_t MaxLineLength = 16 + 1 + 3 * MAX_TEXT_SIZE + HexColumn + 4;
+
+// Writes the offset as lower-case hex, zero-padded to at least 8 digits.
+char* PutOffset(char* w, uint64_t offset) {
+    int digits = 8;
+    while (digits < 16 && (offset >> (4 * digits)) != 0)
+        ++digits;
+    for (int i = digits - 1; i >= 0; --i)
+        *w++ = "0123456789abcdef"[(offset >> (4 * i)) & 15];
+    return w;
+}
+
+char* PutText(char* w, const _WString& s) {
+    std::memcpy(w, s.p, s.length);
+    return w + s.length;
+}
+
+char* PutLine(char* w, const _DecodedInst& inst, bool codeOnly) {
+    if (!codeOnly) {
+        w = PutOffset(w, inst.offset);
+        *w++ = ' ';
+        w = PutText(w, inst.instructionHex);
+        for (size_t pad = inst.instructionHex.length; pad < HexColumn; ++pad)
+            *w++ = ' ';
+        *w++ = '\t';
+    }
+    w = PutText(w, inst.mnemonic);
+    if (inst.operands.length != 0) {
+        *w++ = ' ';
+        w = PutText(w, inst.operands);
+    }
+    *w++ = '\r';
+    *w++ = '\n';
+    return w;
+}
+
+} // namespace
+
+bool DistormListing(const uint8_t* bytes, size_t count, bool codeOnly, std::string& out,
+                    const std::function<void(std::string&)>& flush) {
+    auto records = std::make_unique<_DecodedInst[]>(BatchSize);
+    // One batch of lines is formatted here first: growing `out` by the worst case would
+    // clear far more memory than the lines take.
+    std::unique_ptr<char[]> lines(new char[BatchSize * MaxLineLength]);
+    uint64_t offset = 0;
+    const uint8_t* position = bytes;
+    size_t remaining = count;
+    while (remaining > 0) {
+        // The library takes a signed 32-bit length: feed it slices that fit.
+        const int sliceLength = remaining > 0x40000000 ? 0x40000000 : static_cast<int>(remaining);
+        unsigned filled = 0;
+        const _DecodeResult result = distorm_decode(offset, position, sliceLength, Decode32Bits,
+                                                    records.get(), BatchSize, &filled);
+        if (result == DECRES_INPUTERR)
+            return false;
+
+        char* w = lines.get();
+        for (unsigned i = 0; i < filled; ++i)
+            w = PutLine(w, records[i], codeOnly);
+        out.append(lines.get(), static_cast<size_t>(w - lines.get()));
+        if (flush)
+            flush(out);
+
+        if ((result == DECRES_SUCCESS && static_cast<size_t>(sliceLength) == remaining) ||
+            filled == 0)
+            break;
+        const _DecodedInst& last = records[filled - 1];
+        const uint64_t step = last.offset + last.size - offset;
+        position += step;
+        remaining -= step;
+        offset += step;
+    }
+    return true;
+}
+
+int CDisasmFactory::DisassembleWithDistorm(std::string_view opcodeText, std::string& listing,
+                                           bool codeOnly, uint32_t /*initialAddress*/) {
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[opcodeText.size() + 1]);
+    const int n = ParseHexText(opcodeText, buffer.get());
+    if (n == 0)
+        return 0;
+    listing.clear();
+    // About 17 characters of listing per byte of real code; reserving it spares the copies.
+    listing.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 18));
+    if (!DistormListing(buffer.get(), static_cast<size_t>(n), codeOnly, listing))
+        listing = DistormInputError;
+    return n;
+}

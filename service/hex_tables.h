@@ -1,0 +1,71 @@
+// Character tables shared by the hex text reader and writer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "hex_text.h"
+
+namespace hex_tables {
+
+constexpr uint8_t NotADigit = 0xFF;
+
+constexpr char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+// The white space that trimming removes: space, tab, line feed, vertical tab, form feed, return.
+constexpr bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+inline constexpr std::array<uint8_t, 256> DigitTable = [] {
+    std::array<uint8_t, 256> t{};
+    for (auto& v : t)
+        v = NotADigit;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) {
+        t[c] = static_cast<uint8_t>(c - 'A' + 10);
+        t[c + 32] = static_cast<uint8_t>(c - 'A' + 10);
+    }
+    return t;
+}();
+
+constexpr uint8_t DigitValue(char c) {
+    return DigitTable[static_cast<uint8_t>(c)];
+}
+
+// The value of one two-character item, read as its own hex text: trimmed at both ends, so a
+// blank on either side leaves a one-digit value and two blanks give 0.
+inline uint8_t ItemValue(char a, char b) {
+    const uint8_t hi = DigitValue(a);
+    const uint8_t lo = DigitValue(b);
+    if (hi != NotADigit && lo != NotADigit)
+        return static_cast<uint8_t>(hi * 16 + lo);
+    if (IsBlank(b)) {
+        if (hi != NotADigit)
+            return hi;
+        if (IsBlank(a))
+            return 0;
+    } else if (IsBlank(a) && lo != NotADigit) {
+        return lo;
+    }
+    throw HexDigitError();
+}
+
+using Pair = std::array<char, 2>;
+
+template <bool UpperCase>
+constexpr std::array<Pair, 256> MakePairs() {
+    const char* digits = UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::array<Pair, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[i] = Pair{digits[i >> 4], digits[i & 15]};
+    return t;
+}
+
+inline constexpr std::array<Pair, 256> LowerPairs = MakePairs<false>();
+inline constexpr std::array<Pair, 256> UpperPairs = MakePairs<true>();
+
+} // namespace hex_tables
