@@ -1,0 +1,384 @@
+#include "cli.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "disasm_factory.h"
+#include "distorm_listing.h"
+#include "file_io.h"
+
+namespace {
+
+constexpr const char* UsageText =
+    "usage: vexmora-cli COMMAND [OPTIONS] [FILE]\n"
+    "\n"
+    "Commands (FILE absent or '-' means standard input where a FILE is optional):\n"
+    "  disasm [-m 1|2|3] [-c|--code-only] [-a|--initial-offset HEX] [FILE]\n"
+    "      hex text to a listing\n"
+    "  open FILE [-s|--start HEX] [-m 1|2|3] [-c] [-a HEX]\n"
+    "      a binary file, from a start offset, to a listing\n"
+    "  hex [--style 1|2|3] [-n|--bytes-per-line N] [-u|--upper] FILE\n"
+    "      a binary file to hex text\n"
+    "  unhex [-o|--output OUT] [FILE]\n"
+    "      hex text to raw bytes\n"
+    "\n"
+    "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1).\n"
+    "Styles: 1 \"\\x80\\xff\", 2 80ff, 3 \"80 ff \" (default 1); 16 bytes per line.\n"
+    "Texts use \"\\n\" line breaks; --crlf writes \"\\r\\n\" instead.\n"
+    "Exit status: 0 success, 1 a conversion or file operation failed, 2 usage error.\n";
+
+struct OptionSpec {
+    char shortName;       // 0 when there is none
+    const char* longName; // without the dashes
+    bool takesValue;
+};
+
+struct CommandSpec {
+    const char* name;
+    std::initializer_list<OptionSpec> options;
+    int minFiles;
+    int maxFiles;
+};
+
+const OptionSpec OptMethod{'m', "method", true};
+const OptionSpec OptCodeOnly{'c', "code-only", false};
+const OptionSpec OptInitial{'a', "initial-offset", true};
+const OptionSpec OptStart{'s', "start", true};
+const OptionSpec OptStyle{0, "style", true};
+const OptionSpec OptPerLine{'n', "bytes-per-line", true};
+const OptionSpec OptUpper{'u', "upper", false};
+const OptionSpec OptOutput{'o', "output", true};
+const OptionSpec OptCrlf{0, "crlf", false};
+
+const CommandSpec Commands[] = {
+    {"disasm", {OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 0, 1},
+    {"open", {OptStart, OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 1, 1},
+    {"hex", {OptStyle, OptPerLine, OptUpper, OptCrlf}, 1, 1},
+    {"unhex", {OptOutput}, 0, 1},
+};
+
+struct Invocation {
+    const CommandSpec* command = nullptr;
+    std::vector<std::pair<std::string, std::string>> values; // long name, value
+    std::vector<std::string> files;
+
+    const std::string* Find(const char* longName) const {
+        for (const auto& [name, value] : values)
+            if (name == longName)
+                return &value;
+        return nullptr;
+    }
+    bool Has(const char* longName) const { return Find(longName) != nullptr; }
+};
+
+class Cli {
+public:
+    Cli(std::FILE* in, std::FILE* out, std::FILE* err) : in_(in), out_(out), err_(err) {}
+
+    int Run(const std::vector<std::string>& args);
+
+private:
+    int Fail(int status, const std::string& message) {
+        std::fprintf(err_, "vexmora-cli: %s\n", message.c_str());
+        return status;
+    }
+    std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Invocation& inv);
+    bool ReadInput(const std::string& path, std::string& data, int& status);
+    bool ReadHexOption(const Invocation& inv, const char* name, uint32_t& value, int& status);
+    bool ReadIntOption(const Invocation& inv, const char* name, int low, int high, int& value,
+                       int& status);
+    void Write(std::string_view text);
+    int Finish();
+
+    int Disasm(const Invocation& inv);
+    int Open(const Invocation& inv);
+    int Hex(const Invocation& inv);
+    int Unhex(const Invocation& inv);
+    int Listing(const uint8_t* bytes, size_t count, const std::string& hexText, int method,
+                bool codeOnly, uint32_t initial);
+
+    std::FILE* in_;
+    std::FILE* out_;
+    std::FILE* err_;
+    bool crlf_ = false;
+    CDisasmFactory factory_;
+};
+
+std::optional<std::string> Cli::ParseArgs(const std::vector<std::string>& args, Invocation& inv) {
+    for (const CommandSpec& c : Commands)
+        if (args[0] == c.name)
+            inv.command = &c;
+    if (!inv.command)
+        return "unknown command '" + args[0] + "'";
+
+    bool onlyFiles = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
+            inv.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        const bool isLong = arg.compare(0, 2, "--") == 0;
+        std::string name = isLong ? arg.substr(2) : arg.substr(1, 1);
+        std::optional<std::string> inlineValue;
+        if (isLong) {
+            if (const size_t eq = name.find('='); eq != std::string::npos) {
+                inlineValue = name.substr(eq + 1);
+                name.erase(eq);
+            }
+        } else if (arg.size() > 2) {
+            inlineValue = arg.substr(2);
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& o : inv.command->options)
+            if (isLong ? name == o.longName : (o.shortName != 0 && name[0] == o.shortName))
+                spec = &o;
+        if (!spec)
+            return "unknown option '" + arg + "' for " + inv.command->name;
+        std::string value;
+        if (spec->takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return "option '" + arg + "' needs a value";
+            }
+        } else if (inlineValue) {
+            return "option '" + arg + "' takes no value";
+        }
+        inv.values.emplace_back(spec->longName, value);
+    }
+    const int files = static_cast<int>(inv.files.size());
+    if (files < inv.command->minFiles)
+        return std::string(inv.command->name) + " needs a FILE";
+    if (files > inv.command->maxFiles)
+        return std::string("too many files for ") + inv.command->name;
+    return std::nullopt;
+}
+
+bool Cli::ReadInput(const std::string& path, std::string& data, int& status) {
+    int error = 0;
+    if (path == "-" && in_ != stdin) {
+        // In-process callers hand their own standard input.
+        char chunk[65536];
+        size_t got;
+        data.clear();
+        while ((got = std::fread(chunk, 1, sizeof chunk, in_)) > 0)
+            data.append(chunk, got);
+        error = std::ferror(in_) ? EIO : 0;
+    } else {
+        error = ReadWholeFile(path, data);
+    }
+    if (error != 0) {
+        const std::string name = path == "-" ? "standard input" : path;
+        status = Fail(ExitFailed, "cannot read " + name + ": " + std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+bool Cli::ReadHexOption(const Invocation& inv, const char* name, uint32_t& value, int& status) {
+    const std::string* text = inv.Find(name);
+    if (!text)
+        return true;
+    std::string digits = *text;
+    try {
+        value = factory_.HexToLong(digits);
+        return true;
+    } catch (const HexDigitError&) {
+        status = Fail(ExitUsage, "--" + std::string(name) + " takes a hexadecimal number, not '" +
+                                     *text + "'");
+        return false;
+    }
+}
+
+bool Cli::ReadIntOption(const Invocation& inv, const char* name, int low, int high, int& value,
+                        int& status) {
+    const std::string* text = inv.Find(name);
+    if (!text)
+        return true;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text->c_str(), &end, 10);
+    if (text->empty() || *end != '\0' || errno != 0 || parsed < low || parsed > high) {
+        status = Fail(ExitUsage, "--" + std::string(name) + " takes a number from " +
+                                     std::to_string(low) + " to " + std::to_string(high) +
+                                     ", not '" + *text + "'");
+        return false;
+    }
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+void Cli::Write(std::string_view text) {
+    if (crlf_) {
+        std::fwrite(text.data(), 1, text.size(), out_);
+        return;
+    }
+    // The service's texts break lines with "\r\n"; scripts want "\n".
+    size_t start = 0;
+    for (;;) {
+        const size_t cr = text.find("\r\n", start);
+        if (cr == std::string_view::npos)
+            break;
+        std::fwrite(text.data() + start, 1, cr - start, out_);
+        start = cr + 1;
+    }
+    std::fwrite(text.data() + start, 1, text.size() - start, out_);
+}
+
+int Cli::Finish() {
+    if (std::fflush(out_) != 0 || std::ferror(out_))
+        return Fail(ExitFailed, std::string("cannot write the output: ") + std::strerror(errno));
+    return ExitOk;
+}
+
+int Cli::Listing(const uint8_t* bytes, size_t count, const std::string& hexText, int method,
+                 bool codeOnly, uint32_t initial) {
+    if (method == MethodDistorm) {
+        // Streamed batch by batch: a large file's listing never has to sit in memory whole.
+        std::string chunk;
+        const bool ok = DistormListing(bytes, count, codeOnly, chunk, [this](std::string& lines) {
+            Write(lines);
+            lines.clear();
+        });
+        if (!ok)
+            return Fail(ExitFailed, DistormInputError);
+        return Finish();
+    }
+    std::string listing;
+    const int result = factory_.DisassembleText(hexText, listing, method, codeOnly, initial);
+    if (result < 0)
+        return Fail(ExitFailed,
+                    method == MethodEngine
+                        ? "disassembly method 1 failed: the engine component was not found"
+                        : "disassembly method " + std::to_string(method) + " failed");
+    Write(listing);
+    return Finish();
+}
+
+int Cli::Disasm(const Invocation& inv) {
+    int status = ExitOk;
+    int method = MethodEngine;
+    uint32_t initial = 0;
+    if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
+        !ReadHexOption(inv, "initial-offset", initial, status))
+        return status;
+    std::string text;
+    if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], text, status))
+        return status;
+    const bool codeOnly = inv.Has("code-only");
+    if (method != MethodDistorm)
+        return Listing(nullptr, 0, text, method, codeOnly, initial);
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[text.size() / 2 + 1]);
+    const int count = factory_.ParseHexText(text, bytes.get());
+    return Listing(bytes.get(), static_cast<size_t>(count), text, method, codeOnly, initial);
+}
+
+int Cli::Open(const Invocation& inv) {
+    int status = ExitOk;
+    int method = MethodEngine;
+    uint32_t initial = 0;
+    uint32_t start = 0;
+    if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
+        !ReadHexOption(inv, "initial-offset", initial, status) ||
+        !ReadHexOption(inv, "start", start, status))
+        return status;
+    std::string data;
+    if (!ReadInput(inv.files[0], data, status))
+        return status;
+    if (start >= data.size()) {
+        char message[128];
+        std::snprintf(message, sizeof message,
+                      "offset 0x%x is at or past the end of the file (0x%zx bytes)", start,
+                      data.size());
+        return Fail(ExitFailed, inv.files[0] + ": " + message);
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data()) + start;
+    const size_t count = data.size() - start;
+    std::string hexText;
+    if (method != MethodDistorm)
+        hexText =
+            factory_.FormatHexBytes(bytes, static_cast<int>(count), 1 << 20, HexStylePacked, false);
+    return Listing(bytes, count, hexText, method, inv.Has("code-only"), initial);
+}
+
+int Cli::Hex(const Invocation& inv) {
+    int status = ExitOk;
+    int style = HexStyleEscaped;
+    int perLine = 16;
+    if (!ReadIntOption(inv, "style", 1, 3, style, status) ||
+        !ReadIntOption(inv, "bytes-per-line", 1, 1 << 20, perLine, status))
+        return status;
+    std::string data;
+    if (!ReadInput(inv.files[0], data, status))
+        return status;
+    // Whole lines at a time keep the text identical to one call over all bytes.
+    const size_t chunk = static_cast<size_t>(perLine) * (1 + 65536 / static_cast<size_t>(perLine));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    for (size_t done = 0; done < data.size(); done += chunk) {
+        const size_t n = std::min(chunk, data.size() - done);
+        Write(factory_.FormatHexBytes(bytes + done, static_cast<int>(n), perLine, style,
+                                      inv.Has("upper")));
+    }
+    return Finish();
+}
+
+int Cli::Unhex(const Invocation& inv) {
+    int status = ExitOk;
+    std::string text;
+    if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], text, status))
+        return status;
+    std::string bytes(text.size() / 2 + 1, '\0');
+    const int count = factory_.ParseHexText(text, reinterpret_cast<uint8_t*>(bytes.data()));
+    if (const std::string* output = inv.Find("output")) {
+        if (const int error = WriteFileReplacing(*output, bytes.data(), static_cast<size_t>(count)))
+            return Fail(ExitFailed, "cannot write " + *output + ": " + std::strerror(error));
+        return ExitOk;
+    }
+    std::fwrite(bytes.data(), 1, static_cast<size_t>(count), out_);
+    return Finish();
+}
+
+int Cli::Run(const std::vector<std::string>& args) {
+    if (args.empty())
+        return Fail(ExitUsage, "no command given (try --help)");
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::fputs(UsageText, out_);
+        return Finish();
+    }
+    Invocation inv;
+    if (auto error = ParseArgs(args, inv)) {
+        std::fprintf(err_, "vexmora-cli: %s\n%s", error->c_str(), UsageText);
+        return ExitUsage;
+    }
+    crlf_ = inv.Has("crlf");
+    try {
+        const std::string_view name = inv.command->name;
+        if (name == "disasm")
+            return Disasm(inv);
+        if (name == "open")
+            return Open(inv);
+        if (name == "hex")
+            return Hex(inv);
+        return Unhex(inv);
+    } catch (const HexDigitError&) {
+        return Fail(ExitFailed, "Bad digit in Hex value string");
+    } catch (const std::bad_alloc&) {
+        return Fail(ExitFailed, "out of memory");
+    }
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
+    return Cli(in, out, err).Run(args);
+}
