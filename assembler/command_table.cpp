@@ -1,1 +1,853 @@
-// Placeholder until this piece of the assembler lands.
+// The instruction table. Row order is meaning: the matcher walks from the top and takes the
+// first row whose mnemonic and operands fit, so where several encodings of one instruction
+// exist, the row that stands first decides. 'MOV EAX,5' takes C7 /0 (row 15) because it
+// stands before B8+r (row 21); 'ADD EAX,EBX' takes 03 (row 37) before 01 (row 55). Do not sort,
+// merge or reorder rows without checking what that does to the code the assembler produces.
+//
+// Reading a row:
+//   mask, bits  32-bit little-endian pictures of the leading instruction bytes: byte 0 (the
+//               lowest) is the first byte. Mask bits 1 are fixed by the row, 0 are filled in by
+//               the encoder (W/S bits, registers in the opcode, ModRM fields, open conditions).
+//               A ModRM pattern (/n: reg field n, mask 38; /m3: mod 3, mask C0) sits in the
+//               byte right behind the opcode bytes. 3DNow! rows keep their suffix opcode byte
+//               in byte 2 of bits, outside the mask: it is written behind the operands.
+//   len         opcode bytes, ModRM pattern not counted; a REP row's prefix byte not counted
+//               (the encoder adds one when the repeat prefix was written).
+//   flags       encodingFlags: FlagW / FlagS / FlagW3 mark size bits in the last opcode byte,
+//               FlagWord16 a form that is 16-bit by itself.
+//   op1..op3    OperandCode, left-aligned; an implicit code (ArgImpl...) ends the written ones.
+//   group       groupType: group in the high four bits (GroupMmx, GroupFpu, ...). Low four bits
+//               are the element size in GroupMmx and Group3DNow, else GroupSizeUnstated and
+//               GroupSystemRegister. Only Group3DNow is read by the assembler.
+//   mnemonics   "A,B" synonyms; "&A:B" / "&A*" operand-size variants; "$A:B" / "$A*"
+//               address-size variants ("*" stands for an optional W or D); "REP X" rows carry
+//               the repeat prefix as their first opcode byte.
+// Every row ends with its number, counted from 1.
+
+#include "command_table.h"
+
+#include "operand_code.h"
+
+#include <iterator>
+#include <string_view>
+
+// clang-format off
+constexpr CommandEntry CommandTable[] = {
+//   mask        bits        len  flags          op1             op2            op3           group mnemonics         // row
+    {0x000000FF, 0x00000090, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "NOP"},           // 1
+    {0x000000FE, 0x0000008A, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "MOV"},           // 2
+    {0x000000F8, 0x00000050, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x10, "PUSH"},          // 3
+    {0x000000FE, 0x00000088, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "MOV"},           // 4
+    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x70, "CALL"},          // 5
+    {0x000000FD, 0x00000068, 1,   FlagS,         ArgImm,         ArgNone,       ArgNone,      0x10, "PUSH"},          // 6
+    {0x000000FF, 0x0000008D, 1,   0,             ArgReg,         ArgMem,        ArgNone,      0x00, "LEA"},           // 7
+    {0x000000FF, 0x00000074, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JE,JZ"},         // 8
+    {0x000000F8, 0x00000058, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x20, "POP"},           // 9
+    {0x000038FC, 0x00000080, 1,   FlagW | FlagS, ArgRm,          ArgImm,        ArgNone,      0x01, "ADD"},           // 10
+    {0x000000FF, 0x00000075, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JNZ,JNE"},       // 11
+    {0x000000FF, 0x000000EB, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x50, "JMP"},           // 12
+    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x50, "JMP"},           // 13
+    {0x000000FE, 0x00000084, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "TEST"},          // 14
+    {0x000038FE, 0x000000C6, 1,   FlagW,         ArgRm,          ArgImm,        ArgNone,      0x01, "MOV"},           // 15
+    {0x000000FE, 0x00000032, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "XOR"},           // 16
+    {0x000000FE, 0x0000003A, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "CMP"},           // 17
+    {0x000038FC, 0x00003880, 1,   FlagW | FlagS, ArgRm,          ArgImm,        ArgNone,      0x01, "CMP"},           // 18
+    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm,      ArgNone,       ArgNone,      0x70, "CALL"},          // 19
+    {0x000000FF, 0x000000C3, 1,   0,             ArgImplRet,     ArgNone,       ArgNone,      0x80, "RETN,RET"},      // 20
+    {0x000000F0, 0x000000B0, 1,   FlagW3,        ArgRegLow,      ArgImm,        ArgNone,      0x00, "MOV"},           // 21
+    {0x000000FE, 0x000000A0, 1,   FlagW,         ArgAcc,         ArgMemAbs,     ArgNone,      0x00, "MOV"},           // 22
+    {0x0000FFFF, 0x0000840F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JE,JZ"},         // 23
+    {0x000000F8, 0x00000040, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x00, "INC"},           // 24
+    {0x000038FE, 0x000000F6, 1,   FlagW,         ArgRm,          ArgImmLogic,   ArgNone,      0x01, "TEST"},          // 25
+    {0x000000FE, 0x000000A2, 1,   FlagW,         ArgMemAbs,      ArgAcc,        ArgNone,      0x00, "MOV"},           // 26
+    {0x000000FE, 0x0000002A, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "SUB"},           // 27
+    {0x000000FF, 0x0000007E, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JLE,JNG"},       // 28
+    {0x0000FFFF, 0x0000850F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JNZ,JNE"},       // 29
+    {0x000000FF, 0x000000C2, 1,   0,             ArgImm16,       ArgImplRet,    ArgNone,      0x80, "RETN"},          // 30
+    {0x000038FF, 0x000030FF, 1,   0,             ArgRm,          ArgNone,       ArgNone,      0x10, "PUSH"},          // 31
+    {0x000038FC, 0x00000880, 1,   FlagW | FlagS, ArgRm,          ArgImmLogic,   ArgNone,      0x01, "OR"},            // 32
+    {0x000038FC, 0x00002880, 1,   FlagW | FlagS, ArgRm,          ArgImm,        ArgNone,      0x01, "SUB"},           // 33
+    {0x000000F8, 0x00000048, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x00, "DEC"},           // 34
+    {0x0000FFFF, 0x0000BF0F, 2,   0,             ArgReg,         ArgRm16,       ArgNone,      0x00, "MOVSX"},         // 35
+    {0x000000FF, 0x0000007C, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JL,JNGE"},       // 36
+    {0x000000FE, 0x00000002, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "ADD"},           // 37
+    {0x000038FC, 0x00002080, 1,   FlagW | FlagS, ArgRm,          ArgImmLogic,   ArgNone,      0x01, "AND"},           // 38
+    {0x000000FE, 0x0000003C, 1,   FlagW,         ArgAcc,         ArgImm,        ArgNone,      0x00, "CMP"},           // 39
+    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm,      ArgNone,       ArgNone,      0x50, "JMP"},           // 40
+    {0x000038FE, 0x000010F6, 1,   FlagW,         ArgRm,          ArgNone,       ArgNone,      0x01, "NOT"},           // 41
+    {0x000038FE, 0x000028C0, 1,   FlagW,         ArgRm,          ArgCount8,     ArgNone,      0x01, "SHR"},           // 42
+    {0x000000FE, 0x00000038, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "CMP"},           // 43
+    {0x000000FF, 0x0000007D, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JGE,JNL"},       // 44
+    {0x000000FF, 0x0000007F, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JG,JNLE"},       // 45
+    {0x000038FE, 0x000020C0, 1,   FlagW,         ArgRm,          ArgCount8,     ArgNone,      0x01, "SHL"},           // 46
+    {0x000000FE, 0x0000001A, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "SBB"},           // 47
+    {0x000038FE, 0x000018F6, 1,   FlagW,         ArgRm,          ArgNone,       ArgNone,      0x01, "NEG"},           // 48
+    {0x000000FF, 0x000000C9, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "LEAVE"},         // 49
+    {0x000000FF, 0x00000060, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "&PUSHA*"},       // 50
+    {0x000038FF, 0x0000008F, 1,   0,             ArgRm,          ArgNone,       ArgNone,      0x20, "POP"},           // 51
+    {0x000000FF, 0x00000061, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x20, "&POPA*"},        // 52
+    {0x000000F8, 0x00000090, 1,   0,             ArgAcc,         ArgRegLow,     ArgNone,      0x00, "XCHG"},          // 53
+    {0x000000FE, 0x00000086, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "XCHG"},          // 54
+    {0x000000FE, 0x00000000, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "ADD"},           // 55
+    {0x000000FE, 0x00000010, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "ADC"},           // 56
+    {0x000000FE, 0x00000012, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "ADC"},           // 57
+    {0x000000FE, 0x00000020, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "AND"},           // 58
+    {0x000000FE, 0x00000022, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "AND"},           // 59
+    {0x000000FE, 0x00000008, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "OR"},            // 60
+    {0x000000FE, 0x0000000A, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "OR"},            // 61
+    {0x000000FE, 0x00000028, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "SUB"},           // 62
+    {0x000000FE, 0x00000018, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "SBB"},           // 63
+    {0x000000FE, 0x00000030, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "XOR"},           // 64
+    {0x000038FC, 0x00001080, 1,   FlagW | FlagS, ArgRm,          ArgImm,        ArgNone,      0x01, "ADC"},           // 65
+    {0x000038FC, 0x00001880, 1,   FlagW | FlagS, ArgRm,          ArgImm,        ArgNone,      0x01, "SBB"},           // 66
+    {0x000038FC, 0x00003080, 1,   FlagW | FlagS, ArgRm,          ArgImmLogic,   ArgNone,      0x01, "XOR"},           // 67
+    {0x000000FE, 0x00000004, 1,   FlagW,         ArgAcc,         ArgImm,        ArgNone,      0x00, "ADD"},           // 68
+    {0x000000FE, 0x00000014, 1,   FlagW,         ArgAcc,         ArgImm,        ArgNone,      0x00, "ADC"},           // 69
+    {0x000000FE, 0x00000024, 1,   FlagW,         ArgAcc,         ArgImmLogic,   ArgNone,      0x00, "AND"},           // 70
+    {0x000000FE, 0x0000000C, 1,   FlagW,         ArgAcc,         ArgImmLogic,   ArgNone,      0x00, "OR"},            // 71
+    {0x000000FE, 0x0000002C, 1,   FlagW,         ArgAcc,         ArgImm,        ArgNone,      0x00, "SUB"},           // 72
+    {0x000000FE, 0x0000001C, 1,   FlagW,         ArgAcc,         ArgImm,        ArgNone,      0x00, "SBB"},           // 73
+    {0x000000FE, 0x00000034, 1,   FlagW,         ArgAcc,         ArgImmLogic,   ArgNone,      0x00, "XOR"},           // 74
+    {0x000038FE, 0x000000FE, 1,   FlagW,         ArgRm,          ArgNone,       ArgNone,      0x01, "INC"},           // 75
+    {0x000038FE, 0x000008FE, 1,   FlagW,         ArgRm,          ArgNone,       ArgNone,      0x01, "DEC"},           // 76
+    {0x000000FE, 0x000000A8, 1,   FlagW,         ArgAcc,         ArgImmLogic,   ArgNone,      0x00, "TEST"},          // 77
+    {0x000038FE, 0x000020F6, 1,   FlagW,         ArgRm,          ArgNone,       ArgNone,      0x01, "MUL"},           // 78
+    {0x000038FE, 0x000028F6, 1,   FlagW,         ArgRm,          ArgNone,       ArgNone,      0x01, "IMUL"},          // 79
+    {0x0000FFFF, 0x0000AF0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "IMUL"},          // 80
+    {0x000000FF, 0x0000006B, 1,   0,             ArgReg,         ArgRm,         ArgImm8S,     0x00, "IMUL"},          // 81
+    {0x000000FF, 0x00000069, 1,   0,             ArgReg,         ArgRm,         ArgImm,       0x00, "IMUL"},          // 82
+    {0x000038FE, 0x000030F6, 1,   FlagW,         ArgRm,          ArgNone,       ArgNone,      0x01, "DIV"},           // 83
+    {0x000038FE, 0x000038F6, 1,   FlagW,         ArgRm,          ArgNone,       ArgNone,      0x01, "IDIV"},          // 84
+    {0x000000FF, 0x00000098, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "&CBW:CWDE"},     // 85
+    {0x000000FF, 0x00000099, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "&CWD:CDQ"},      // 86
+    {0x000038FE, 0x000000D0, 1,   FlagW,         ArgRm,          ArgOne,        ArgNone,      0x01, "ROL"},           // 87
+    {0x000038FE, 0x000008D0, 1,   FlagW,         ArgRm,          ArgOne,        ArgNone,      0x01, "ROR"},           // 88
+    {0x000038FE, 0x000010D0, 1,   FlagW,         ArgRm,          ArgOne,        ArgNone,      0x01, "RCL"},           // 89
+    {0x000038FE, 0x000018D0, 1,   FlagW,         ArgRm,          ArgOne,        ArgNone,      0x01, "RCR"},           // 90
+    {0x000038FE, 0x000020D0, 1,   FlagW,         ArgRm,          ArgOne,        ArgNone,      0x01, "SHL"},           // 91
+    {0x000038FE, 0x000028D0, 1,   FlagW,         ArgRm,          ArgOne,        ArgNone,      0x01, "SHR"},           // 92
+    {0x000038FE, 0x000038D0, 1,   FlagW,         ArgRm,          ArgOne,        ArgNone,      0x01, "SAR"},           // 93
+    {0x000038FE, 0x000000D2, 1,   FlagW,         ArgRm,          ArgCL,         ArgNone,      0x01, "ROL"},           // 94
+    {0x000038FE, 0x000008D2, 1,   FlagW,         ArgRm,          ArgCL,         ArgNone,      0x01, "ROR"},           // 95
+    {0x000038FE, 0x000010D2, 1,   FlagW,         ArgRm,          ArgCL,         ArgNone,      0x01, "RCL"},           // 96
+    {0x000038FE, 0x000018D2, 1,   FlagW,         ArgRm,          ArgCL,         ArgNone,      0x01, "RCR"},           // 97
+    {0x000038FE, 0x000020D2, 1,   FlagW,         ArgRm,          ArgCL,         ArgNone,      0x01, "SHL"},           // 98
+    {0x000038FE, 0x000028D2, 1,   FlagW,         ArgRm,          ArgCL,         ArgNone,      0x01, "SHR"},           // 99
+    {0x000038FE, 0x000038D2, 1,   FlagW,         ArgRm,          ArgCL,         ArgNone,      0x01, "SAR"},           // 100
+    {0x000038FE, 0x000000C0, 1,   FlagW,         ArgRm,          ArgCount8,     ArgNone,      0x01, "ROL"},           // 101
+    {0x000038FE, 0x000008C0, 1,   FlagW,         ArgRm,          ArgCount8,     ArgNone,      0x01, "ROR"},           // 102
+    {0x000038FE, 0x000010C0, 1,   FlagW,         ArgRm,          ArgCount8,     ArgNone,      0x01, "RCL"},           // 103
+    {0x000038FE, 0x000018C0, 1,   FlagW,         ArgRm,          ArgCount8,     ArgNone,      0x01, "RCR"},           // 104
+    {0x000038FE, 0x000038C0, 1,   FlagW,         ArgRm,          ArgCount8,     ArgNone,      0x01, "SAR"},           // 105
+    {0x000000FF, 0x00000070, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JO"},            // 106
+    {0x000000FF, 0x00000071, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JNO"},           // 107
+    {0x000000FF, 0x00000072, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JB,JC"},         // 108
+    {0x000000FF, 0x00000073, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JNB,JNC"},       // 109
+    {0x000000FF, 0x00000076, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JBE,JNA"},       // 110
+    {0x000000FF, 0x00000077, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JA,JNBE"},       // 111
+    {0x000000FF, 0x00000078, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JS"},            // 112
+    {0x000000FF, 0x00000079, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JNS"},           // 113
+    {0x000000FF, 0x0000007A, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JPE,JP"},        // 114
+    {0x000000FF, 0x0000007B, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JPO,JNP"},       // 115
+    {0x000000FF, 0x000000E3, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "$JCXZ:JECXZ"},   // 116
+    {0x0000FFFF, 0x0000800F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JO"},            // 117
+    {0x0000FFFF, 0x0000810F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JNO"},           // 118
+    {0x0000FFFF, 0x0000820F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JB,JC"},         // 119
+    {0x0000FFFF, 0x0000830F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JNB,JNC"},       // 120
+    {0x0000FFFF, 0x0000860F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JBE,JNA"},       // 121
+    {0x0000FFFF, 0x0000870F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JA,JNBE"},       // 122
+    {0x0000FFFF, 0x0000880F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JS"},            // 123
+    {0x0000FFFF, 0x0000890F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JNS"},           // 124
+    {0x0000FFFF, 0x00008A0F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JPE,JP"},        // 125
+    {0x0000FFFF, 0x00008B0F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JPO,JNP"},       // 126
+    {0x0000FFFF, 0x00008C0F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JL,JNGE"},       // 127
+    {0x0000FFFF, 0x00008D0F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JGE,JNL"},       // 128
+    {0x0000FFFF, 0x00008E0F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JLE,JNG"},       // 129
+    {0x0000FFFF, 0x00008F0F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JG,JNLE"},       // 130
+    {0x000000FF, 0x000000F8, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLC"},           // 131
+    {0x000000FF, 0x000000F9, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STC"},           // 132
+    {0x000000FF, 0x000000F5, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CMC"},           // 133
+    {0x000000FF, 0x000000FC, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLD"},           // 134
+    {0x000000FF, 0x000000FD, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STD"},           // 135
+    {0x000000FF, 0x000000FA, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLI"},           // 136
+    {0x000000FF, 0x000000FB, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STI"},           // 137
+    {0x000000FF, 0x0000008C, 1,   FlagWord16,    ArgRm,          ArgSeg,        ArgNone,      0x08, "MOV"},           // 138
+    {0x000000FF, 0x0000008E, 1,   FlagWord16,    ArgSeg,         ArgRm,         ArgNone,      0x08, "MOV"},           // 139
+    {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x01, "CMPS"},          // 140
+    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgStrSrc,      ArgNone,       ArgNone,      0x01, "LODS"},          // 141
+    {0x000000FE, 0x000000A4, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgNone,      0x01, "MOVS"},          // 142
+    {0x000000FE, 0x000000AE, 1,   FlagW,         ArgStrDst,      ArgImplAcc,    ArgNone,      0x01, "SCAS"},          // 143
+    {0x000000FE, 0x000000AA, 1,   FlagW,         ArgStrDst,      ArgImplAcc,    ArgNone,      0x01, "STOS"},          // 144
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB1, "REP MOVS"},      // 145
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW,         ArgStrSrc,      ArgImplAcc,    ArgImplCount, 0xB1, "REP LODS"},      // 146
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW,         ArgStrDst,      ArgImplAcc,    ArgImplCount, 0xB1, "REP STOS"},      // 147
+    // Source first, as in the CMPS row without prefix: CMPS compares DS:[ESI] with ES:[EDI].
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB1, "REPE CMPS"},     // 148
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgStrDst,      ArgImplAcc,    ArgImplCount, 0xB1, "REPE SCAS"},     // 149
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB1, "REPNE CMPS"},    // 150
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgStrDst,      ArgImplAcc,    ArgImplCount, 0xB1, "REPNE SCAS"},    // 151
+    {0x000000FF, 0x000000EA, 1,   0,             ArgJumpFar,     ArgNone,       ArgNone,      0x50, "JMP"},           // 152
+    {0x000038FF, 0x000028FF, 1,   0,             ArgMemFarJump,  ArgNone,       ArgNone,      0x50, "JMP"},           // 153
+    {0x000000FF, 0x0000009A, 1,   0,             ArgJumpFar,     ArgNone,       ArgNone,      0x70, "CALL"},          // 154
+    {0x000038FF, 0x000018FF, 1,   0,             ArgMemFarJump,  ArgNone,       ArgNone,      0x70, "CALL"},          // 155
+    {0x000000FF, 0x000000CB, 1,   0,             ArgImplRetFar,  ArgNone,       ArgNone,      0x80, "RETF"},          // 156
+    {0x000000FF, 0x000000CA, 1,   0,             ArgImm16,       ArgImplRetFar, ArgNone,      0x80, "RETF"},          // 157
+    {0x0000FFFF, 0x0000A40F, 2,   0,             ArgRm,          ArgReg,        ArgCount8,    0x00, "SHLD"},          // 158
+    {0x0000FFFF, 0x0000AC0F, 2,   0,             ArgRm,          ArgReg,        ArgCount8,    0x00, "SHRD"},          // 159
+    {0x0000FFFF, 0x0000A50F, 2,   0,             ArgRm,          ArgReg,        ArgCL,        0x00, "SHLD"},          // 160
+    {0x0000FFFF, 0x0000AD0F, 2,   0,             ArgRm,          ArgReg,        ArgCL,        0x00, "SHRD"},          // 161
+    {0x0000F8FF, 0x0000C80F, 2,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x00, "BSWAP"},         // 162
+    {0x0000FEFF, 0x0000C00F, 2,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "XADD"},          // 163
+    {0x000000FF, 0x000000E2, 1,   0,             ArgJumpShort,   ArgImplCount,  ArgNone,      0x60, "$LOOP*"},        // 164
+    {0x000000FF, 0x000000E1, 1,   0,             ArgJumpShort,   ArgImplCount,  ArgNone,      0x60, "$LOOP*E"},       // 165
+    {0x000000FF, 0x000000E0, 1,   0,             ArgJumpShort,   ArgImplCount,  ArgNone,      0x60, "$LOOP*NE"},      // 166
+    {0x000000FF, 0x000000C8, 1,   0,             ArgImm16,       ArgImm8,       ArgNone,      0x00, "ENTER"},         // 167
+    {0x000000FE, 0x000000E4, 1,   FlagW,         ArgAcc,         ArgImm8,       ArgNone,      0x00, "IN"},            // 168
+    {0x000000FE, 0x000000EC, 1,   FlagW,         ArgAcc,         ArgDX,         ArgNone,      0x00, "IN"},            // 169
+    {0x000000FE, 0x000000E6, 1,   FlagW,         ArgImm8,        ArgAcc,        ArgNone,      0x00, "OUT"},           // 170
+    {0x000000FE, 0x000000EE, 1,   FlagW,         ArgDX,          ArgAcc,        ArgNone,      0x00, "OUT"},           // 171
+    {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x01, "INS"},           // 172
+    // OUTS reads DS:[ESI]; [EDI] is not its operand.
+    {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x01, "OUTS"},          // 173
+    {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB1, "REP INS"},       // 174
+    {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB1, "REP OUTS"},      // 175
+    {0x000000FF, 0x00000037, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAA"},           // 176
+    {0x000000FF, 0x0000003F, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAS"},           // 177
+    {0x0000FFFF, 0x00000AD4, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAM"},           // 178
+    {0x000000FF, 0x000000D4, 1,   0,             ArgImm8,        ArgNone,       ArgNone,      0x00, "AAM"},           // 179
+    {0x0000FFFF, 0x00000AD5, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAD"},           // 180
+    {0x000000FF, 0x000000D5, 1,   0,             ArgImm8,        ArgNone,       ArgNone,      0x00, "AAD"},           // 181
+    {0x000000FF, 0x00000027, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "DAA"},           // 182
+    {0x000000FF, 0x0000002F, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "DAS"},           // 183
+    {0x000000FF, 0x000000F4, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xC0, "HLT"},           // 184
+    {0x000000FF, 0x0000000E, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x18, "PUSH"},          // 185
+    {0x000000FF, 0x00000016, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x18, "PUSH"},          // 186
+    {0x000000FF, 0x0000001E, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x18, "PUSH"},          // 187
+    {0x000000FF, 0x00000006, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x18, "PUSH"},          // 188
+    {0x0000FFFF, 0x0000A00F, 2,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x18, "PUSH"},          // 189
+    {0x0000FFFF, 0x0000A80F, 2,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x18, "PUSH"},          // 190
+    {0x000000FF, 0x0000001F, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x28, "POP"},           // 191
+    {0x000000FF, 0x00000007, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x28, "POP"},           // 192
+    {0x000000FF, 0x00000017, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x28, "POP"},           // 193
+    {0x0000FFFF, 0x0000A10F, 2,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x28, "POP"},           // 194
+    {0x0000FFFF, 0x0000A90F, 2,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x28, "POP"},           // 195
+    {0x000000FF, 0x000000D7, 1,   0,             ArgXlat,        ArgNone,       ArgNone,      0x00, "XLAT"},          // 196
+    {0x0000FFFF, 0x0000BE0F, 2,   0,             ArgReg,         ArgRm8,        ArgNone,      0x00, "MOVSX"},         // 197
+    {0x0000FFFF, 0x0000B60F, 2,   0,             ArgReg,         ArgRm8,        ArgNone,      0x00, "MOVZX"},         // 198
+    {0x0000FFFF, 0x0000B70F, 2,   0,             ArgReg,         ArgRm16,       ArgNone,      0x00, "MOVZX"},         // 199
+    {0x000000FF, 0x0000009B, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "WAIT"},          // 200
+    {0x000000FF, 0x0000009F, 1,   0,             ArgImplAH,      ArgImplFlags,  ArgNone,      0x00, "LAHF"},          // 201
+    {0x000000FF, 0x0000009E, 1,   0,             ArgImplFlags,   ArgImplAH,     ArgNone,      0x00, "SAHF"},          // 202
+    {0x000000FF, 0x0000009C, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "&PUSHF*"},       // 203
+    {0x000000FF, 0x0000009D, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x90, "&POPF*"},        // 204
+    {0x000000FF, 0x000000CD, 1,   0,             ArgImm8,        ArgNone,       ArgNone,      0x70, "INT"},           // 205
+    {0x000000FF, 0x000000CC, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x70, "INT3"},          // 206
+    {0x000000FF, 0x000000CE, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x70, "INTO"},          // 207
+    {0x000000FF, 0x000000CF, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xA0, "&IRET*"},        // 208
+    {0x0000FFFF, 0x0000900F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETO"},          // 209
+    {0x0000FFFF, 0x0000910F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETNO"},         // 210
+    {0x0000FFFF, 0x0000920F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETB,SETC"},     // 211
+    {0x0000FFFF, 0x0000930F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETNB,SETNC"},   // 212
+    {0x0000FFFF, 0x0000940F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETE,SETZ"},     // 213
+    {0x0000FFFF, 0x0000950F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETNE,SETNZ"},   // 214
+    {0x0000FFFF, 0x0000960F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETBE,SETNA"},   // 215
+    {0x0000FFFF, 0x0000970F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETA,SETNBE"},   // 216
+    {0x0000FFFF, 0x0000980F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETS"},          // 217
+    {0x0000FFFF, 0x0000990F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETNS"},         // 218
+    {0x0000FFFF, 0x00009A0F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETPE,SETP"},    // 219
+    {0x0000FFFF, 0x00009B0F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETPO,SETNP"},   // 220
+    {0x0000FFFF, 0x00009C0F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETL,SETNGE"},   // 221
+    {0x0000FFFF, 0x00009D0F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETGE,SETNL"},   // 222
+    {0x0000FFFF, 0x00009E0F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETLE,SETNG"},   // 223
+    {0x0000FFFF, 0x00009F0F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETG,SETNLE"},   // 224
+    {0x0038FFFF, 0x0020BA0F, 2,   0,             ArgRm,          ArgImm8,       ArgNone,      0x00, "BT"},            // 225
+    {0x0038FFFF, 0x0028BA0F, 2,   0,             ArgRm,          ArgImm8,       ArgNone,      0x00, "BTS"},           // 226
+    {0x0038FFFF, 0x0030BA0F, 2,   0,             ArgRm,          ArgImm8,       ArgNone,      0x00, "BTR"},           // 227
+    {0x0038FFFF, 0x0038BA0F, 2,   0,             ArgRm,          ArgImm8,       ArgNone,      0x00, "BTC"},           // 228
+    {0x0000FFFF, 0x0000A30F, 2,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "BT"},            // 229
+    {0x0000FFFF, 0x0000AB0F, 2,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "BTS"},           // 230
+    {0x0000FFFF, 0x0000B30F, 2,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "BTR"},           // 231
+    {0x0000FFFF, 0x0000BB0F, 2,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "BTC"},           // 232
+    {0x000000FF, 0x000000C5, 1,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LDS"},           // 233
+    {0x000000FF, 0x000000C4, 1,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LES"},           // 234
+    {0x0000FFFF, 0x0000B40F, 2,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LFS"},           // 235
+    {0x0000FFFF, 0x0000B50F, 2,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LGS"},           // 236
+    {0x0000FFFF, 0x0000B20F, 2,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LSS"},           // 237
+    {0x000000FF, 0x00000063, 1,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "ARPL"},          // 238
+    {0x000000FF, 0x00000062, 1,   0,             ArgReg,         ArgMemBounds,  ArgNone,      0x00, "BOUND"},         // 239
+    {0x0000FFFF, 0x0000BC0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "BSF"},           // 240
+    {0x0000FFFF, 0x0000BD0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "BSR"},           // 241
+    {0x0000FFFF, 0x0000060F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLTS"},          // 242
+    {0x0000FFFF, 0x0000400F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVO"},         // 243
+    {0x0000FFFF, 0x0000410F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVNO"},        // 244
+    {0x0000FFFF, 0x0000420F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVB,CMOVC"},   // 245
+    {0x0000FFFF, 0x0000430F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVNB,CMOVNC"}, // 246
+    {0x0000FFFF, 0x0000440F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVE,CMOVZ"},   // 247
+    {0x0000FFFF, 0x0000450F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVNE,CMOVNZ"}, // 248
+    {0x0000FFFF, 0x0000460F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVBE,CMOVNA"}, // 249
+    {0x0000FFFF, 0x0000470F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVA,CMOVNBE"}, // 250
+    {0x0000FFFF, 0x0000480F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVS"},         // 251
+    {0x0000FFFF, 0x0000490F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVNS"},        // 252
+    {0x0000FFFF, 0x00004A0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVPE,CMOVP"},  // 253
+    {0x0000FFFF, 0x00004B0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVPO,CMOVNP"}, // 254
+    {0x0000FFFF, 0x00004C0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVL,CMOVNGE"}, // 255
+    {0x0000FFFF, 0x00004D0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVGE,CMOVNL"}, // 256
+    {0x0000FFFF, 0x00004E0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVLE,CMOVNG"}, // 257
+    {0x0000FFFF, 0x00004F0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVG,CMOVNLE"}, // 258
+    {0x0000FEFF, 0x0000B00F, 2,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "CMPXCHG"},       // 259
+    {0x0038FFFF, 0x0008C70F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x00, "CMPXCHG8B"},     // 260
+    {0x0000FFFF, 0x0000A20F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CPUID"},         // 261
+    {0x0000FFFF, 0x0000080F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "INVD"},          // 262
+    {0x0000FFFF, 0x0000020F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "LAR"},           // 263
+    {0x0000FFFF, 0x0000030F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "LSL"},           // 264
+    {0x0038FFFF, 0x0038010F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "INVLPG"},        // 265
+    {0x0000FFFF, 0x0000090F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "WBINVD"},        // 266
+    {0x0038FFFF, 0x0010010F, 2,   0,             ArgMem6,        ArgNone,       ArgNone,      0x00, "LGDT"},          // 267
+    {0x0038FFFF, 0x0000010F, 2,   0,             ArgMem6,        ArgNone,       ArgNone,      0x00, "SGDT"},          // 268
+    {0x0038FFFF, 0x0018010F, 2,   0,             ArgMem6,        ArgNone,       ArgNone,      0x00, "LIDT"},          // 269
+    {0x0038FFFF, 0x0008010F, 2,   0,             ArgMem6,        ArgNone,       ArgNone,      0x00, "SIDT"},          // 270
+    {0x0038FFFF, 0x0010000F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "LLDT"},          // 271
+    {0x0038FFFF, 0x0000000F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "SLDT"},          // 272
+    {0x0038FFFF, 0x0018000F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "LTR"},           // 273
+    {0x0038FFFF, 0x0008000F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "STR"},           // 274
+    {0x0038FFFF, 0x0030010F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "LMSW"},          // 275
+    {0x0038FFFF, 0x0020010F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "SMSW"},          // 276
+    {0x0038FFFF, 0x0020000F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "VERR"},          // 277
+    {0x0038FFFF, 0x0028000F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "VERW"},          // 278
+    {0x00C0FFFF, 0x00C0220F, 2,   0,             ArgCr,          ArgReg32InRm,  ArgNone,      0x08, "MOV"},           // 279
+    {0x00C0FFFF, 0x00C0200F, 2,   0,             ArgReg32InRm,   ArgCr,         ArgNone,      0x08, "MOV"},           // 280
+    {0x00C0FFFF, 0x00C0230F, 2,   0,             ArgDr,          ArgReg32InRm,  ArgNone,      0x08, "MOV"},           // 281
+    {0x00C0FFFF, 0x00C0210F, 2,   0,             ArgReg32InRm,   ArgDr,         ArgNone,      0x08, "MOV"},           // 282
+    {0x0000FFFF, 0x0000310F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "RDTSC"},         // 283
+    {0x0000FFFF, 0x0000320F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "RDMSR"},         // 284
+    {0x0000FFFF, 0x0000300F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "WRMSR"},         // 285
+    {0x0000FFFF, 0x0000330F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "RDPMC"},         // 286
+    {0x0000FFFF, 0x0000AA0F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0xA0, "RSM"},           // 287
+    {0x0000FFFF, 0x00000B0F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "UD2"},           // 288
+    {0x0000FFFF, 0x0000340F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SYSENTER"},      // 289
+    {0x0000FFFF, 0x0000350F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SYSEXIT"},       // 290
+    {0x000000FF, 0x000000D6, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SALC"},          // 291
+    {0x0000FFFF, 0x0000F0D9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "F2XM1"},         // 292
+    {0x0000FFFF, 0x0000E0D9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FCHS"},          // 293
+    {0x0000FFFF, 0x0000E1D9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FABS"},          // 294
+    {0x0000FFFF, 0x0000E2DB, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FCLEX"},         // 295
+    {0x0000FFFF, 0x0000E3DB, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FINIT"},         // 296
+    {0x0000FFFF, 0x0000F6D9, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FDECSTP"},       // 297
+    {0x0000FFFF, 0x0000F7D9, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FINCSTP"},       // 298
+    {0x0000FFFF, 0x0000E4D9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FTST"},          // 299
+    {0x0000FFFF, 0x0000FAD9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FSQRT"},         // 300
+    {0x0000FFFF, 0x0000FED9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FSIN"},          // 301
+    {0x0000FFFF, 0x0000FFD9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FCOS"},          // 302
+    {0x0000FFFF, 0x0000FBD9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FSINCOS"},       // 303
+    {0x0000FFFF, 0x0000F2D9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FPTAN"},         // 304
+    {0x0000FFFF, 0x0000F3D9, 2,   0,             ArgImplST0,     ArgImplST1,    ArgNone,      0x40, "FPATAN"},        // 305
+    {0x0000FFFF, 0x0000F8D9, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FPREM"},         // 306
+    {0x0000FFFF, 0x0000F5D9, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FPREM1"},        // 307
+    {0x0000FFFF, 0x0000F1D9, 2,   0,             ArgImplST0,     ArgImplST1,    ArgNone,      0x40, "FYL2X"},         // 308
+    {0x0000FFFF, 0x0000F9D9, 2,   0,             ArgImplST0,     ArgImplST1,    ArgNone,      0x40, "FYL2XP1"},       // 309
+    {0x0000FFFF, 0x0000FCD9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FRNDINT"},       // 310
+    {0x0000FFFF, 0x0000E8D9, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FLD1"},          // 311
+    {0x0000FFFF, 0x0000E9D9, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FLDL2T"},        // 312
+    {0x0000FFFF, 0x0000EAD9, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FLDL2E"},        // 313
+    {0x0000FFFF, 0x0000EBD9, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FLDPI"},         // 314
+    {0x0000FFFF, 0x0000ECD9, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FLDLG2"},        // 315
+    {0x0000FFFF, 0x0000EDD9, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FLDLN2"},        // 316
+    {0x0000FFFF, 0x0000EED9, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FLDZ"},          // 317
+    {0x0000FFFF, 0x0000FDD9, 2,   0,             ArgImplST0,     ArgImplST1,    ArgNone,      0x40, "FSCALE"},        // 318
+    {0x0000FFFF, 0x0000D0D9, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FNOP"},          // 319
+    {0x0000FFFF, 0x0000E0DF, 2,   FlagWord16,    ArgAX,          ArgNone,       ArgNone,      0x40, "FSTSW"},         // 320
+    {0x0000FFFF, 0x0000E5D9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FXAM"},          // 321
+    {0x0000FFFF, 0x0000F4D9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FXTRACT"},       // 322
+    {0x0000FFFF, 0x0000D9DE, 2,   0,             ArgImplST0,     ArgImplST1,    ArgNone,      0x40, "FCOMPP"},        // 323
+    {0x0000FFFF, 0x0000E9DA, 2,   0,             ArgImplST0,     ArgImplST1,    ArgNone,      0x40, "FUCOMPP"},       // 324
+    {0x0000F8FF, 0x0000C0DD, 2,   0,             ArgSTi,         ArgNone,       ArgNone,      0x40, "FFREE"},         // 325
+    {0x0000F8FF, 0x0000C0DA, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCMOVB"},        // 326
+    {0x0000F8FF, 0x0000C8DA, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCMOVE"},        // 327
+    {0x0000F8FF, 0x0000D0DA, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCMOVBE"},       // 328
+    {0x0000F8FF, 0x0000D8DA, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCMOVU"},        // 329
+    {0x0000F8FF, 0x0000C0DB, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCMOVNB"},       // 330
+    {0x0000F8FF, 0x0000C8DB, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCMOVNE"},       // 331
+    {0x0000F8FF, 0x0000D0DB, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCMOVNBE"},      // 332
+    {0x0000F8FF, 0x0000D8DB, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCMOVNU"},       // 333
+    {0x0000F8FF, 0x0000F0DB, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCOMI"},         // 334
+    {0x0000F8FF, 0x0000F0DF, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCOMIP"},        // 335
+    {0x0000F8FF, 0x0000E8DB, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FUCOMI"},        // 336
+    {0x0000F8FF, 0x0000E8DF, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FUCOMIP"},       // 337
+    {0x0000F8FF, 0x0000C0D8, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FADD"},          // 338
+    {0x0000F8FF, 0x0000C0DC, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FADD"},          // 339
+    {0x0000F8FF, 0x0000C0DE, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FADDP"},         // 340
+    {0x0000F8FF, 0x0000E0D8, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FSUB"},          // 341
+    {0x0000F8FF, 0x0000E8DC, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FSUB"},          // 342
+    {0x0000F8FF, 0x0000E8DE, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FSUBP"},         // 343
+    {0x0000F8FF, 0x0000E8D8, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FSUBR"},         // 344
+    {0x0000F8FF, 0x0000E0DC, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FSUBR"},         // 345
+    {0x0000F8FF, 0x0000E0DE, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FSUBRP"},        // 346
+    {0x0000F8FF, 0x0000C8D8, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FMUL"},          // 347
+    {0x0000F8FF, 0x0000C8DC, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FMUL"},          // 348
+    {0x0000F8FF, 0x0000C8DE, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FMULP"},         // 349
+    {0x0000F8FF, 0x0000D0D8, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCOM"},          // 350
+    {0x0000F8FF, 0x0000D8D8, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCOMP"},         // 351
+    {0x0000F8FF, 0x0000E0DD, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FUCOM"},         // 352
+    {0x0000F8FF, 0x0000E8DD, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FUCOMP"},        // 353
+    {0x0000F8FF, 0x0000F0D8, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FDIV"},          // 354
+    {0x0000F8FF, 0x0000F8DC, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FDIV"},          // 355
+    {0x0000F8FF, 0x0000F8DE, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FDIVP"},         // 356
+    {0x0000F8FF, 0x0000F8D8, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FDIVR"},         // 357
+    {0x0000F8FF, 0x0000F0DC, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FDIVR"},         // 358
+    {0x0000F8FF, 0x0000F0DE, 2,   0,             ArgSTi,         ArgST0,        ArgNone,      0x40, "FDIVRP"},        // 359
+    {0x0000F8FF, 0x0000C0D9, 2,   0,             ArgSTi,         ArgNone,       ArgNone,      0x40, "FLD"},           // 360
+    {0x0000F8FF, 0x0000D0DD, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FST"},           // 361
+    {0x0000F8FF, 0x0000D8DD, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FSTP"},          // 362
+    {0x0000F8FF, 0x0000C8D9, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FXCH"},          // 363
+    {0x000038FF, 0x000000D8, 1,   0,             ArgMemF32,      ArgImplST0,    ArgNone,      0x40, "FADD"},          // 364
+    {0x000038FF, 0x000000DC, 1,   0,             ArgMemF64,      ArgImplST0,    ArgNone,      0x40, "FADD"},          // 365
+    {0x000038FF, 0x000000DA, 1,   0,             ArgMemI32,      ArgImplST0,    ArgNone,      0x40, "FIADD"},         // 366
+    {0x000038FF, 0x000000DE, 1,   0,             ArgMemI16,      ArgImplST0,    ArgNone,      0x40, "FIADD"},         // 367
+    {0x000038FF, 0x000020D8, 1,   0,             ArgMemF32,      ArgImplST0,    ArgNone,      0x40, "FSUB"},          // 368
+    {0x000038FF, 0x000020DC, 1,   0,             ArgMemF64,      ArgImplST0,    ArgNone,      0x40, "FSUB"},          // 369
+    {0x000038FF, 0x000020DA, 1,   0,             ArgMemI32,      ArgImplST0,    ArgNone,      0x40, "FISUB"},         // 370
+    {0x000038FF, 0x000020DE, 1,   0,             ArgMemI16,      ArgImplST0,    ArgNone,      0x40, "FISUB"},         // 371
+    {0x000038FF, 0x000028D8, 1,   0,             ArgMemF32,      ArgImplST0,    ArgNone,      0x40, "FSUBR"},         // 372
+    {0x000038FF, 0x000028DC, 1,   0,             ArgMemF64,      ArgImplST0,    ArgNone,      0x40, "FSUBR"},         // 373
+    {0x000038FF, 0x000028DA, 1,   0,             ArgMemI32,      ArgImplST0,    ArgNone,      0x40, "FISUBR"},        // 374
+    {0x000038FF, 0x000028DE, 1,   0,             ArgMemI16,      ArgImplST0,    ArgNone,      0x40, "FISUBR"},        // 375
+    {0x000038FF, 0x000008D8, 1,   0,             ArgMemF32,      ArgImplST0,    ArgNone,      0x40, "FMUL"},          // 376
+    {0x000038FF, 0x000008DC, 1,   0,             ArgMemF64,      ArgImplST0,    ArgNone,      0x40, "FMUL"},          // 377
+    {0x000038FF, 0x000008DA, 1,   0,             ArgMemI32,      ArgImplST0,    ArgNone,      0x40, "FIMUL"},         // 378
+    {0x000038FF, 0x000008DE, 1,   0,             ArgMemI16,      ArgImplST0,    ArgNone,      0x40, "FIMUL"},         // 379
+    {0x000038FF, 0x000010D8, 1,   0,             ArgMemF32,      ArgImplST0,    ArgNone,      0x40, "FCOM"},          // 380
+    {0x000038FF, 0x000010DC, 1,   0,             ArgMemF64,      ArgImplST0,    ArgNone,      0x40, "FCOM"},          // 381
+    {0x000038FF, 0x000018D8, 1,   0,             ArgMemF32,      ArgImplST0,    ArgNone,      0x40, "FCOMP"},         // 382
+    {0x000038FF, 0x000018DC, 1,   0,             ArgMemF64,      ArgImplST0,    ArgNone,      0x40, "FCOMP"},         // 383
+    {0x000038FF, 0x000030D8, 1,   0,             ArgMemF32,      ArgImplST0,    ArgNone,      0x40, "FDIV"},          // 384
+    {0x000038FF, 0x000030DC, 1,   0,             ArgMemF64,      ArgImplST0,    ArgNone,      0x40, "FDIV"},          // 385
+    {0x000038FF, 0x000030DA, 1,   0,             ArgMemI32,      ArgImplST0,    ArgNone,      0x40, "FIDIV"},         // 386
+    {0x000038FF, 0x000030DE, 1,   0,             ArgMemI16,      ArgImplST0,    ArgNone,      0x40, "FIDIV"},         // 387
+    {0x000038FF, 0x000038D8, 1,   0,             ArgMemF32,      ArgImplST0,    ArgNone,      0x40, "FDIVR"},         // 388
+    {0x000038FF, 0x000038DC, 1,   0,             ArgMemF64,      ArgImplST0,    ArgNone,      0x40, "FDIVR"},         // 389
+    {0x000038FF, 0x000038DA, 1,   0,             ArgMemI32,      ArgImplST0,    ArgNone,      0x40, "FIDIVR"},        // 390
+    {0x000038FF, 0x000038DE, 1,   0,             ArgMemI16,      ArgImplST0,    ArgNone,      0x40, "FIDIVR"},        // 391
+    {0x000038FF, 0x000020DF, 1,   0,             ArgMemBcd,      ArgNone,       ArgNone,      0x40, "FBLD"},          // 392
+    {0x000038FF, 0x000030DF, 1,   0,             ArgMemBcd,      ArgImplST0,    ArgNone,      0x40, "FBSTP"},         // 393
+    {0x000038FF, 0x000010DE, 1,   0,             ArgMemI16,      ArgImplST0,    ArgNone,      0x40, "FICOM"},         // 394
+    {0x000038FF, 0x000010DA, 1,   0,             ArgMemI32,      ArgImplST0,    ArgNone,      0x40, "FICOM"},         // 395
+    {0x000038FF, 0x000018DE, 1,   0,             ArgMemI16,      ArgImplST0,    ArgNone,      0x40, "FICOMP"},        // 396
+    {0x000038FF, 0x000018DA, 1,   0,             ArgMemI32,      ArgImplST0,    ArgNone,      0x40, "FICOMP"},        // 397
+    {0x000038FF, 0x000000DF, 1,   0,             ArgMemI16,      ArgNone,       ArgNone,      0x40, "FILD"},          // 398
+    {0x000038FF, 0x000000DB, 1,   0,             ArgMemI32,      ArgNone,       ArgNone,      0x40, "FILD"},          // 399
+    {0x000038FF, 0x000028DF, 1,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x40, "FILD"},          // 400
+    {0x000038FF, 0x000010DF, 1,   0,             ArgMemI16,      ArgImplST0,    ArgNone,      0x40, "FIST"},          // 401
+    {0x000038FF, 0x000010DB, 1,   0,             ArgMemI32,      ArgImplST0,    ArgNone,      0x40, "FIST"},          // 402
+    {0x000038FF, 0x000018DF, 1,   0,             ArgMemI16,      ArgImplST0,    ArgNone,      0x40, "FISTP"},         // 403
+    {0x000038FF, 0x000018DB, 1,   0,             ArgMemI32,      ArgImplST0,    ArgNone,      0x40, "FISTP"},         // 404
+    {0x000038FF, 0x000038DF, 1,   0,             ArgMemI64,      ArgImplST0,    ArgNone,      0x40, "FISTP"},         // 405
+    {0x000038FF, 0x000000D9, 1,   0,             ArgMemF32,      ArgNone,       ArgNone,      0x40, "FLD"},           // 406
+    {0x000038FF, 0x000000DD, 1,   0,             ArgMemF64,      ArgNone,       ArgNone,      0x40, "FLD"},           // 407
+    {0x000038FF, 0x000028DB, 1,   0,             ArgMemF80,      ArgNone,       ArgNone,      0x40, "FLD"},           // 408
+    {0x000038FF, 0x000010D9, 1,   0,             ArgMemF32,      ArgImplST0,    ArgNone,      0x40, "FST"},           // 409
+    {0x000038FF, 0x000010DD, 1,   0,             ArgMemF64,      ArgImplST0,    ArgNone,      0x40, "FST"},           // 410
+    {0x000038FF, 0x000018D9, 1,   0,             ArgMemF32,      ArgImplST0,    ArgNone,      0x40, "FSTP"},          // 411
+    {0x000038FF, 0x000018DD, 1,   0,             ArgMemF64,      ArgImplST0,    ArgNone,      0x40, "FSTP"},          // 412
+    {0x000038FF, 0x000038DB, 1,   0,             ArgMemF80,      ArgImplST0,    ArgNone,      0x40, "FSTP"},          // 413
+    {0x000038FF, 0x000028D9, 1,   0,             ArgMemW16,      ArgNone,       ArgNone,      0x40, "FLDCW"},         // 414
+    {0x000038FF, 0x000038D9, 1,   0,             ArgMemW16,      ArgNone,       ArgNone,      0x40, "FSTCW"},         // 415
+    {0x000038FF, 0x000020D9, 1,   0,             ArgMemEnv,      ArgNone,       ArgNone,      0x40, "FLDENV"},        // 416
+    {0x000038FF, 0x000030D9, 1,   0,             ArgMemEnv,      ArgNone,       ArgNone,      0x40, "FSTENV"},        // 417
+    {0x000038FF, 0x000020DD, 1,   0,             ArgMemState,    ArgNone,       ArgNone,      0x40, "FRSTOR"},        // 418
+    {0x000038FF, 0x000030DD, 1,   0,             ArgMemState,    ArgNone,       ArgNone,      0x40, "FSAVE"},         // 419
+    {0x000038FF, 0x000038DD, 1,   0,             ArgMemW16,      ArgNone,       ArgNone,      0x40, "FSTSW"},         // 420
+    {0x0038FFFF, 0x0008AE0F, 2,   0,             ArgMemFxState,  ArgNone,       ArgNone,      0x40, "FXRSTOR"},       // 421
+    {0x0038FFFF, 0x0000AE0F, 2,   0,             ArgMemFxState,  ArgNone,       ArgNone,      0x40, "FXSAVE"},        // 422
+    {0x0000FFFF, 0x0000E0DB, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FENI"},          // 423
+    {0x0000FFFF, 0x0000E1DB, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FDISI"},         // 424
+    {0x0000FFFF, 0x0000770F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x30, "EMMS"},          // 425
+    {0x0000FFFF, 0x00006E0F, 2,   0,             ArgMmx,         ArgRm32,       ArgNone,      0x34, "MOVD"},          // 426
+    {0x0000FFFF, 0x00007E0F, 2,   0,             ArgRm32,        ArgMmx,        ArgNone,      0x34, "MOVD"},          // 427
+    {0x0000FFFF, 0x00006F0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "MOVQ"},          // 428
+    {0x0000FFFF, 0x00007F0F, 2,   0,             ArgMmxRm,       ArgMmx,        ArgNone,      0x30, "MOVQ"},          // 429
+    {0x0000FFFF, 0x0000630F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PACKSSWB"},      // 430
+    {0x0000FFFF, 0x00006B0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PACKSSDW"},      // 431
+    {0x0000FFFF, 0x0000670F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PACKUSWB"},      // 432
+    {0x0000FFFF, 0x0000FC0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PADDB"},         // 433
+    {0x0000FFFF, 0x0000FD0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PADDW"},         // 434
+    {0x0000FFFF, 0x0000FE0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PADDD"},         // 435
+    {0x0000FFFF, 0x0000F80F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PSUBB"},         // 436
+    {0x0000FFFF, 0x0000F90F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PSUBW"},         // 437
+    {0x0000FFFF, 0x0000FA0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PSUBD"},         // 438
+    {0x0000FFFF, 0x0000EC0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PADDSB"},        // 439
+    {0x0000FFFF, 0x0000ED0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PADDSW"},        // 440
+    {0x0000FFFF, 0x0000E80F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PSUBSB"},        // 441
+    {0x0000FFFF, 0x0000E90F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PSUBSW"},        // 442
+    {0x0000FFFF, 0x0000DC0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PADDUSB"},       // 443
+    {0x0000FFFF, 0x0000DD0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PADDUSW"},       // 444
+    {0x0000FFFF, 0x0000D80F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PSUBUSB"},       // 445
+    {0x0000FFFF, 0x0000D90F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PSUBUSW"},       // 446
+    {0x0000FFFF, 0x0000DB0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PAND"},          // 447
+    {0x0000FFFF, 0x0000DF0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PANDN"},         // 448
+    {0x0000FFFF, 0x0000740F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PCMPEQB"},       // 449
+    {0x0000FFFF, 0x0000750F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PCMPEQW"},       // 450
+    {0x0000FFFF, 0x0000760F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PCMPEQD"},       // 451
+    {0x0000FFFF, 0x0000640F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PCMPGTB"},       // 452
+    {0x0000FFFF, 0x0000650F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PCMPGTW"},       // 453
+    {0x0000FFFF, 0x0000660F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PCMPGTD"},       // 454
+    {0x0000FFFF, 0x0000F50F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PMADDWD"},       // 455
+    {0x0000FFFF, 0x0000E50F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PMULHW"},        // 456
+    {0x0000FFFF, 0x0000D50F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PMULLW"},        // 457
+    {0x0000FFFF, 0x0000EB0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "POR"},           // 458
+    {0x0000FFFF, 0x0000F10F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PSLLW"},         // 459
+    {0x0038FFFF, 0x0030710F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x32, "PSLLW"},         // 460
+    {0x0000FFFF, 0x0000F20F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PSLLD"},         // 461
+    {0x0038FFFF, 0x0030720F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x34, "PSLLD"},         // 462
+    {0x0000FFFF, 0x0000F30F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PSLLQ"},         // 463
+    {0x0038FFFF, 0x0030730F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x30, "PSLLQ"},         // 464
+    {0x0000FFFF, 0x0000E10F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PSRAW"},         // 465
+    {0x0038FFFF, 0x0020710F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x32, "PSRAW"},         // 466
+    {0x0000FFFF, 0x0000E20F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PSRAD"},         // 467
+    {0x0038FFFF, 0x0020720F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x34, "PSRAD"},         // 468
+    {0x0000FFFF, 0x0000D10F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PSRLW"},         // 469
+    {0x0038FFFF, 0x0010710F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x32, "PSRLW"},         // 470
+    {0x0000FFFF, 0x0000D20F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PSRLD"},         // 471
+    {0x0038FFFF, 0x0010720F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x34, "PSRLD"},         // 472
+    {0x0000FFFF, 0x0000D30F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PSRLQ"},         // 473
+    {0x0038FFFF, 0x0010730F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x30, "PSRLQ"},         // 474
+    {0x0000FFFF, 0x0000680F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PUNPCKHBW"},     // 475
+    {0x0000FFFF, 0x0000690F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PUNPCKHWD"},     // 476
+    {0x0000FFFF, 0x00006A0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PUNPCKHDQ"},     // 477
+    {0x0000FFFF, 0x0000600F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PUNPCKLBW"},     // 478
+    {0x0000FFFF, 0x0000610F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PUNPCKLWD"},     // 479
+    {0x0000FFFF, 0x0000620F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PUNPCKLDQ"},     // 480
+    {0x0000FFFF, 0x0000EF0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PXOR"},          // 481
+    {0x0000FFFF, 0x00000E0F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x30, "FEMMS"},         // 482
+    {0x0038FFFF, 0x00000D0F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x30, "PREFETCH"},      // 483
+    {0x0038FFFF, 0x00080D0F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x30, "PREFETCHW"},     // 484
+    {0x0000FFFF, 0x0000F70F, 2,   0,             ArgMmx,         ArgMmxInRm,    ArgImplDest,  0x31, "MASKMOVQ"},      // 485
+    {0x0000FFFF, 0x0000E70F, 2,   0,             ArgMemI64,      ArgMmx,        ArgNone,      0x30, "MOVNTQ"},        // 486
+    {0x0000FFFF, 0x0000E00F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PAVGB"},         // 487
+    {0x0000FFFF, 0x0000E30F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PAVGW"},         // 488
+    // PEXTRW puts the general register into the reg field and the MMX register into r/m.
+    {0x0000FFFF, 0x0000C50F, 2,   0,             ArgReg32,       ArgMmxInRm,    ArgImm8,      0x32, "PEXTRW"},        // 489
+    {0x0000FFFF, 0x0000C40F, 2,   0,             ArgMmx,         ArgRm16,       ArgImm8,      0x32, "PINSRW"},        // 490
+    {0x0000FFFF, 0x0000EE0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PMAXSW"},        // 491
+    {0x0000FFFF, 0x0000DE0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PMAXUB"},        // 492
+    {0x0000FFFF, 0x0000EA0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PMINSW"},        // 493
+    {0x0000FFFF, 0x0000DA0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PMINUB"},        // 494
+    {0x0000FFFF, 0x0000D70F, 2,   0,             ArgReg32,       ArgMmxInRm,    ArgNone,      0x31, "PMOVMSKB"},      // 495
+    {0x0000FFFF, 0x0000E40F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PMULHUW"},       // 496
+    {0x0038FFFF, 0x0000180F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x30, "PREFETCHNTA"},   // 497
+    {0x0038FFFF, 0x0008180F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x30, "PREFETCHT0"},    // 498
+    {0x0038FFFF, 0x0010180F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x30, "PREFETCHT1"},    // 499
+    {0x0038FFFF, 0x0018180F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x30, "PREFETCHT2"},    // 500
+    {0x0000FFFF, 0x0000F60F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PSADBW"},        // 501
+    {0x0000FFFF, 0x0000700F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgImm8,      0x32, "PSHUFW"},        // 502
+    {0x00FFFFFF, 0x00F8AE0F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x30, "SFENCE"},        // 503
+    {0x0000FFFF, 0x00BF0F0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0xE1, "PAVGUSB"},       // 504
+    {0x0000FFFF, 0x009E0F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFADD"},         // 505
+    {0x0000FFFF, 0x009A0F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFSUB"},         // 506
+    {0x0000FFFF, 0x00AA0F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFSUBR"},        // 507
+    {0x0000FFFF, 0x00AE0F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFACC"},         // 508
+    {0x0000FFFF, 0x00900F0F, 2,   0,             ArgMmx,         Arg3DNowRm,    ArgNone,      0xE4, "PFCMPGE"},       // 509
+    {0x0000FFFF, 0x00A00F0F, 2,   0,             ArgMmx,         Arg3DNowRm,    ArgNone,      0xE4, "PFCMPGT"},       // 510
+    {0x0000FFFF, 0x00B00F0F, 2,   0,             ArgMmx,         Arg3DNowRm,    ArgNone,      0xE4, "PFCMPEQ"},       // 511
+    {0x0000FFFF, 0x00940F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFMIN"},         // 512
+    {0x0000FFFF, 0x00A40F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFMAX"},         // 513
+    {0x0000FFFF, 0x000D0F0F, 2,   0,             Arg3DNow,       ArgMmxRm,      ArgNone,      0xE4, "PI2FD"},         // 514
+    {0x0000FFFF, 0x001D0F0F, 2,   0,             ArgMmx,         Arg3DNowRm,    ArgNone,      0xE4, "PF2ID"},         // 515
+    {0x0000FFFF, 0x00960F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFRCP"},         // 516
+    {0x0000FFFF, 0x00970F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFRSQRT"},       // 517
+    {0x0000FFFF, 0x00B40F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFMUL"},         // 518
+    {0x0000FFFF, 0x00A60F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFRCPIT1"},      // 519
+    {0x0000FFFF, 0x00A70F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFRSQIT1"},      // 520
+    {0x0000FFFF, 0x00B60F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFRCPIT2"},      // 521
+    {0x0000FFFF, 0x00B70F0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0xE2, "PMULHRW"},       // 522
+    {0x0000FFFF, 0x001C0F0F, 2,   0,             ArgMmx,         Arg3DNowRm,    ArgNone,      0xE4, "PF2IW"},         // 523
+    {0x0000FFFF, 0x008A0F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFNACC"},        // 524
+    {0x0000FFFF, 0x008E0F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PFPNACC"},       // 525
+    {0x0000FFFF, 0x000C0F0F, 2,   0,             Arg3DNow,       ArgMmxRm,      ArgNone,      0xE4, "PI2FW"},         // 526
+    {0x0000FFFF, 0x00BB0F0F, 2,   0,             Arg3DNow,       Arg3DNowRm,    ArgNone,      0xE4, "PSWAPD"},        // 527
+    {0x000000FF, 0x000000A6, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CMPSB"},         // 528
+    {0x0000FFFF, 0x0000A766, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CMPSW"},         // 529
+    {0x000000FF, 0x000000A7, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CMPSD"},         // 530
+    {0x000000FF, 0x000000AC, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "LODSB"},         // 531
+    {0x0000FFFF, 0x0000AD66, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "LODSW"},         // 532
+    {0x000000FF, 0x000000AD, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "LODSD"},         // 533
+    {0x000000FF, 0x000000A4, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MOVSB"},         // 534
+    {0x0000FFFF, 0x0000A566, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MOVSW"},         // 535
+    {0x000000FF, 0x000000A5, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MOVSD"},         // 536
+    {0x000000FF, 0x000000AE, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SCASB"},         // 537
+    {0x0000FFFF, 0x0000AF66, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SCASW"},         // 538
+    {0x000000FF, 0x000000AF, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SCASD"},         // 539
+    {0x000000FF, 0x000000AA, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STOSB"},         // 540
+    {0x0000FFFF, 0x0000AB66, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STOSW"},         // 541
+    {0x000000FF, 0x000000AB, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STOSD"},         // 542
+    {0x0000FFFF, 0x0000A4F3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP MOVSB"},     // 543
+    {0x00FFFFFF, 0x00A5F366, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP MOVSW"},     // 544
+    {0x0000FFFF, 0x0000A5F3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP MOVSD"},     // 545
+    {0x0000FFFF, 0x0000ACF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP LODSB"},     // 546
+    {0x00FFFFFF, 0x00ADF366, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP LODSW"},     // 547
+    {0x0000FFFF, 0x0000ADF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP LODSD"},     // 548
+    {0x0000FFFF, 0x0000AAF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP STOSB"},     // 549
+    {0x00FFFFFF, 0x00ABF366, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP STOSW"},     // 550
+    {0x0000FFFF, 0x0000ABF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP STOSD"},     // 551
+    {0x0000FFFF, 0x0000A6F3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPE CMPSB"},    // 552
+    {0x00FFFFFF, 0x00A7F366, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPE CMPSW"},    // 553
+    {0x0000FFFF, 0x0000A7F3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPE CMPSD"},    // 554
+    {0x0000FFFF, 0x0000AEF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPE SCASB"},    // 555
+    {0x00FFFFFF, 0x00AFF366, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPE SCASW"},    // 556
+    {0x0000FFFF, 0x0000AFF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPE SCASD"},    // 557
+    {0x0000FFFF, 0x0000A6F2, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPNE CMPSB"},   // 558
+    {0x00FFFFFF, 0x00A7F266, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPNE CMPSW"},   // 559
+    {0x0000FFFF, 0x0000A7F2, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPNE CMPSD"},   // 560
+    {0x0000FFFF, 0x0000AEF2, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPNE SCASB"},   // 561
+    {0x00FFFFFF, 0x00AFF266, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPNE SCASW"},   // 562
+    {0x0000FFFF, 0x0000AFF2, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPNE SCASD"},   // 563
+    {0x000000FF, 0x0000006C, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "INSB"},          // 564
+    {0x0000FFFF, 0x00006D66, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "INSW"},          // 565
+    {0x000000FF, 0x0000006D, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "INSD"},          // 566
+    {0x000000FF, 0x0000006E, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "OUTSB"},         // 567
+    {0x0000FFFF, 0x00006F66, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "OUTSW"},         // 568
+    {0x000000FF, 0x0000006F, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "OUTSD"},         // 569
+    {0x0000FFFF, 0x00006CF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP INSB"},      // 570
+    {0x00FFFFFF, 0x006DF366, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP INSW"},      // 571
+    {0x0000FFFF, 0x00006DF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP INSD"},      // 572
+    {0x0000FFFF, 0x00006EF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP OUTSB"},     // 573
+    {0x00FFFFFF, 0x006FF366, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP OUTSW"},     // 574
+    {0x0000FFFF, 0x00006FF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP OUTSD"},     // 575
+    {0x000000FF, 0x000000E1, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "$LOOP*Z"},       // 576
+    {0x000000FF, 0x000000E0, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "$LOOP*NZ"},      // 577
+    {0x000000FF, 0x0000009B, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FWAIT"},         // 578
+    {0x000000FF, 0x000000D7, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "XLATB"},         // 579
+    {0x0000FFFF, 0x0000C40F, 2,   0,             ArgMmx,         ArgReg32InRm,  ArgImm8,      0x32, "PINSRW"},        // 580
+    {0x0000FFFF, 0x000020CD, 2,   0,             ArgImmService,  ArgNone,       ArgNone,      0x70, "VxDCall"},       // 581
+    {0x000000F0, 0x00000070, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JCC"},           // 582
+    {0x0000F0FF, 0x0000800F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JCC"},           // 583
+    {0x0000F0FF, 0x0000900F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETCC"},         // 584
+    {0x0000F0FF, 0x0000400F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVCC"},        // 585
+    {0x00000000, 0x00000000, 0,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, ""},              // terminator
+};
+// clang-format on
+
+namespace {
+
+// The table's invariants, proven when the program is built. Each check returns the number of
+// the first row that breaks it, or 0.
+
+constexpr std::string_view Mnemonics(const CommandEntry& row) {
+    return row.mnemonics ? std::string_view(row.mnemonics) : std::string_view();
+}
+
+constexpr bool IsRepRow(const CommandEntry& row) {
+    return Mnemonics(row).starts_with("REP");
+}
+
+constexpr bool Is3DNowRow(const CommandEntry& row) {
+    return (row.groupType & GroupMask) == Group3DNow;
+}
+
+constexpr uint8_t ByteOf(uint32_t value, int index) {
+    return index >= 0 && index < 4 ? static_cast<uint8_t>(value >> (8 * index)) : 0;
+}
+
+// Position of the last opcode byte when the row is used as written.
+constexpr int LastOpcodeIndex(const CommandEntry& row) {
+    return row.opcodeLength - 1 + (IsRepRow(row) ? 1 : 0);
+}
+
+template <typename Check>
+constexpr int FirstRowBreaking(Check check) {
+    for (int i = 0; i < CommandTableRows; ++i) {
+        if (!check(CommandTable[i])) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+constexpr bool IsOperandCode(uint8_t code) {
+    return code <= ArgDr || (code >= ArgImplRet && code <= ArgImplDest);
+}
+
+constexpr bool IsKnownGroup(uint8_t groupType) {
+    const uint8_t group = groupType & GroupMask;
+    return group <= GroupHlt || group == Group3DNow;
+}
+
+// The array's bound comes from the header, so a missing row would leave a zero row at the end
+// instead of failing to compile: counting up to the first empty mask is what proves 585.
+constexpr int FirstTerminator() {
+    int i = 0;
+    while (i < CommandTableRows && CommandTable[i].fixedMask != 0) {
+        ++i;
+    }
+    return i;
+}
+
+static_assert(std::size(CommandTable) == CommandTableRows + 1);
+static_assert(FirstTerminator() == CommandTableRows, "585 rows before the first empty mask");
+static_assert(CommandTable[CommandTableRows].fixedMask == 0 &&
+                  CommandTable[CommandTableRows].fixedBits == 0 &&
+                  CommandTable[CommandTableRows].opcodeLength == 0 &&
+                  CommandTable[CommandTableRows].encodingFlags == 0 &&
+                  CommandTable[CommandTableRows].operand1 == 0 &&
+                  CommandTable[CommandTableRows].operand2 == 0 &&
+                  CommandTable[CommandTableRows].operand3 == 0 &&
+                  CommandTable[CommandTableRows].groupType == 0 &&
+                  Mnemonics(CommandTable[CommandTableRows]).empty(),
+              "the terminator is all zero with an empty mnemonic");
+
+static_assert(FirstRowBreaking([](const CommandEntry& row) {
+                  return !Mnemonics(row).empty() && Mnemonics(row).size() <= 16;
+              }) == 0,
+              "every row answers to a mnemonic");
+
+static_assert(FirstRowBreaking([](const CommandEntry& row) {
+                  return (row.operand1 != ArgNone || row.operand2 == ArgNone) &&
+                         (row.operand2 != ArgNone || row.operand3 == ArgNone);
+              }) == 0,
+              "operand codes are left-aligned");
+
+static_assert(FirstRowBreaking([](const CommandEntry& row) {
+                  return IsOperandCode(row.operand1) && IsOperandCode(row.operand2) &&
+                         IsOperandCode(row.operand3);
+              }) == 0,
+              "operand codes are 0 to 56 or 0x80 to 0x88");
+
+static_assert(FirstRowBreaking([](const CommandEntry& row) {
+                  const uint32_t suffix = Is3DNowRow(row) ? 0x00FF0000u : 0u;
+                  return (row.fixedBits & ~row.fixedMask & ~suffix) == 0 &&
+                         (row.fixedMask & suffix) == 0;
+              }) == 0,
+              "bits lie inside the mask, except a 3DNow! suffix, which lies outside it");
+
+static_assert(FirstRowBreaking([](const CommandEntry& row) {
+                  if (row.opcodeLength < 1 || row.opcodeLength > 3) {
+                      return false;
+                  }
+                  const int last = LastOpcodeIndex(row);
+                  for (int i = 0; i <= last; ++i) {
+                      if (ByteOf(row.fixedMask, i) == 0) {
+                          return false;
+                      }
+                  }
+                  // Behind the opcode at most a ModRM pattern, and nothing behind that.
+                  const uint8_t pattern = ByteOf(row.fixedMask, last + 1);
+                  if (pattern != 0 && pattern != 0x38 && pattern != 0xC0) {
+                      return false;
+                  }
+                  const int end = pattern != 0 ? last + 2 : last + 1;
+                  return end >= 4 || (row.fixedMask >> (8 * end)) == 0;
+              }) == 0,
+              "opcode bytes are as many as counted, followed at most by a ModRM pattern");
+
+static_assert(FirstRowBreaking([](const CommandEntry& row) {
+                  const uint8_t lastMask = ByteOf(row.fixedMask, LastOpcodeIndex(row));
+                  switch (row.encodingFlags) {
+                  case 0:
+                  case FlagWord16:
+                      return true;
+                  case FlagW:
+                      return (lastMask & 0x01) == 0;
+                  case FlagS:
+                      return (lastMask & 0x02) == 0;
+                  case FlagW | FlagS:
+                      return (lastMask & 0x03) == 0;
+                  case FlagW3:
+                      return (lastMask & 0x08) == 0;
+                  default:
+                      return false;
+                  }
+              }) == 0,
+              "size bits named by the flags are left open in the last opcode byte");
+
+static_assert(FirstRowBreaking([](const CommandEntry& row) {
+                  const uint8_t group = row.groupType & GroupMask;
+                  const uint8_t low = row.groupType & ~GroupMask;
+                  if (group == GroupMmx || group == Group3DNow) {
+                      return low == 0 || low == 1 || low == 2 || low == 4;
+                  }
+                  return IsKnownGroup(row.groupType);
+              }) == 0,
+              "groups are known; element sizes are 0, 1, 2 or 4");
+
+constexpr char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+constexpr bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One alternative of a size-variant field against the whole mnemonic. A "*" takes a W (16 bits)
+// or D (32 bits) when one stands there; anything else is left for the next character and means
+// 16 bits.
+constexpr bool MatchAlternative(std::string_view alternative, std::string_view mnemonic,
+                                int& size) {
+    size_t taken = 0;
+    for (char c : alternative) {
+        const char next = taken < mnemonic.size() ? mnemonic[taken] : '\0';
+        if (c == '*') {
+            if (next == 'W') {
+                ++taken;
+                size = 2;
+            } else if (next == 'D') {
+                ++taken;
+                size = 4;
+            } else {
+                size = 2;
+            }
+        } else if (taken < mnemonic.size() && next == c) {
+            ++taken;
+        } else {
+            return false;
+        }
+    }
+    return taken == mnemonic.size();
+}
+
+} // namespace
+
+MnemonicMatch MatchMnemonic(const CommandEntry& entry, std::string_view mnemonic) {
+    constexpr MnemonicMatch NoMatch = {false, 0, 4};
+    const std::string_view field = Mnemonics(entry);
+    // The terminator's empty field must not answer to an empty mnemonic.
+    if (field.empty() || mnemonic.empty()) {
+        return NoMatch;
+    }
+
+    const char kind = field.front();
+    if (kind != '&' && kind != '$') {
+        std::string_view rest = field;
+        while (true) {
+            const size_t comma = rest.find(',');
+            if (EqualIgnoringCase(rest.substr(0, comma), mnemonic)) {
+                return {true, 0, 4};
+            }
+            if (comma == std::string_view::npos) {
+                return NoMatch;
+            }
+            rest.remove_prefix(comma + 1);
+        }
+    }
+
+    std::string_view rest = field.substr(1);
+    bool first = true;
+    while (true) {
+        const size_t colon = rest.find(':');
+        int size = first ? 2 : 4;
+        first = false;
+        if (MatchAlternative(rest.substr(0, colon), mnemonic, size)) {
+            return kind == '&' ? MnemonicMatch{true, size, 4} : MnemonicMatch{true, 0, size};
+        }
+        if (colon == std::string_view::npos) {
+            return NoMatch;
+        }
+        rest.remove_prefix(colon + 1);
+    }
+}

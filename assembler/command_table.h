@@ -14,6 +14,23 @@ constexpr uint8_t FlagWord16 = 0x20; // 16-bit operands by itself, without a 0x6
 // groupType: high four bits name the group. Only the 3DNow! group is read by the assembler.
 constexpr uint8_t GroupMask = 0xF0;
 constexpr uint8_t Group3DNow = 0xE0;
+constexpr uint8_t GroupGeneral = 0x00;
+constexpr uint8_t GroupPush = 0x10; // PUSH forms, PUSHA, PUSHF
+constexpr uint8_t GroupPop = 0x20;  // POP forms, POPA
+constexpr uint8_t GroupMmx = 0x30;  // MMX and its integer extensions, prefetches, SFENCE
+constexpr uint8_t GroupFpu = 0x40;
+constexpr uint8_t GroupJmp = 0x50;
+constexpr uint8_t GroupJcc = 0x60;  // conditional jumps, the LOOP family, JCXZ/JECXZ
+constexpr uint8_t GroupCall = 0x70; // CALL, INT, INT3, INTO, VxDCall
+constexpr uint8_t GroupRet = 0x80;  // RETN/RET, RETF
+constexpr uint8_t GroupPopf = 0x90;
+constexpr uint8_t GroupIret = 0xA0; // IRET, RSM
+constexpr uint8_t GroupRep = 0xB0;  // string instructions with a repeat prefix
+constexpr uint8_t GroupHlt = 0xC0;
+// Low four bits. In GroupMmx and Group3DNow: the element size (1, 2, 4; 0 none or quadword).
+// Elsewhere flags:
+constexpr uint8_t GroupSizeUnstated = 0x01;   // W row without a register operand to tell the size
+constexpr uint8_t GroupSystemRegister = 0x08; // has a segment, control or debug register operand
 
 struct CommandEntry {
     uint32_t fixedMask;     // bits the row fixes; byte 0 is the instruction's first byte
