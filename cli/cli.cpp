@@ -86,7 +86,7 @@ private:
         return status;
     }
     std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Invocation& inv);
-    bool ReadInput(const std::string& path, std::string& data, int& status);
+    bool ReadInput(const std::string& path, InputFile& file, int& status);
     bool ReadHexOption(const Invocation& inv, const char* name, uint32_t& value, int& status);
     bool ReadIntOption(const Invocation& inv, const char* name, int low, int high, int& value,
                        int& status);
@@ -97,13 +97,14 @@ private:
     int Open(const Invocation& inv);
     int Hex(const Invocation& inv);
     int Unhex(const Invocation& inv);
-    int Listing(const uint8_t* bytes, size_t count, const std::string& hexText, int method,
+    int Listing(const uint8_t* bytes, size_t count, std::string_view hexText, int method,
                 bool codeOnly, uint32_t initial);
 
     std::FILE* in_;
     std::FILE* out_;
     std::FILE* err_;
     bool crlf_ = false;
+    std::string lineBuffer_;
     CDisasmFactory factory_;
 };
 
@@ -164,18 +165,13 @@ std::optional<std::string> Cli::ParseArgs(const std::vector<std::string>& args, 
     return std::nullopt;
 }
 
-bool Cli::ReadInput(const std::string& path, std::string& data, int& status) {
+bool Cli::ReadInput(const std::string& path, InputFile& file, int& status) {
     int error = 0;
     if (path == "-" && in_ != stdin) {
-        // In-process callers hand their own standard input.
-        char chunk[65536];
-        size_t got;
-        data.clear();
-        while ((got = std::fread(chunk, 1, sizeof chunk, in_)) > 0)
-            data.append(chunk, got);
-        error = std::ferror(in_) ? EIO : 0;
+        // In-process callers hand their own standard input: read it through a pipe-like path.
+        error = file.OpenStream(in_);
     } else {
-        error = ReadWholeFile(path, data);
+        error = file.Open(path);
     }
     if (error != 0) {
         const std::string name = path == "-" ? "standard input" : path;
@@ -224,15 +220,25 @@ void Cli::Write(std::string_view text) {
         return;
     }
     // The service's texts break lines with "\r\n"; scripts want "\n".
-    size_t start = 0;
-    for (;;) {
-        const size_t cr = text.find("\r\n", start);
-        if (cr == std::string_view::npos)
-            break;
-        std::fwrite(text.data() + start, 1, cr - start, out_);
-        start = cr + 1;
+    lineBuffer_.resize(text.size());
+    char* w = lineBuffer_.data();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* cr =
+            static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+        const char* stop = cr ? cr : end;
+        std::memcpy(w, p, static_cast<size_t>(stop - p));
+        w += stop - p;
+        p = stop;
+        if (cr) {
+            if (cr + 1 < end && cr[1] == '\n')
+                ++p; // drop the carriage return of a line break
+            else
+                *w++ = *p++;
+        }
     }
-    std::fwrite(text.data() + start, 1, text.size() - start, out_);
+    std::fwrite(lineBuffer_.data(), 1, static_cast<size_t>(w - lineBuffer_.data()), out_);
 }
 
 int Cli::Finish() {
@@ -241,7 +247,7 @@ int Cli::Finish() {
     return ExitOk;
 }
 
-int Cli::Listing(const uint8_t* bytes, size_t count, const std::string& hexText, int method,
+int Cli::Listing(const uint8_t* bytes, size_t count, std::string_view hexText, int method,
                  bool codeOnly, uint32_t initial) {
     if (method == MethodDistorm) {
         // Streamed batch by batch: a large file's listing never has to sit in memory whole.
@@ -272,9 +278,10 @@ int Cli::Disasm(const Invocation& inv) {
     if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
         !ReadHexOption(inv, "initial-offset", initial, status))
         return status;
-    std::string text;
-    if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], text, status))
+    InputFile input;
+    if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
         return status;
+    const std::string_view text = input.Data();
     const bool codeOnly = inv.Has("code-only");
     if (method != MethodDistorm)
         return Listing(nullptr, 0, text, method, codeOnly, initial);
@@ -292,9 +299,10 @@ int Cli::Open(const Invocation& inv) {
         !ReadHexOption(inv, "initial-offset", initial, status) ||
         !ReadHexOption(inv, "start", start, status))
         return status;
-    std::string data;
-    if (!ReadInput(inv.files[0], data, status))
+    InputFile input;
+    if (!ReadInput(inv.files[0], input, status))
         return status;
+    const std::string_view data = input.Data();
     if (start >= data.size()) {
         char message[128];
         std::snprintf(message, sizeof message,
@@ -318,33 +326,49 @@ int Cli::Hex(const Invocation& inv) {
     if (!ReadIntOption(inv, "style", 1, 3, style, status) ||
         !ReadIntOption(inv, "bytes-per-line", 1, 1 << 20, perLine, status))
         return status;
-    std::string data;
-    if (!ReadInput(inv.files[0], data, status))
+    InputFile input;
+    if (!ReadInput(inv.files[0], input, status))
         return status;
-    // Whole lines at a time keep the text identical to one call over all bytes.
+    const std::string_view data = input.Data();
+    // Whole lines at a time keep the text identical to one pass over all bytes.
     const size_t chunk = static_cast<size_t>(perLine) * (1 + 65536 / static_cast<size_t>(perLine));
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    std::string text;
     for (size_t done = 0; done < data.size(); done += chunk) {
-        const size_t n = std::min(chunk, data.size() - done);
-        Write(factory_.FormatHexBytes(bytes + done, static_cast<int>(n), perLine, style,
-                                      inv.Has("upper")));
+        text.clear();
+        AppendHexText(bytes + done, std::min(chunk, data.size() - done),
+                      static_cast<size_t>(perLine), style, inv.Has("upper"), crlf_ ? "\r\n" : "\n",
+                      text);
+        std::fwrite(text.data(), 1, text.size(), out_);
     }
     return Finish();
 }
 
 int Cli::Unhex(const Invocation& inv) {
     int status = ExitOk;
-    std::string text;
-    if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], text, status))
+    InputFile input;
+    if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
         return status;
-    std::string bytes(text.size() / 2 + 1, '\0');
-    const int count = factory_.ParseHexText(text, reinterpret_cast<uint8_t*>(bytes.data()));
-    if (const std::string* output = inv.Find("output")) {
-        if (const int error = WriteFileReplacing(*output, bytes.data(), static_cast<size_t>(count)))
+    const std::string_view text = input.Data();
+    const HexNotation notation = DetectHexNotation(text);
+    const std::string* output = inv.Find("output");
+    if (output) {
+        // Read the whole text first: a bad digit must leave the target untouched.
+        std::string bytes(text.size() / 2 + 1, '\0');
+        size_t pos = 0;
+        const size_t count = ReadHexItems(text, notation, pos,
+                                          reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+        if (const int error = WriteFileReplacing(*output, bytes.data(), count))
             return Fail(ExitFailed, "cannot write " + *output + ": " + std::strerror(error));
         return ExitOk;
     }
-    std::fwrite(bytes.data(), 1, static_cast<size_t>(count), out_);
+    // To standard output piece by piece; a bad digit ends the output where it stands.
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[1 << 20]);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t count = ReadHexItems(text, notation, pos, bytes.get(), 1 << 20);
+        std::fwrite(bytes.get(), 1, count, out_);
+    }
     return Finish();
 }
 

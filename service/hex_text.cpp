@@ -39,6 +39,59 @@ bool ContainsTagMark(std::string_view text) {
     return false;
 }
 
+// Position of the next `mark` at or after p, or `length`. Items usually follow one another
+// directly, so look before calling memchr.
+size_t NextMark(const char* s, size_t p, size_t length, char mark) {
+    if (s[p] == mark)
+        return p;
+    const void* hit = std::memchr(s + p, mark, length - p);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - s) : length;
+}
+
+template <int Style>
+char* PutHexBytes(char* w, const uint8_t* data, size_t count,
+                  const std::array<hex_tables::Pair, 256>& pairs) {
+    for (size_t i = 0; i < count; ++i) {
+        if constexpr (Style == HexStyleEscaped) {
+            *w++ = '\\';
+            *w++ = 'x';
+        }
+        std::memcpy(w, pairs[data[i]].data(), 2);
+        w += 2;
+        if constexpr (Style == HexStyleSpaced)
+            *w++ = ' ';
+    }
+    return w;
+}
+
+template <int Style>
+void AppendStyled(const uint8_t* data, size_t count, size_t perLine, bool upper,
+                  std::string_view lineBreak, std::string& out) {
+    constexpr size_t byteWidth = Style == HexStyleEscaped ? 4 : (Style == HexStylePacked ? 2 : 3);
+    constexpr size_t quotes = Style == HexStyleEscaped ? 2 : 0;
+    const size_t fullLines = count / perLine;
+    const size_t rest = count % perLine;
+    const size_t start = out.size();
+    out.resize(start + count * byteWidth + fullLines * (quotes + lineBreak.size()) +
+               (rest ? quotes : 0));
+    const auto& pairs = upper ? hex_tables::UpperPairs : hex_tables::LowerPairs;
+    char* w = out.data() + start;
+    for (size_t line = 0; line <= fullLines; ++line) {
+        const size_t n = line < fullLines ? perLine : rest;
+        if (n == 0)
+            break;
+        if constexpr (Style == HexStyleEscaped)
+            *w++ = '"';
+        w = PutHexBytes<Style>(w, data + line * perLine, n, pairs);
+        if constexpr (Style == HexStyleEscaped)
+            *w++ = '"';
+        if (n == perLine) {
+            std::memcpy(w, lineBreak.data(), lineBreak.size());
+            w += lineBreak.size();
+        }
+    }
+}
+
 } // namespace
 
 HexNotation DetectHexNotation(std::string_view text) {
@@ -47,6 +100,80 @@ HexNotation DetectHexNotation(std::string_view text) {
     if (ContainsTagMark(text))
         return Tagged;
     return Bare;
+}
+
+size_t ReadHexItems(std::string_view text, HexNotation notation, size_t& pos, uint8_t* out,
+                    size_t maxItems) {
+    const char* s = text.data();
+    const size_t length = text.size();
+    size_t p = pos;
+    size_t count = 0;
+
+    switch (notation) {
+    case Bare:
+        while (p < length && count < maxItems) {
+            if (hex_tables::DigitValue(s[p]) == hex_tables::NotADigit) {
+                ++p;
+                continue;
+            }
+            if (p + 1 >= length) {
+                p = length; // a lone digit at the very end is not an item
+                break;
+            }
+            out[count++] = hex_tables::ItemValue(s[p], s[p + 1]);
+            p += 2;
+        }
+        break;
+    case Escaped:
+        while (p < length && count < maxItems) {
+            p = NextMark(s, p, length, '\\');
+            if (p + 1 < length && hex_tables::Upper(s[p + 1]) == 'X') {
+                if (p + 3 >= length) {
+                    p = length; // cut off by the end of the text
+                    break;
+                }
+                out[count++] = hex_tables::ItemValue(s[p + 2], s[p + 3]);
+                p += 4;
+            } else if (p < length) {
+                ++p;
+            }
+        }
+        break;
+    case Tagged:
+        while (p < length && count < maxItems) {
+            p = NextMark(s, p, length, '<');
+            if (p + 3 < length && hex_tables::Upper(s[p + 1]) == 'B' &&
+                hex_tables::Upper(s[p + 2]) == 'H' && s[p + 3] == ':') {
+                if (p + 6 >= length) {
+                    p = length; // fewer than three characters after the colon
+                    break;
+                }
+                out[count++] = hex_tables::ItemValue(s[p + 4], s[p + 5]);
+                p += 7;
+            } else if (p < length) {
+                ++p;
+            }
+        }
+        break;
+    }
+    pos = p;
+    return count;
+}
+
+void AppendHexText(const uint8_t* data, size_t count, size_t bytesPerLine, int style, bool upper,
+                   std::string_view lineBreak, std::string& out) {
+    // Below 1 is outside the contract; one byte a line is the harmless reading of it.
+    const size_t perLine = bytesPerLine < 1 ? 1 : bytesPerLine;
+    switch (style) {
+    case HexStyleEscaped:
+        return AppendStyled<HexStyleEscaped>(data, count, perLine, upper, lineBreak, out);
+    case HexStylePacked:
+        return AppendStyled<HexStylePacked>(data, count, perLine, upper, lineBreak, out);
+    case HexStyleSpaced:
+        return AppendStyled<HexStyleSpaced>(data, count, perLine, upper, lineBreak, out);
+    default:
+        return;
+    }
 }
 
 uint32_t CDisasmFactory::HexToLong(std::string& digits) const {
@@ -71,100 +198,18 @@ uint32_t CDisasmFactory::HexToLong(std::string& digits) const {
     return value;
 }
 
-int CDisasmFactory::ParseHexText(std::string_view text, uint8_t* out) const {
-    const HexNotation notation = DetectHexNotation(text);
-    const char* s = text.data();
-    const size_t length = text.size();
-    size_t p = 0;
-    size_t count = 0;
-
-    switch (notation) {
-    case Bare:
-        while (p < length) {
-            if (hex_tables::DigitValue(s[p]) == hex_tables::NotADigit) {
-                ++p;
-                continue;
-            }
-            if (p + 1 >= length)
-                break; // a lone digit at the very end is not an item
-            out[count++] = hex_tables::ItemValue(s[p], s[p + 1]);
-            p += 2;
-        }
-        break;
-    case Escaped:
-        while (p < length) {
-            const char* hit = static_cast<const char*>(std::memchr(s + p, '\\', length - p));
-            if (!hit)
-                break;
-            p = static_cast<size_t>(hit - s);
-            if (p + 1 < length && hex_tables::Upper(s[p + 1]) == 'X') {
-                if (p + 3 >= length)
-                    break; // cut off by the end of the text
-                out[count++] = hex_tables::ItemValue(s[p + 2], s[p + 3]);
-                p += 4;
-            } else {
-                ++p;
-            }
-        }
-        break;
-    case Tagged:
-        while (p < length) {
-            const char* hit = static_cast<const char*>(std::memchr(s + p, '<', length - p));
-            if (!hit)
-                break;
-            p = static_cast<size_t>(hit - s);
-            if (p + 3 < length && hex_tables::Upper(s[p + 1]) == 'B' &&
-                hex_tables::Upper(s[p + 2]) == 'H' && s[p + 3] == ':') {
-                if (p + 6 >= length)
-                    break; // fewer than three characters after the colon
-                out[count++] = hex_tables::ItemValue(s[p + 4], s[p + 5]);
-                p += 7;
-            } else {
-                ++p;
-            }
-        }
-        break;
-    }
-    return static_cast<int>(count);
+int CDisasmFactory::ParseHexText(std::string_view opcodeText, uint8_t* out) const {
+    size_t pos = 0;
+    return static_cast<int>(
+        ReadHexItems(opcodeText, DetectHexNotation(opcodeText), pos, out, opcodeText.size()));
 }
 
 std::string CDisasmFactory::FormatHexBytes(const uint8_t* data, int count, int bytesPerLine,
                                            int style, bool upper) const {
     std::string text;
-    if (count <= 0 || style < HexStyleEscaped || style > HexStyleSpaced)
-        return text;
-    // Below 1 is outside the contract; one byte a line is the harmless reading of it.
-    const size_t perLine = bytesPerLine < 1 ? 1 : static_cast<size_t>(bytesPerLine);
-    const size_t n = static_cast<size_t>(count);
-    const size_t fullLines = n / perLine;
-    const bool partial = n % perLine != 0;
-    const size_t quotes = style == HexStyleEscaped ? 2 * (fullLines + (partial ? 1 : 0)) : 0;
-    const size_t byteWidth = style == HexStyleEscaped ? 4 : (style == HexStylePacked ? 2 : 3);
-    text.resize(n * byteWidth + fullLines * 2 + quotes);
-
-    const auto& pairs = upper ? hex_tables::UpperPairs : hex_tables::LowerPairs;
-    char* w = text.data();
-    size_t inLine = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (inLine == 0 && style == HexStyleEscaped)
-            *w++ = '"';
-        if (style == HexStyleEscaped) {
-            *w++ = '\\';
-            *w++ = 'x';
-        }
-        std::memcpy(w, pairs[data[i]].data(), 2);
-        w += 2;
-        if (style == HexStyleSpaced)
-            *w++ = ' ';
-        if (++inLine == perLine) {
-            if (style == HexStyleEscaped)
-                *w++ = '"';
-            *w++ = '\r';
-            *w++ = '\n';
-            inLine = 0;
-        }
-    }
-    if (partial && style == HexStyleEscaped)
-        *w++ = '"';
+    if (count > 0)
+        AppendHexText(data, static_cast<size_t>(count),
+                      bytesPerLine < 1 ? 1 : static_cast<size_t>(bytesPerLine), style, upper,
+                      "\r\n", text);
     return text;
 }

@@ -1,0 +1,22 @@
+#include "corpus.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "file_io.h"
+
+const std::string& CorpusFile(const std::string& name) {
+    static std::map<std::string, std::string> loaded;
+    auto it = loaded.find(name);
+    if (it != loaded.end())
+        return it->second;
+    const char* dir = std::getenv("VEXMORA_CORPUS");
+    const std::string path = std::string(dir ? dir : VEXMORA_CORPUS_DIR) + "/" + name;
+    std::string data;
+    if (ReadWholeFile(path, data) != 0 || data.empty()) {
+        std::fprintf(stderr, "missing %s: run bench/make-corpus.sh first\n", path.c_str());
+        std::exit(2);
+    }
+    return loaded.emplace(name, std::move(data)).first->second;
+}

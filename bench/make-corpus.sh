@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Makes the benchmark corpus from real 32-bit x86 code: the .text sections of Debian's i386
+# C library. Writes into bench/corpus/ (never committed):
+#   libc.text   the .text section of libc.so.6 (about 1.5 MiB)
+#   code16m.bin 16 MiB made of .text sections of the package's libraries
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+out="$here/corpus"
+[ -s "$out/code16m.bin" ] && [ -s "$out/libc.text" ] && exit 0
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+    $sudo apt-get update -qq
+fi
+(cd "$work" && apt-get download -qq libc6:i386 2>/dev/null || {
+    $sudo apt-get update -qq && apt-get download -qq libc6:i386
+})
+dpkg-deb -x "$work"/libc6_*_i386.deb "$work/x"
+
+libc=$(find "$work/x" -name 'libc.so.6' | head -n 1)
+objcopy -O binary --only-section=.text "$libc" "$out/libc.text"
+
+: >"$work/all.text"
+for so in $(find "$work/x" -name '*.so*' -type f | sort); do
+    objcopy -O binary --only-section=.text "$so" "$work/one.text" 2>/dev/null || continue
+    cat "$work/one.text" >>"$work/all.text"
+done
+# Repeat the sections until there are 16 MiB of them.
+while [ "$(stat -c %s "$work/all.text")" -lt $((16 << 20)) ]; do
+    cat "$work/all.text" "$work/all.text" >"$work/twice.text"
+    mv "$work/twice.text" "$work/all.text"
+done
+head -c $((16 << 20)) "$work/all.text" >"$out/code16m.bin"
+ls -l "$out"
