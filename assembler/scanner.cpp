@@ -1,1 +1,476 @@
-// Placeholder until this piece of the assembler lands.
+// Source scanner. One call reads one token from scanPos and leaves it in the module-level state.
+//
+// The scanner runs once per token of every assembled line, so it avoids all allocation and
+// library calls: characters are classified through a 256-entry table (bytes 0x80-0xFF are
+// plain punctuation, whatever the signedness of char), and identifiers are recognised by
+// packing their first eight upper-cased characters into one 64-bit key, looked up in a hash
+// table built at compile time from the name tables.
+
+#include "scanner.h"
+
+#include "names.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+const char* scanPos = nullptr;
+int32_t scanKind = TokEnd;
+int32_t scanValue = 0;
+char scanText[ScanTextSize] = {};
+const char* scanError = "";
+
+namespace {
+
+constexpr const char* MsgUnknownIdentifier = "Unknown identifier";
+constexpr const char* MsgTooLongIdentifier = "Too long identifier";
+constexpr const char* MsgFpuIndex = "FPU registers have indexes 0 to 7";
+constexpr const char* MsgClosingParenthesis = "Closing parenthesis expected";
+constexpr const char* MsgIntegerExpected = "Integer number expected";
+constexpr const char* MsgHexDigitsExpected = "Hexadecimal digits after 0x... expected";
+constexpr const char* MsgMixedHexForms = "Please don't mix 0xXXXX and XXXXh forms";
+constexpr const char* MsgNotDecimal = "Not a decimal number";
+constexpr const char* MsgInvalidExponent = "Invalid exponent";
+constexpr const char* MsgEmptyCharConst = "Empty character constant";
+constexpr const char* MsgUnterminatedCharConst = "Unterminated character constant";
+constexpr const char* MsgSyntaxError = "Syntax error";
+
+constexpr int MaxIdentifierLength = ScanTextSize - 1;
+
+// ---------------------------------------------------------------------------------------------
+// Character classes (ASCII only).
+
+enum CharClass : uint8_t {
+    CcBlank = 1,      // space, horizontal tab
+    CcDigit = 2,      // 0-9
+    CcHexLetter = 4,  // A-F, a-f
+    CcIdentStart = 8, // letters, "_", "@"
+    CcIdent = 16,     // letters, digits, "_", "@"
+};
+
+constexpr std::array<uint8_t, 256> MakeCharClasses() {
+    std::array<uint8_t, 256> t{};
+    t[' '] = t['\t'] = CcBlank;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = CcDigit | CcIdent;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[c] = t[c + ('a' - 'A')] = CcIdentStart | CcIdent;
+    for (int c = 'A'; c <= 'F'; ++c) {
+        t[c] |= CcHexLetter;
+        t[c + ('a' - 'A')] |= CcHexLetter;
+    }
+    t['_'] = t['@'] = CcIdentStart | CcIdent;
+    return t;
+}
+
+constexpr std::array<uint8_t, 256> CharClasses = MakeCharClasses();
+
+inline bool Is(char c, CharClass cls) {
+    return (CharClasses[static_cast<unsigned char>(c)] & cls) != 0;
+}
+
+inline const char* SkipBlanks(const char* p) {
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return p;
+}
+
+inline char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+inline int32_t SignedByte(char c) {
+    return static_cast<int8_t>(static_cast<unsigned char>(c));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Name lookup. A name of up to eight characters packs into a 64-bit key, first character in the
+// lowest byte; no keyword is longer, so longer identifiers need no lookup at all.
+
+constexpr int MaxKeyLength = 8;
+
+constexpr uint64_t PackName(std::string_view name) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        key |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    return key;
+}
+
+// Names whose token needs more than the lookup.
+enum NameSpecial : uint8_t {
+    SpNone,
+    SpStIndex,   // "ST": an index in parentheses may follow
+    SpPtrSuffix, // size keyword: a following "PTR" belongs to it
+    SpSlot,      // "LOCAL" / "ARG": a keyword only when a point follows
+};
+
+struct NameSlot {
+    uint64_t key; // 0: free slot
+    uint8_t kind;
+    int8_t value;
+    uint8_t special;
+};
+
+struct NameDef {
+    std::string_view name;
+    int kind;
+    int value;
+    NameSpecial special;
+};
+
+constexpr NameDef OtherNames[] = {
+    {"ST", TokFpuReg, 0, SpStIndex},
+    {"EIP", TokKwEip, 0, SpNone},
+    {"SHORT", TokJumpKw, 1, SpNone},
+    {"LONG", TokJumpKw, 2, SpNone},
+    {"NEAR", TokJumpKw, 4, SpNone},
+    {"FAR", TokJumpKw, 8, SpNone},
+    {"LOCAL", TokLocalSlot, 0, SpSlot},
+    {"ARG", TokArgSlot, 0, SpSlot},
+    {"REP", TokRep, 0, SpNone},
+    {"REPE", TokRepe, 0, SpNone},
+    {"REPZ", TokRepe, 0, SpNone},
+    {"REPNE", TokRepne, 0, SpNone},
+    {"REPNZ", TokRepne, 0, SpNone},
+    {"LOCK", TokLock, 0, SpNone},
+    {"PTR", TokKwPtr, 0, SpNone},
+    {"CONST", TokAnyConst, 0, SpNone},
+    {"OFFSET", TokAnyConst, 0, SpNone},
+    {"SIGNED", TokKwSigned, 0, SpNone},
+    {"UNSIGNED", TokKwUnsigned, 0, SpNone},
+    {"CHAR", TokKwChar, 0, SpNone},
+    {"FLOAT", TokKwFloat, 0, SpNone},
+    {"DOUBLE", TokKwDouble, 0, SpNone},
+    {"FLOAT10", TokKwFloat10, 0, SpNone},
+    {"STRING", TokKwString, 0, SpNone},
+    {"UNICODE", TokKwUnicode, 0, SpNone},
+    {"MSG", TokKwMsg, 0, SpNone},
+};
+
+constexpr int NameHashBits = 8;
+constexpr size_t NameTableSize = size_t(1) << NameHashBits;
+
+constexpr size_t NameHash(uint64_t key) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - NameHashBits));
+}
+
+struct NameTable {
+    std::array<NameSlot, NameTableSize> slots{};
+    int duplicates = 0; // must stay 0: every name may be defined once only
+    int tooLong = 0;    // must stay 0: every name must fit a key
+
+    constexpr void Add(std::string_view name, int kind, int value, NameSpecial special) {
+        if (name.empty())
+            return;
+        if (name.size() > MaxKeyLength) {
+            ++tooLong;
+            return;
+        }
+        uint64_t key = PackName(name);
+        size_t i = NameHash(key);
+        while (slots[i].key != 0) {
+            if (slots[i].key == key) {
+                ++duplicates;
+                return;
+            }
+            i = (i + 1) & (NameTableSize - 1);
+        }
+        slots[i] = NameSlot{key, static_cast<uint8_t>(kind), static_cast<int8_t>(value),
+                            static_cast<uint8_t>(special)};
+    }
+
+    template <size_t N>
+    constexpr void AddTable(const std::array<std::string_view, N>& names, int kind,
+                            NameSpecial special = SpNone) {
+        for (size_t i = 0; i < N; ++i)
+            Add(names[i], kind, static_cast<int>(i), special);
+    }
+};
+
+constexpr NameTable MakeNameTable() {
+    NameTable t;
+    t.AddTable(RegNames8, TokByteReg);
+    t.AddTable(RegNames16, TokWordReg);
+    t.AddTable(RegNames32, TokDwordReg);
+    t.AddTable(SegNames, TokSegReg);
+    t.AddTable(FpuRegNames, TokFpuReg);
+    t.AddTable(MmxRegNames, TokMmxReg);
+    t.AddTable(CrNames, TokCtrlReg);
+    t.AddTable(DrNames, TokDebugReg);
+    t.AddTable(SizeNames, TokSizeKw, SpPtrSuffix);
+    for (const NameDef& d : OtherNames)
+        t.Add(d.name, d.kind, d.value, d.special);
+    return t;
+}
+
+constexpr NameTable Names = MakeNameTable();
+// Every name is distinct, so the order of the lists never decides between two of them.
+static_assert(Names.duplicates == 0, "a name is defined twice");
+static_assert(Names.tooLong == 0, "a name is longer than a lookup key");
+
+inline const NameSlot* FindName(uint64_t key) {
+    size_t i = NameHash(key);
+    for (;;) {
+        const NameSlot& s = Names.slots[i];
+        if (s.key == key)
+            return &s;
+        if (s.key == 0)
+            return nullptr;
+        i = (i + 1) & (NameTableSize - 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sub-scanners. Each works on a local position, stores it back into `p` and returns the token
+// kind; on an error it returns TokError with scanError set and `p` on the character where
+// reading stopped.
+
+int32_t Fail(const char* message) {
+    scanError = message;
+    return TokError;
+}
+
+// p stands on a decimal digit.
+int32_t ScanNumber(const char*& p, int32_t& value) {
+    bool prefixed = false;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        p += 2;
+        prefixed = true;
+    }
+    // Both accumulators wrap modulo 2^32 by design.
+    uint32_t hex = 0;
+    uint32_t dec = 0;
+    bool hexLetter = false;
+    const char* start = p;
+    for (;; ++p) {
+        char c = *p;
+        if (Is(c, CcDigit)) {
+            hex = hex * 16 + uint32_t(c - '0');
+            dec = dec * 10 + uint32_t(c - '0');
+        } else if (Is(c, CcHexLetter)) {
+            hex = hex * 16 + uint32_t(UpperAscii(c) - 'A' + 10);
+            hexLetter = true;
+        } else {
+            break;
+        }
+    }
+    if (p == start)
+        return Fail(MsgHexDigitsExpected);
+    if (*p == 'h' || *p == 'H') {
+        if (prefixed)
+            return Fail(MsgMixedHexForms);
+        value = static_cast<int32_t>(hex);
+        p = SkipBlanks(p + 1);
+        return TokInteger;
+    }
+    if (*p == '.') {
+        if (prefixed || hexLetter)
+            return Fail(MsgNotDecimal);
+        ++p;
+        if (!Is(*p, CcDigit) && *p != 'e' && *p != 'E') {
+            value = static_cast<int32_t>(dec);
+            p = SkipBlanks(p);
+            return TokDecimal;
+        }
+        while (Is(*p, CcDigit))
+            ++p;
+        if (*p == 'e' || *p == 'E') {
+            ++p;
+            if (*p == '-')
+                ++p;
+            if (!Is(*p, CcDigit))
+                return Fail(MsgInvalidExponent);
+            while (Is(*p, CcDigit))
+                ++p;
+        }
+        value = 0;
+        return TokFloat; // blanks after it stay
+    }
+    value = static_cast<int32_t>(hex);
+    p = SkipBlanks(p);
+    return TokInteger;
+}
+
+// p stands on the opening apostrophe.
+int32_t ScanCharConst(const char*& p, int32_t& value) {
+    const char* q = p + 1;
+    if (*q == '\0') {
+        p = q;
+        return Fail(MsgUnterminatedCharConst);
+    }
+    if (*q == '\'') {
+        p = q;
+        return Fail(MsgEmptyCharConst);
+    }
+    if (*q == '\\') {
+        ++q;
+        if (*q == '\0') {
+            p = q;
+            return Fail(MsgUnterminatedCharConst);
+        }
+    }
+    char c = *q++;
+    if (*q != '\'') {
+        p = q;
+        return Fail(MsgUnterminatedCharConst);
+    }
+    value = SignedByte(c);
+    p = SkipBlanks(q + 1);
+    return TokInteger;
+}
+
+// p stands on the first non-blank character after "ST".
+int32_t ScanStIndex(const char*& p, int32_t& value) {
+    if (*p != '(') {
+        value = 0;
+        return TokFpuReg;
+    }
+    p = SkipBlanks(p + 1);
+    int32_t kind = TokError;
+    int32_t index = 0;
+    if (Is(*p, CcDigit))
+        kind = ScanNumber(p, index);
+    else if (*p == '\'')
+        kind = ScanCharConst(p, index);
+    // A malformed number inside the parentheses is reported as a bad index too.
+    if ((kind != TokInteger && kind != TokDecimal) || static_cast<uint32_t>(index) > 7)
+        return Fail(MsgFpuIndex);
+    p = SkipBlanks(p);
+    if (*p != ')')
+        return Fail(MsgClosingParenthesis);
+    ++p; // blanks after ")" stay
+    value = index;
+    return TokFpuReg;
+}
+
+// p stands on "LOCAL" or "ARG" followed by ".", at the point.
+int32_t ScanSlot(const char*& p, int32_t kind, int32_t& value) {
+    p = SkipBlanks(p + 1);
+    if (!Is(*p, CcDigit))
+        return Fail(MsgIntegerExpected);
+    uint32_t n = 0;
+    while (Is(*p, CcDigit))
+        n = n * 10 + uint32_t(*p++ - '0');
+    value = static_cast<int32_t>(n); // blanks after the number stay
+    return kind;
+}
+
+// p stands on the first identifier character.
+int32_t ScanIdentifier(const char*& p, int mode, int32_t& value) {
+    int length = 0;
+    uint64_t key = 0;
+    while (Is(*p, CcIdent)) {
+        if (length == MaxIdentifierLength) {
+            scanText[length] = '\0';
+            return Fail(MsgTooLongIdentifier);
+        }
+        char c = *p++;
+        scanText[length] = c;
+        if (length < MaxKeyLength)
+            key |= uint64_t(static_cast<unsigned char>(UpperAscii(c))) << (8 * length);
+        ++length;
+    }
+    scanText[length] = '\0';
+    p = SkipBlanks(p);
+
+    const NameSlot* name = length <= MaxKeyLength ? FindName(key) : nullptr;
+    if (name != nullptr) {
+        switch (name->special) {
+        case SpNone:
+            value = name->value;
+            return name->kind;
+        case SpStIndex:
+            return ScanStIndex(p, value);
+        case SpPtrSuffix:
+            value = name->value;
+            if ((p[0] == 'P' || p[0] == 'p') && (p[1] == 'T' || p[1] == 't') &&
+                (p[2] == 'R' || p[2] == 'r') && !Is(p[3], CcIdent))
+                p = SkipBlanks(p + 3);
+            return name->kind;
+        case SpSlot:
+            if (*p == '.')
+                return ScanSlot(p, name->kind, value);
+            break; // without the point it is an ordinary identifier
+        }
+    }
+    if (mode == 0)
+        return Fail(MsgUnknownIdentifier);
+    value = length;
+    return TokName;
+}
+
+// p stands on a character that starts no identifier, number or character constant.
+int32_t ScanPunctuation(const char*& p, int32_t& value) {
+    char c = p[0];
+    char next = p[1]; // p[0] is not the terminator, so p[1] is readable
+    switch (c) {
+    case '|':
+    case '&':
+    case '=':
+    case '>':
+        if (next == c || (c == '>' && next == '=')) {
+            value = (c << 8) | next;
+            p += 2;
+            return TokPunct;
+        }
+        break;
+    case '!':
+        if (next == '=') {
+            value = ('!' << 8) | '=';
+            p += 2;
+            return TokPunct;
+        }
+        break;
+    case '<':
+        if (next == '<' || next == '=') {
+            value = ('<' << 8) | next;
+            p += 2;
+            return TokPunct;
+        }
+        if (next == '&') {
+            ++p;
+            return Fail(MsgSyntaxError);
+        }
+        break;
+    case ']': {
+        // "][" joins two bracketed parts of one address: '[EAX][EBX]' reads as '[EAX+EBX]'.
+        const char* q = SkipBlanks(p + 1);
+        if (*q == '[') {
+            value = '+';
+            p = q + 1;
+            return TokPunct;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    value = SignedByte(c);
+    ++p;
+    return TokPunct;
+}
+
+} // namespace
+
+void ReadToken(int mode) {
+    scanValue = 0;
+    scanText[0] = '\0';
+    const char* p = SkipBlanks(scanPos);
+    int32_t value = 0;
+    int32_t kind;
+    char c = *p;
+    if (c == '\0' || c == ';')
+        kind = TokEnd; // p stays, so every further call gives TokEnd again
+    else if (Is(c, CcIdentStart))
+        kind = ScanIdentifier(p, mode, value);
+    else if (Is(c, CcDigit))
+        kind = ScanNumber(p, value);
+    else if (c == '\'')
+        kind = ScanCharConst(p, value);
+    else
+        kind = ScanPunctuation(p, value);
+    scanPos = p;
+    scanKind = kind;
+    if (kind != TokError)
+        scanValue = value;
+}
