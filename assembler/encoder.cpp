@@ -1,1 +1,466 @@
-// Placeholder until this piece of the assembler lands.
+// Builds the bytes of one instruction from a table row and the written operands, with a mask of
+// the bits the source determines.
+//
+// Layout of the code produced:
+//
+//   prefixes                         body
+//   [F0] [66] [67] [seg]   [REP byte] opcode 1..3 [ModRM] [SIB] [disp 0/1/4] [imm 0..4] [rel 0/1/4]
+//
+//   F0 LOCK, 66 operand size 16, 67 address size 16, seg = 26 ES, 2E CS, 36 SS, 3E DS, 64 FS,
+//   65 GS. The repeat byte of a REP row belongs to the row's opcode, so it stands inside the body.
+#include "encoder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "names.h"
+#include "operand_code.h"
+
+namespace {
+
+constexpr const char* MsgSpecifySize = "Please specify operand size";
+constexpr const char* MsgIndexing = "Invalid indexing mode";
+constexpr const char* MsgPopCs = "Unable to POP CS";
+constexpr const char* MsgDoesNotFit = "Constant does not fit into operand";
+constexpr const char* MsgJumpRange = "Relative jump out of range, use %s LONG form";
+constexpr const char* MsgWideImmediate = "Immediate operand cannot exceed 4 bytes";
+constexpr const char* MsgInternal = "Internal Assembler error";
+
+constexpr uint8_t SegmentPrefixByte[6] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65};
+
+// Room for the longest body the table yields and then some, so that no index computed below can
+// leave the buffer; the final length is checked against the 16 bytes of the model.
+constexpr int BodySize = 24;
+
+struct Field {
+    uint32_t value = 0;
+    int size = 0;
+    bool open = false;
+};
+
+bool FitsSigned8(int32_t v) {
+    return v >= -128 && v <= 127;
+}
+
+void WriteLittleEndian(uint8_t* to, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        to[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+class Encoder {
+public:
+    Encoder(const EncodeRequest& rq, char* errorText) : rq_(rq), row_(*rq.row), err_(errorText) {}
+
+    EncodeOutcome Run(AsmModel& model);
+
+private:
+    EncodeOutcome Fail(const char* message) {
+        CopyAsmMessage(err_, message);
+        return EncodeError;
+    }
+    void Put(int at, uint8_t bits, uint8_t bitMask) {
+        body_[at] |= bits;
+        mask_[at] |= bitMask;
+    }
+    int ModRmAt() const { return last_ + 1; }
+    void OverrideUnless(int32_t segment, int defaultSegment) {
+        if (segment >= 0 && segment != defaultSegment) {
+            segPrefix_ = segment;
+        }
+    }
+    EncodeOutcome Operand(uint8_t code, const AsmOperand& op);
+    EncodeOutcome Memory(AsmOperand op);
+    EncodeOutcome ImmediateOfOperandSize(const AsmOperand& op);
+    EncodeOutcome SegmentInOpcode(const AsmOperand& op);
+
+    const EncodeRequest& rq_;
+    const CommandEntry& row_;
+    char* err_;
+
+    uint8_t body_[BodySize] = {};
+    uint8_t mask_[BodySize] = {};
+    int last_ = 0; // index of the last opcode byte in the body
+    int modRm_ = 0;
+    int sib_ = 0;
+    Field disp_;
+    Field imm_;
+    Field jump_; // target; size is the relative field's size
+    int segPrefix_ = -1;
+    int32_t dataSize_ = 0;
+};
+
+EncodeOutcome Encoder::Run(AsmModel& model) {
+    for (int i = 0; i < 4; ++i) {
+        mask_[i] = static_cast<uint8_t>(row_.fixedMask >> (8 * i));
+        body_[i] = static_cast<uint8_t>((row_.fixedBits & row_.fixedMask) >> (8 * i));
+    }
+    last_ = row_.opcodeLength - 1 + (rq_.repeatPrefix ? 1 : 0);
+    dataSize_ = rq_.dataSize;
+
+    if (row_.encodingFlags & (FlagW | FlagW3)) {
+        if (dataSize_ == 0) {
+            return Fail(MsgSpecifySize);
+        }
+        const uint8_t w = (row_.encodingFlags & FlagW) ? 0x01 : 0x08;
+        Put(last_, dataSize_ > 1 ? w : 0, w);
+    }
+    if ((row_.groupType & GroupMask) == Group3DNow) {
+        imm_.value = (row_.fixedBits >> 16) & 0xFF;
+        imm_.size = 1;
+    }
+
+    const uint8_t codes[3] = {row_.operand1, row_.operand2, row_.operand3};
+    for (int pos = 0; pos < 3; ++pos) {
+        if (codes[pos] == ArgNone || IsImplicitOperand(codes[pos])) {
+            break;
+        }
+        if (const EncodeOutcome r = Operand(codes[pos], rq_.operands[pos]); r != EncodeSuccess) {
+            return r;
+        }
+    }
+
+    uint8_t prefix[4];
+    int p = 0;
+    if (rq_.lockPrefix) {
+        prefix[p++] = 0xF0;
+    }
+    if (dataSize_ == 2 && !(row_.encodingFlags & FlagWord16)) {
+        prefix[p++] = 0x66;
+    }
+    if (rq_.addressSize == 2) {
+        prefix[p++] = 0x67;
+    }
+    if (segPrefix_ >= 0) {
+        prefix[p++] = SegmentPrefixByte[segPrefix_];
+    }
+
+    int at = last_ + 1 + modRm_ + sib_;
+    if (disp_.size > 0) {
+        WriteLittleEndian(body_ + at, disp_.value, disp_.size);
+        if (!disp_.open) {
+            std::memset(mask_ + at, 0xFF, disp_.size);
+        }
+        at += disp_.size;
+    }
+    if (imm_.size > 0) {
+        // Only the 1- and 2-byte fields can lose bits; the 3-byte field of ENTER is checked by
+        // the matcher's ranges.
+        const uint32_t high = imm_.size == 1 ? imm_.value >> 8 : imm_.value >> 16;
+        const uint32_t allOnes = imm_.size == 1 ? 0xFFFFFFu : 0xFFFFu;
+        if (imm_.size <= 2 && high != 0 && high != allOnes) {
+            return Fail(MsgDoesNotFit);
+        }
+        WriteLittleEndian(body_ + at, imm_.value, imm_.size);
+        if (!imm_.open) {
+            std::memset(mask_ + at, 0xFF, imm_.size);
+        }
+        at += imm_.size;
+    }
+
+    int length = at; // L: the body without the relative field
+    model.jumpSize = jump_.size;
+    model.jumpDisplacement = static_cast<int32_t>(jump_.value - uint32_t(p + length + jump_.size));
+    model.jumpFieldOffset = p + length;
+    if (jump_.size > 0) {
+        if (rq_.address != 0) {
+            const int32_t rel =
+                static_cast<int32_t>(uint32_t(model.jumpDisplacement) - rq_.address);
+            if (jump_.size == 1 && !jump_.open && !FitsSigned8(rel)) {
+                if (rq_.longRetry || (rq_.jumpKeywords & (JumpShort | JumpLong))) {
+                    std::snprintf(err_, AsmErrorTextSize, MsgJumpRange, rq_.mnemonic);
+                    return EncodeError;
+                }
+                return RetryLong;
+            }
+            WriteLittleEndian(body_ + length, static_cast<uint32_t>(rel), jump_.size);
+        }
+        if (!jump_.open) {
+            std::memset(mask_ + length, 0xFF, jump_.size);
+        }
+        length += jump_.size;
+    }
+
+    if (p + length > static_cast<int>(sizeof model.codeBytes)) {
+        return Fail(MsgInternal);
+    }
+    std::memcpy(model.codeBytes, prefix, p);
+    std::memset(model.codeMask, 0xFF, p);
+    std::memcpy(model.codeBytes + p, body_, length);
+    std::memcpy(model.codeMask + p, mask_, length);
+    model.codeLength = p + length;
+    return EncodeSuccess;
+}
+
+EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
+    const bool anyRegister = op.regIndex == AnyRegister;
+    const uint8_t reg = static_cast<uint8_t>(op.regIndex & 7);
+    switch (code) {
+    case ArgReg:
+    case ArgReg32:
+    case ArgMmx:
+    case Arg3DNow:
+    case ArgCr:
+    case ArgDr:
+    case ArgSeg:
+        modRm_ = 1;
+        if (!anyRegister) {
+            Put(ModRmAt(), static_cast<uint8_t>(reg << 3), 0x38);
+        }
+        return EncodeSuccess;
+    case ArgRegLow:
+    case ArgSTi:
+        if (!anyRegister) {
+            Put(last_, reg, 0x07);
+        }
+        return EncodeSuccess;
+    case ArgRm:
+    case ArgRm8:
+    case ArgRm16:
+    case ArgRm32:
+    case ArgReg32InRm:
+    case ArgMmxRm:
+    case ArgMmxInRm:
+    case Arg3DNowRm:
+    case Arg3DNowInRm:
+    case ArgJumpRm:
+        modRm_ = 1;
+        if (op.opType == ArgRm) {
+            return Memory(op);
+        }
+        Put(ModRmAt(), 0xC0, 0xC0);
+        if (!anyRegister) {
+            Put(ModRmAt(), reg, 0x07);
+        }
+        return EncodeSuccess;
+    case ArgMem:
+    case ArgMemFarPtr:
+    case ArgMemFarJump:
+    case ArgMem6:
+    case ArgMemBounds:
+    case ArgMemI16:
+    case ArgMemW16:
+    case ArgMemI32:
+    case ArgMemI64:
+    case ArgMemBcd:
+    case ArgMemF32:
+    case ArgMemF64:
+    case ArgMemF80:
+    case ArgMemEnv:
+    case ArgMemState:
+    case ArgMemFxState:
+        modRm_ = 1;
+        return Memory(op);
+    case ArgStrSrc:
+    case ArgXlat:
+        OverrideUnless(op.segReg, SegDS);
+        return EncodeSuccess;
+    case ArgImm:
+    case ArgImmLogic:
+    case ArgImmService:
+        return ImmediateOfOperandSize(op);
+    case ArgImm8S:
+    case ArgCount8:
+    case ArgImm8:
+        if (imm_.size == 2) { // ENTER: the 16-bit frame size, then the 8-bit level
+            imm_.value = (imm_.value & 0xFFFF) | (static_cast<uint32_t>(op.constant) << 16);
+            imm_.size = 3;
+        } else {
+            imm_.value = static_cast<uint32_t>(op.constant);
+            imm_.size = 1;
+        }
+        imm_.open = imm_.open || op.constantUndefined != 0;
+        return EncodeSuccess;
+    case ArgImm16:
+        imm_ = {static_cast<uint32_t>(op.constant), 2, op.constantUndefined != 0};
+        return EncodeSuccess;
+    case ArgMemAbs:
+        disp_ = {static_cast<uint32_t>(op.constant), 4, op.constantUndefined != 0};
+        OverrideUnless(op.segReg, SegDS);
+        return EncodeSuccess;
+    case ArgJumpShort:
+    case ArgJumpNear:
+        jump_ = {static_cast<uint32_t>(op.constant), code == ArgJumpShort ? 1 : 4,
+                 op.constantUndefined != 0};
+        return EncodeSuccess;
+    case ArgJumpFar: // offset first, then the selector
+        disp_ = {static_cast<uint32_t>(op.constant), 4, op.constantUndefined != 0};
+        imm_ = {static_cast<uint32_t>(op.segReg), 2, op.constantUndefined != 0};
+        return EncodeSuccess;
+    case ArgSegInOpcode:
+        return SegmentInOpcode(op);
+    case ArgAcc:
+    case ArgAX:
+    case ArgDX:
+    case ArgCL:
+    case ArgST0:
+    case ArgStrDst:
+    case ArgOne:
+        return EncodeSuccess;
+    default:
+        return Fail(MsgInternal);
+    }
+}
+
+EncodeOutcome Encoder::ImmediateOfOperandSize(const AsmOperand& op) {
+    if (dataSize_ == 0) {
+        // Only a lone immediate may default to 32 bits (PUSH imm).
+        if (row_.operand2 != ArgNone || !(row_.encodingFlags & FlagS)) {
+            return Fail(MsgSpecifySize);
+        }
+        dataSize_ = 4;
+    }
+    if (dataSize_ > 4) { // FWORD, QWORD, TBYTE: no instruction takes such an immediate
+        return Fail(MsgWideImmediate);
+    }
+    imm_.value = static_cast<uint32_t>(op.constant);
+    imm_.open = op.constantUndefined != 0;
+    imm_.size = dataSize_;
+    if (row_.encodingFlags & FlagS) {
+        if (dataSize_ > 1 && (rq_.compactFlags & CompactImmediate) &&
+            (imm_.open || FitsSigned8(op.constant))) {
+            body_[last_] |= 0x02;
+            imm_.size = 1;
+        }
+        mask_[last_] |= 0x02;
+    }
+    return EncodeSuccess;
+}
+
+// ModRM and SIB, as the processor reads them:
+//
+//   ModRM   7   6   5   4   3   2   1   0        SIB   7   6   5   4   3   2   1   0
+//         +-------+-----------+-----------+            +-------+-----------+-----------+
+//         |  mod  |    reg    |    r/m    |            | scale |   index   |   base    |
+//         +-------+-----------+-----------+            +-------+-----------+-----------+
+//
+//   mod 0: no displacement (r/m 5: disp32 alone), 1: disp8, 2: disp32, 3: r/m is a register.
+//   r/m 4 (mod 0..2): a SIB byte follows. SIB index 4: no index; base 5 with mod 0: disp32, no
+//   base. scale 0..3 means factor 1, 2, 4, 8.
+EncodeOutcome Encoder::Memory(AsmOperand op) {
+    int32_t base = op.baseReg;
+    int32_t index = op.regIndex;
+    int32_t scale = op.scaleFactor;
+    const int32_t disp = op.constant;
+    const bool open = op.constantUndefined != 0;
+    const bool shortDisp = (rq_.compactFlags & CompactDisplacement) && (open || FitsSigned8(disp));
+    const int at = ModRmAt();
+
+    if (base < 0 && index < 0) {
+        Put(at, 0x05, 0xC7);
+        disp_ = {static_cast<uint32_t>(disp), 4, open};
+        OverrideUnless(op.segReg, SegDS);
+        return EncodeSuccess;
+    }
+
+    if (index < 0 && base != 4) {
+        mask_[at] |= 0xC0;
+        // mod 0 with r/m 5 would mean an absolute address, so EBP always takes a displacement.
+        if (disp != 0 || open || base == 5) {
+            if (shortDisp) {
+                body_[at] |= 0x40;
+                disp_ = {static_cast<uint32_t>(disp), 1, open};
+            } else {
+                body_[at] |= 0x80;
+                disp_ = {static_cast<uint32_t>(disp), 4, open};
+            }
+        }
+        if (base == AnyRegister) {
+            OverrideUnless(op.segReg, -1);
+        } else {
+            Put(at, static_cast<uint8_t>(base), 0x07);
+            OverrideUnless(op.segReg, DefaultSegment(base));
+        }
+        return EncodeSuccess;
+    }
+
+    sib_ = 1;
+    // [EBP+r] as [r+EBP] spares the zero displacement EBP as base would need.
+    if (base == 5 && index >= 0 && scale == 1 && disp == 0 && !open) {
+        base = index;
+        index = 5;
+    }
+    // ESP cannot be an index; unscaled it can swap with the base.
+    if (index == 4 && scale <= 1) {
+        index = base;
+        base = 4;
+        scale = 1;
+    }
+    // [r*2+d8] as [r+r*1+d8] avoids the disp32 that a SIB without base needs.
+    if (base < 0 && index >= 0 && scale == 2 && FitsSigned8(disp) && !open) {
+        base = index;
+        scale = 1;
+    }
+    if (index == 4) {
+        return Fail(MsgIndexing);
+    }
+
+    uint8_t mod;
+    if (base < 0) {
+        mod = 0x00;
+        disp_ = {static_cast<uint32_t>(disp), 4, open};
+    } else if (disp == 0 && !open && base != 5) {
+        mod = 0x00;
+    } else if (shortDisp) {
+        mod = 0x40;
+        disp_ = {static_cast<uint32_t>(disp), 1, open};
+    } else {
+        mod = 0x80;
+        disp_ = {static_cast<uint32_t>(disp), 4, open};
+    }
+    Put(at, mod | 0x04, 0xC7);
+
+    const int sibAt = at + 1;
+    const uint8_t scaleBits = scale == 2 ? 0x40 : scale == 4 ? 0x80 : scale == 8 ? 0xC0 : 0x00;
+    Put(sibAt, scaleBits, 0xC0);
+    const int32_t sibIndex = index < 0 ? 4 : index;
+    if (sibIndex != AnyRegister) {
+        Put(sibAt, static_cast<uint8_t>((sibIndex & 7) << 3), 0x38);
+    }
+    const int32_t sibBase = base < 0 ? 5 : base;
+    if (sibBase != AnyRegister) {
+        Put(sibAt, static_cast<uint8_t>(sibBase & 7), 0x07);
+    }
+
+    if (base == AnyRegister) {
+        OverrideUnless(op.segReg, -1);
+    } else {
+        OverrideUnless(op.segReg, base < 0 ? SegDS : DefaultSegment(base));
+    }
+    return EncodeSuccess;
+}
+
+// PUSH and POP of a segment register: ES, CS, SS, DS sit in bits 3..5 of the one-byte opcode
+// (06/07 + 8*sreg); FS and GS have two-byte opcodes of their own.
+EncodeOutcome Encoder::SegmentInOpcode(const AsmOperand& op) {
+    const bool push = std::strcmp(rq_.mnemonic, "PUSH") == 0;
+    const int32_t segment = op.regIndex;
+    if (segment == SegFS || segment == SegGS) {
+        body_[0] = 0x0F;
+        body_[1] = segment == SegFS ? (push ? 0xA0 : 0xA1) : (push ? 0xA8 : 0xA9);
+        mask_[0] = mask_[1] = 0xFF;
+        last_ = 1;
+        return EncodeSuccess;
+    }
+    if (segment < 0 || segment > SegDS) {
+        return Fail(MsgInternal);
+    }
+    if (segment == SegCS && std::strcmp(rq_.mnemonic, "POP") == 0) {
+        return Fail(MsgPopCs);
+    }
+    body_[last_] = static_cast<uint8_t>((body_[last_] & ~0x38) | (segment << 3));
+    return EncodeSuccess;
+}
+
+} // namespace
+
+void CopyAsmMessage(char* errorText, const char* message) {
+    const size_t n = std::strlen(message);
+    const size_t keep = n < AsmErrorTextSize - 1 ? n : AsmErrorTextSize - 1;
+    std::memcpy(errorText, message, keep);
+    errorText[keep] = '\0';
+}
+
+EncodeOutcome EncodeRow(const EncodeRequest& request, AsmModel& model, char* errorText) {
+    return Encoder(request, errorText).Run(model);
+}

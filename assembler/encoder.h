@@ -1,0 +1,43 @@
+// Encoder: builds the machine code of one instruction from the table row the matcher chose and
+// the written operands. Internal to the line assembler.
+#pragma once
+
+#include <cstdint>
+
+#include "command_table.h"
+#include "line_assembler.h"
+#include "operand_parser.h"
+
+// Jump keyword bits of the first operand, as the operand parser sets them, and the matcher's
+// pending mark: set while no jump or call form has looked at the keywords yet.
+constexpr int32_t JumpShort = 1;
+constexpr int32_t JumpLong = 2;
+constexpr int32_t JumpNear = 4;
+constexpr int32_t JumpFar = 8;
+constexpr int32_t JumpPending = 0x80;
+
+enum EncodeOutcome {
+    EncodeSuccess, // the code is in the model; codeLength holds its length
+    EncodeError,   // the message is in errorText
+    RetryLong,     // a short jump does not reach: walk the table again without short forms
+};
+
+struct EncodeRequest {
+    const CommandEntry* row;
+    const AsmOperand* operands; // three records, not written ones with opType ArgNone
+    int32_t dataSize;           // operand size settled by the matcher, 0 when open
+    int32_t addressSize;        // 2 or 4
+    bool lockPrefix;
+    bool repeatPrefix; // the row is a REP row whose prefix byte is part of its opcode
+    int32_t jumpKeywords;
+    bool longRetry;
+    uint32_t address; // 0: not known, relative fields stay 0
+    uint32_t compactFlags;
+    const char* mnemonic;
+};
+
+// errorText must have room for AsmErrorTextSize characters.
+EncodeOutcome EncodeRow(const EncodeRequest& request, AsmModel& model, char* errorText);
+
+// Copies a message into an error buffer of AsmErrorTextSize characters.
+void CopyAsmMessage(char* errorText, const char* message);

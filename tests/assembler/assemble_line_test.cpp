@@ -1,0 +1,607 @@
+// AssembleLine from text to bytes: the choice of row, ModRM/SIB, immediates, relative jumps,
+// prefixes, the mask of determined bits and the error report.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "line_assembler.h"
+
+namespace {
+
+constexpr uint32_t At = 0x400000;
+
+std::string Hex(const uint8_t* bytes, int count) {
+    std::string text;
+    char item[4];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(item, sizeof item, "%02X", bytes[i]);
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += item;
+    }
+    return text;
+}
+
+std::string AllDetermined(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += i == 0 ? "FF" : " FF";
+    }
+    return text;
+}
+
+struct Outcome {
+    int32_t result;
+    std::string code;
+    std::string mask;
+    std::string error;
+    AsmModel model;
+};
+
+Outcome Assemble(const char* line, uint32_t address = At, int32_t skipMatches = 0,
+                 uint32_t compactFlags = 0) {
+    Outcome out{};
+    std::memset(&out.model, 0xCC, sizeof out.model);
+    char errorText[AsmErrorTextSize];
+    std::memset(errorText, 'x', sizeof errorText);
+    out.result = AssembleLine(line, address, &out.model, skipMatches, compactFlags, errorText);
+    out.error = errorText;
+    if (out.result > 0) {
+        out.code = Hex(out.model.codeBytes, out.result);
+        out.mask = Hex(out.model.codeMask, out.result);
+    }
+    return out;
+}
+
+// A line, the code it gives and its mask; a null mask means every bit is determined.
+struct Listing {
+    const char* line;
+    const char* code;
+    const char* mask = nullptr;
+};
+
+void ExpectListing(const Listing& c, uint32_t address, int32_t skipMatches, uint32_t compactFlags) {
+    SCOPED_TRACE(c.line);
+    const Outcome out = Assemble(c.line, address, skipMatches, compactFlags);
+    EXPECT_EQ(out.error, "");
+    ASSERT_GT(out.result, 0);
+    EXPECT_EQ(out.code, c.code);
+    EXPECT_EQ(out.model.codeLength, out.result);
+    const int length = static_cast<int>((std::strlen(c.code) + 1) / 3);
+    EXPECT_EQ(out.result, length);
+    EXPECT_EQ(out.mask, c.mask ? std::string(c.mask) : AllDetermined(length));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choice of the row: first fit in table order.
+
+TEST(AssembleLine, FirstFittingRowInTableOrder) {
+    const Listing cases[] = {
+        {"NOP", "90"},
+        {"RET", "C3"},
+        {"RETN", "C3"},
+        {"RETN 8", "C2 08 00"},
+        {"RETF", "CB"},
+        {"RETF 8", "CA 08 00"},
+        {"MOV EAX,5", "C7 C0 05 00 00 00"}, // C6/C7 /0 stands before B8+r
+        {"MOV EAX,[5]", "8B 05 05 00 00 00"},
+        {"MOV [5],AL", "88 05 05 00 00 00"},
+        {"ADD EAX,EBX", "03 C3"}, // 02/03 stands before 00/01
+        {"ADD EAX,5", "81 C0 05 00 00 00"},
+        {"ADD AL,5", "80 C0 05"},
+        {"SHL EAX,1", "C1 E0 01"}, // C0 /4 stands before D0 /4
+        {"ROL EAX,1", "D1 C0"},
+        {"SAR EAX,CL", "D3 F8"},
+        {"INC AL", "FE C0"}, // 40+r refuses a byte register
+        {"INC EAX", "40"},
+        {"DEC ESI", "4E"},
+        {"IN AL,DX", "EC"},
+        {"IN EAX,DX", "ED"},
+        {"IN AX,DX", "66 ED"},
+        {"IN AL,60", "E4 60"},
+        {"OUT DX,AL", "EE"},
+        {"OUT 80,EAX", "E7 80"},
+        {"XCHG EAX,ECX", "91"},
+        {"XCHG ECX,EAX", "87 C1"},
+        {"MOV AX,DS", "8C D8"}, // the segment forms are 16-bit by themselves: no 66
+        {"MOV DS,AX", "8E D8"},
+        {"MOV EAX,EBX,", "8B C3"},
+        {"INT 3", "CD 03"}, // the mnemonic decides the row, not the operand
+        {"INT3", "CC"},
+        {"LAHF", "9F"},
+        {"FCHS", "D9 E0"},
+        {"FCOMPP", "DE D9"},
+        {"FSTP ST(1)", "DD D9"},
+        {"FADD ST,ST(2)", "D8 C2"},
+        {"FADD ST(2),ST", "DC C2"},
+        {"FADD [EAX]", "D8 00"},
+        {"FADD QWORD PTR [EAX]", "DC 00"},
+        {"FILD QWORD PTR [EAX]", "DF 28"},
+        {"FSTSW AX", "DF E0"},
+        {"FLD TBYTE PTR [ESI]", "DB 2E"},
+        {"LEA EAX,[EBX+ECX*2+10]", "8D 84 4B 10 00 00 00"},
+        {"IMUL EAX,EBX,5", "6B C3 05"},
+        {"IMUL EAX,EBX,100", "69 C3 00 01 00 00"},
+        {"SHLD EAX,EBX,4", "0F A4 D8 04"},
+        {"SHLD EAX,EBX,CL", "0F A5 D8"},
+        {"MOVZX EAX,BYTE PTR [EBX]", "0F B6 03"},
+        {"MOVZX AX,BL", "66 0F B6 C3"},
+        {"MOVSX EAX,AX", "0F BF C0"},
+        {"BT EAX,5", "0F BA E0 05"},
+        {"BOUND EAX,QWORD PTR [EBX]", "62 03"},
+        {"LDS EAX,[EBX]", "C5 03"},
+        {"MOV CR0,EAX", "0F 22 C0"},
+        {"MOV EAX,CR3", "0F 20 D8"},
+        {"MOV DR7,ECX", "0F 23 F9"},
+        {"MOVD MM0,EAX", "0F 6E C0"},
+        {"MOVQ MM1,[EAX]", "0F 6F 08"},
+        {"PSLLW MM1,4", "0F 71 F1 04"},
+        {"PSHUFW MM0,MM1,5", "0F 70 C1 05"},
+        {"PFADD MM0,MM1", "0F 0F C1 9E"},
+        {"PFADD MM0,[EAX+4]", "0F 0F 80 04 00 00 00 9E"}, // the suffix follows the displacement
+        {"CALL [EAX]", "FF 10"},
+        {"JMP EAX", "FF E0"},
+        {"PINSRW MM0,EAX,3", "0F C4 C0 03"},
+        {"VXDCALL 10001", "CD 20 01 00 01 00"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
+TEST(AssembleLine, SizeVariantsOfTheMnemonic) {
+    const Listing cases[] = {
+        {"PUSHA", "66 60"},
+        {"PUSHAW", "66 60"},
+        {"PUSHAD", "60"},
+        {"POPAD", "61"},
+        {"PUSHFD", "9C"},
+        {"POPF", "66 9D"},
+        {"CBW", "66 98"},
+        {"CWDE", "98"},
+        {"CWD", "66 99"},
+        {"CDQ", "99"},
+        {"IRET", "66 CF"},
+        {"IRETD", "CF"},
+        {"JCXZ 400010", "67 E3 0D"},
+        {"JECXZ 400010", "E3 0E"},
+        {"LOOP 400010", "67 E2 0D"},
+        {"LOOPW 400010", "67 E2 0D"},
+        {"LOOPD 400010", "E2 0E"},
+        {"LOOPE 400010", "67 E1 0D"},
+        {"LOOPDE 400010", "E1 0E"},
+        {"LOOPDNE 400010", "E0 0E"},
+        {"LOOPDZ 400010", "E1 0E"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
+TEST(AssembleLine, PrefixesInAnyOrderAndInTheirPlace) {
+    const Listing cases[] = {
+        {"REP MOVSB", "F3 A4"},
+        {"REPZ CMPSB", "F3 A6"},
+        {"REPNE SCASD", "F2 AF"},
+        {"REP MOVSW", "66 F3 A5"},
+        {"lock rep movsb", "F0 F3 A4"},
+        {"REP LOCK MOVSB", "F0 F3 A4"},
+        {"REP STOS WORD PTR [EDI]", "66 F3 AB"},
+        {"REP MOVS BYTE PTR [EDI],BYTE PTR [ESI]", "F3 A4"},
+        {"LOCK ADD DWORD PTR [EAX],1", "F0 81 00 01 00 00 00"},
+        {"LOCK ADD WORD PTR FS:[EAX],1", "F0 66 64 81 00 01 00"},
+        {"LOCK NOP", "F0 90"}, // LOCK goes in front of anything
+        {"MOV AX,1", "66 C7 C0 01 00"},
+        {"STOS BYTE PTR [EDI]", "AA"},
+        {"STOS BYTE PTR ES:[EDI]", "AA"},
+        {"LODS DWORD PTR FS:[ESI]", "64 AD"},
+        {"LODS BYTE PTR DS:[ESI]", "AC"},
+        {"CMPS BYTE PTR SS:[ESI],BYTE PTR [EDI]", "36 A6"},
+        {"XLAT [EBX+AL]", "D7"},
+        {"XLAT ES:[EBX+AL]", "26 D7"},
+        {"MOV EAX,FS:[5]", "64 8B 05 05 00 00 00"},
+        {"MOV EAX,DS:[5]", "8B 05 05 00 00 00"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memory operands: ModRM, SIB, rearranging, default segments.
+
+TEST(AssembleLine, ModRmAndSib) {
+    const Listing cases[] = {
+        {"MOV EAX,[EBX]", "8B 03"},
+        {"MOV EAX,[EBX+4]", "8B 83 04 00 00 00"},
+        {"MOV EAX,[EBP]", "8B 85 00 00 00 00"}, // EBP as base always takes a displacement
+        {"MOV EAX,[ESP]", "8B 04 24"},
+        {"MOV EAX,[ESP+8]", "8B 84 24 08 00 00 00"},
+        {"MOV EAX,[EAX+ESP]", "8B 04 04"}, // ESP becomes the base
+        {"MOV EAX,[EBP+ESI]", "8B 04 2E"}, // ESI becomes the base, EBP the index
+        {"MOV EAX,[EBP+ESI+4]", "8B 84 35 04 00 00 00"},
+        {"MOV EAX,[EBP+ECX]", "8B 04 29"},
+        {"MOV EAX,[ECX*2]", "8B 04 09"}, // base and index ECX
+        {"MOV EAX,[ECX*2+100]", "8B 04 4D 00 01 00 00"},
+        {"MOV EAX,[EBP*2]", "8B 84 2D 00 00 00 00"},
+        {"MOV EAX,[ECX*4]", "8B 04 8D 00 00 00 00"},
+        {"MOV EAX,[EAX+ECX*4+10]", "8B 84 88 10 00 00 00"},
+        {"MOV EAX,[ESI*8+EDI-4]", "8B 84 F7 FC FF FF FF"},
+        {"MOV EAX,[5]", "8B 05 05 00 00 00"},
+        {"MOV EAX,[]", "8B 05 00 00 00 00"},
+        {"MOV EAX,DS:[EBX]", "8B 03"},
+        {"MOV EAX,ES:[EBX]", "26 8B 03"},
+        {"MOV EAX,SS:[EBP+0]", "8B 85 00 00 00 00"},
+        {"MOV EAX,DS:[EBP]", "3E 8B 85 00 00 00 00"},
+        {"MOV EAX,SS:[ESP]", "8B 04 24"},
+        {"MOV EAX,DS:[ESP]", "3E 8B 04 24"},
+        {"MOV EAX,SS:[ECX*4]", "36 8B 04 8D 00 00 00 00"},
+        {"MOV EAX,DS:[ECX*4]", "8B 04 8D 00 00 00 00"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
+TEST(AssembleLine, CompactDisplacementsAndImmediates) {
+    struct Case {
+        uint32_t compactFlags;
+        Listing listing;
+    };
+    const Case cases[] = {
+        {CompactDisplacement, {"MOV EAX,[EBX+4]", "8B 43 04"}},
+        {CompactDisplacement, {"MOV EAX,[EBP]", "8B 45 00"}},
+        {CompactDisplacement, {"MOV EAX,[EBX-80]", "8B 43 80"}},
+        {CompactDisplacement, {"MOV EAX,[EBX-81]", "8B 83 7F FF FF FF"}},
+        {CompactDisplacement, {"MOV EAX,[EBX+7F]", "8B 43 7F"}},
+        {CompactDisplacement, {"MOV EAX,[EBX+80]", "8B 83 80 00 00 00"}},
+        {CompactDisplacement, {"MOV EAX,[ECX*2+10]", "8B 44 09 10"}},
+        {CompactDisplacement, {"MOV EAX,SS:[EBP+ECX*4]", "8B 44 8D 00"}},
+        {CompactDisplacement, {"MOV EAX,[5]", "8B 05 05 00 00 00"}}, // no base: always 4 bytes
+        {CompactDisplacement, {"ADD EAX,5", "81 C0 05 00 00 00"}},
+        {CompactImmediate, {"ADD EAX,5", "83 C0 05"}},
+        {CompactImmediate, {"ADD EAX,-80", "83 C0 80"}},
+        {CompactImmediate, {"ADD EAX,80", "81 C0 80 00 00 00"}},
+        {CompactImmediate, {"ADD AX,5", "66 83 C0 05"}},
+        {CompactImmediate, {"ADD AL,5", "80 C0 05"}}, // no S form for bytes
+        {CompactImmediate, {"MOV EAX,5", "C7 C0 05 00 00 00"}},
+        {CompactImmediate, {"PUSH 5", "6A 05"}},
+        {CompactImmediate, {"ADD EAX,CONST", "83 C0 00", "FF FF 00"}},
+        {CompactImmediate, {"MOV EAX,[EBX+4]", "8B 83 04 00 00 00"}},
+        {CompactDisplacement | CompactImmediate, {"ADD DWORD PTR [EBX+4],5", "83 43 04 05"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compactFlags);
+        ExpectListing(c.listing, At, 0, c.compactFlags);
+    }
+}
+
+TEST(AssembleLine, ImmediatesOfEveryWidth) {
+    const Listing cases[] = {
+        {"ADD DWORD PTR [EAX],5", "81 00 05 00 00 00"},
+        {"MOV AL,-1", "C6 C0 FF"},
+        {"MOV AL,0FF", "C6 C0 FF"},
+        {"MOV AX,-1", "66 C7 C0 FF FF"},
+        {"MOV AX,0FFFF", "66 C7 C0 FF FF"},
+        {"PUSH 5", "68 05 00 00 00"}, // a lone immediate is 32 bits
+        {"ENTER 10,2", "C8 10 00 02"},
+        {"TEST EAX,0FFh", "F7 C0 FF 00 00 00"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
+TEST(AssembleLine, SegmentRegisterInTheOpcode) {
+    const Listing cases[] = {
+        {"PUSH ES", "06"},    {"PUSH CS", "0E"},    {"PUSH SS", "16"},   {"PUSH DS", "1E"},
+        {"PUSH FS", "0F A0"}, {"PUSH GS", "0F A8"}, {"POP ES", "07"},    {"POP SS", "17"},
+        {"POP DS", "1F"},     {"POP FS", "0F A1"},  {"POP GS", "0F A9"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Relative jumps, the second walk and the model's jump fields.
+
+TEST(AssembleLine, RelativeJumps) {
+    const Listing cases[] = {
+        {"JE 400010", "74 0E"},
+        {"JE 400081", "74 7F"},
+        {"JE 400082", "0F 84 7C 00 00 00"}, // one past the short reach: the second walk
+        {"JE 3FFF82", "74 80"},
+        {"JE 3FFF81", "0F 84 7B FF FF FF"},
+        {"JE 401000", "0F 84 FA 0F 00 00"},
+        {"JMP 400002", "EB 00"},
+        {"JMP 401000", "E9 FB 0F 00 00"},
+        {"JMP NEAR 400010", "EB 0E"},
+        {"JMP LONG 400010", "E9 0B 00 00 00"},
+        {"JMP SHORT 400010", "EB 0E"},
+        {"CALL 400010", "E8 0B 00 00 00"},
+        {"JMP FAR 10:2000", "EA 00 20 00 00 10 00"},
+        {"JMP 10:2000", "EA 00 20 00 00 10 00"},
+        {"CALL FAR [EAX]", "FF 18"},
+        {"JMP FAR FWORD PTR [EAX]", "FF 28"},
+        {"JMP NEAR [EAX]", "FF 20"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
+TEST(AssembleLine, JumpFieldsOfTheModel) {
+    struct Case {
+        const char* line;
+        uint32_t address;
+        int32_t jumpSize;
+        int32_t jumpDisplacement;
+        int32_t jumpFieldOffset;
+    };
+    const Case cases[] = {
+        {"JE 401000", At, 4, 0x400FFA, 2},
+        {"JE 400010", At, 1, 0x40000E, 1},
+        {"LOOP 400010", At, 1, 0x40000D, 2}, // behind the 67 prefix
+        {"CALL 400010", At, 4, 0x40000B, 1},
+        {"JE 401000", 0, 1, 0x400FFE, 1}, // not known: no range test, the short form stays
+        {"NOP", At, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Outcome out = Assemble(c.line, c.address);
+        ASSERT_GT(out.result, 0) << out.error;
+        EXPECT_EQ(out.model.jumpSize, c.jumpSize);
+        if (c.jumpSize != 0) {
+            EXPECT_EQ(out.model.jumpDisplacement, c.jumpDisplacement);
+            EXPECT_EQ(out.model.jumpFieldOffset, c.jumpFieldOffset);
+        }
+    }
+}
+
+TEST(AssembleLine, AddressZeroLeavesRelativeFieldsAtZero) {
+    const Listing cases[] = {
+        {"JE 401000", "74 00"},
+        {"JMP 12345678", "EB 00"},
+        {"CALL 401000", "E8 00 00 00 00"},
+        {"LOOP 401000", "67 E2 00"},
+        {"MOV EAX,5", "C7 C0 05 00 00 00"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, 0, 0, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mask: bits left open by "any register", CONST/OFFSET and the generic condition rows.
+
+TEST(AssembleLine, MaskOfDeterminedBits) {
+    const Listing cases[] = {
+        {"JCC 400010", "70 0E", "F0 FF"},
+        {"JCC 401000", "0F 80 FA 0F 00 00", "FF F0 FF FF FF FF"},
+        {"SETCC AL", "0F 90 C0", "FF F0 C7"}, // SETcc ignores the reg field,
+        {"CMOVCC EAX,EBX", "0F 40 C3", "FF F0 FF"},
+        {"MOV EAX,CONST", "C7 C0 00 00 00 00", "FF FF 00 00 00 00"},
+        {"MOV EAX,OFFSET", "C7 C0 00 00 00 00", "FF FF 00 00 00 00"},
+        {"MOV EAX,R32", "8B C0", "FF F8"},
+        {"MOV R32,EAX", "8B C0", "FF C7"},
+        {"MOV R8,CL", "8A C1", "FF C7"},
+        {"PUSH R32", "50", "F8"},
+        {"FLD FPU", "D9 C0", "FF F8"},
+        {"PADDB MMX,MM1", "0F FC C1", "FF FF C7"},
+        {"MOV EAX,[R32]", "8B 00", "FF F8"},
+        {"MOV EAX,[R32+ECX*4]", "8B 04 88", "FF FF F8"},
+        {"MOV EAX,[EAX+CONST]", "8B 80 00 00 00 00", "FF FF 00 00 00 00"},
+        {"MOV EAX,[CONST]", "8B 05 00 00 00 00", "FF FF 00 00 00 00"},
+        {"JMP CONST", "EB FE", "FF 00"}, // an open target is neither range-tested nor masked
+        {"CALL OFFSET", "E8 FB FF BF FF", "FF 00 00 00 00"},
+        {"JMP FAR CONST:CONST", "EA 00 00 00 00 00 00", "FF 00 00 00 00 00 00"},
+        {"ENTER 10,CONST", "C8 10 00 00", "FF 00 00 00"}, // one field: open as a whole
+        {"LOCK ADD DWORD PTR [EAX],CONST", "F0 81 00 00 00 00 00", "FF FF FF 00 00 00 00"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// skipMatches: later fitting rows.
+
+TEST(AssembleLine, SkipMatchesTakesALaterFittingRow) {
+    struct Case {
+        int32_t skipMatches;
+        Listing listing;
+    };
+    const Case cases[] = {
+        {1, {"MOV EAX,5", "B8 05 00 00 00"}},    {1, {"MOV AL,5", "B0 05"}},
+        {1, {"MOV EAX,[5]", "A1 05 00 00 00"}},  {1, {"ADD EAX,EBX", "01 D8"}},
+        {1, {"ADD EAX,5", "05 05 00 00 00"}},    {1, {"SHL EAX,1", "D1 E0"}},
+        {1, {"XCHG EAX,ECX", "87 C8"}},          {1, {"JMP 400010", "E9 0B 00 00 00"}},
+        {1, {"JE 401000", "0F 84 FA 0F 00 00"}}, {-1, {"MOV EAX,5", "C7 C0 05 00 00 00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skipMatches);
+        ExpectListing(c.listing, At, c.skipMatches, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines without an instruction and the guards.
+
+TEST(AssembleLine, LinesWithoutAnInstructionGiveZeroAndNoMessage) {
+    for (const char* line : {"", "   ", "\t \t", "; a comment", "  ;MOV EAX,1"}) {
+        SCOPED_TRACE(line);
+        const Outcome out = Assemble(line);
+        EXPECT_EQ(out.result, 0);
+        EXPECT_EQ(out.error, "");
+        EXPECT_EQ(out.model.codeLength, 0);
+    }
+}
+
+TEST(AssembleLine, Guards) {
+    AsmModel model;
+    char errorText[AsmErrorTextSize];
+
+    model.codeLength = 7;
+    std::strcpy(errorText, "stale");
+    EXPECT_EQ(AssembleLine(nullptr, At, &model, 0, 0, errorText), 0);
+    EXPECT_STREQ(errorText, "Internal MORVATH error");
+    EXPECT_EQ(model.codeLength, 0);
+
+    std::strcpy(errorText, "stale");
+    EXPECT_EQ(AssembleLine("NOP", At, nullptr, 0, 0, errorText), 0);
+    EXPECT_STREQ(errorText, "Internal MORVATH error");
+
+    EXPECT_EQ(AssembleLine(nullptr, At, nullptr, 0, 0, nullptr), 0);
+
+    model.codeLength = 7;
+    EXPECT_EQ(AssembleLine("NOP", At, &model, 0, 0, nullptr), 0);
+    EXPECT_EQ(model.codeLength, 0);
+}
+
+TEST(AssembleLine, AnErrorClearsAStaleMessageAndLength) {
+    AsmModel model;
+    char errorText[AsmErrorTextSize];
+    ASSERT_LT(AssembleLine("FOO", At, &model, 0, 0, errorText), 0);
+    EXPECT_EQ(AssembleLine("NOP", At, &model, 0, 0, errorText), 1);
+    EXPECT_STREQ(errorText, "");
+    EXPECT_LT(AssembleLine("MOV AL,100", At, &model, 0, 0, errorText), 0);
+    EXPECT_EQ(model.codeLength, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors: each bad line with its exact message and minus the characters read.
+
+struct BadLine {
+    const char* line;
+    const char* message;
+    int32_t result;
+};
+
+void ExpectError(const BadLine& c, int32_t skipMatches = 0) {
+    SCOPED_TRACE(c.line);
+    const Outcome out = Assemble(c.line, At, skipMatches);
+    EXPECT_EQ(out.error, c.message);
+    EXPECT_EQ(out.result, c.result);
+    EXPECT_EQ(out.model.codeLength, 0);
+}
+
+TEST(AssembleLine, ErrorsBeforeTheWalk) {
+    const BadLine cases[] = {
+        {"LOCK LOCK INC EAX", "Duplicated LOCK prefix", -10},
+        {"REP REPNE MOVSB", "Duplicated REP prefix", -10},
+        {"REPE LOCK REP CMPSB", "Duplicated REP prefix", -14},
+        {"LOCK", "Command mnemonic expected", -4},
+        {"REP ", "Command mnemonic expected", -4},
+        {"PTR EAX", "Command mnemonic expected", -4},
+        {"5", "Command mnemonic expected", -1},
+        {"EAX,1", "Command mnemonic expected", -3},
+        {"ABCDEFGHIJKLMNOPQ", "Command mnemonic expected", -17},
+        {"MOV EAX EBX", "Extra input after operand", -11},
+        {"MOV EAX,EBX]", "Extra input after operand", -12},
+        {"MOV EAX]", "Extra input after operand", -8},
+        {"SHLD EAX,EBX,1,", "Extra input after operand", -15},
+        {"SHLD EAX,EBX,1 2", "Extra input after operand", -16},
+        {"MOV EAX,EBX EXTRA", "Unknown identifier", -17},
+        {"MOV EAX,[AX]", "Sorry, 16-bit addressing is not supported", -11},
+        {"MOV EAX,1.5", "Floating-point numbers are not allowed in command", -11},
+    };
+    for (const BadLine& c : cases) {
+        ExpectError(c);
+    }
+}
+
+TEST(AssembleLine, ErrorsOfTheWalk) {
+    const BadLine cases[] = {
+        {"REP NOP", "Unrecognized command", -7}, // points behind the mnemonic
+        {"FOO EAX", "Unrecognized command", -4},
+        {"FOO   EAX,[EBX]", "Unrecognized command", -6},
+        {"ABCDEFGHIJKLMNOP", "Unrecognized command", -16},
+        {"JN 400010", "Unrecognized command", -3},
+        {"PUSHAX", "Unrecognized command", -6},
+        {"MOV EAX", "Too few operands", -7},
+        {"SHLD EAX,EBX", "Too few operands", -12},
+        {"MOV EAX,1,2", "Too many operands", -11},
+        {"NOP EAX", "Too many operands", -7},
+        {"RET 4", "Too many operands", -5}, // RET is a synonym only in the row C3
+        {"MOV EAX,DS", "Command does not support given operands", -10},
+        {"JMP SHORT [EAX]", "Command does not support given operands", -15},
+        {"JMP FAR 401000", "Command does not support given operands", -14},
+        {"PUSH SHORT 5", "Command does not support given operands", -12},
+        {"LOOP 401000", "Command does not support given operands", -11},
+        {"INT SHORT 3", "Invalid jump size modifier", -11},
+        {"LOOP LONG 400010", "Invalid jump size modifier", -16},
+        {"BSWAP AL", "Bad operand size", -8},
+        {"XADD EAX,BX", "Different size of operands", -11},
+        {"STOS BYTE PTR DS:[EDI]", "Invalid segment register", -22},
+        {"INT 100", "Constant out of expected range", -7},
+        {"ENTER 10000,0", "Constant out of expected range", -13},
+        // Two rows answer to RETN: the count of names outranks the reason of the last one.
+        {"RETN 10000", "Command does not support given operands", -10},
+    };
+    for (const BadLine& c : cases) {
+        ExpectError(c);
+    }
+}
+
+TEST(AssembleLine, ErrorsOfTheEncoding) {
+    const BadLine cases[] = {
+        {"ADD [EAX],5", "Please specify operand size", -11},
+        {"NOT [EAX]", "Please specify operand size", -9},
+        {"MOV AL,100", "Constant does not fit into operand", -10},
+        {"MOV AX,10000", "Constant does not fit into operand", -12},
+        {"JMP 10000:0", "Constant does not fit into operand", -11},
+        {"MOV EAX,[ESP*2]", "Invalid indexing mode", -15},
+        {"MOV EAX,[ESP+ESP]", "Invalid indexing mode", -17},
+        {"POP CS", "Unable to POP CS", -6},
+        {"JMP SHORT 401000", "Relative jump out of range, use JMP LONG form", -16},
+        {"JE SHORT 3FFF81", "Relative jump out of range, use JE LONG form", -15},
+        {"MOV QWORD PTR [EAX],5", "Immediate operand cannot exceed 4 bytes", -21},
+        {"MOV FWORD PTR [EAX],5", "Immediate operand cannot exceed 4 bytes", -21},
+        {"ADD TBYTE PTR [EAX],5", "Immediate operand cannot exceed 4 bytes", -21},
+    };
+    for (const BadLine& c : cases) {
+        ExpectError(c);
+    }
+}
+
+TEST(AssembleLine, ErrorsWhenSkippingFittingRows) {
+    // Passing over the only fitting row leaves no row whose mnemonic matched.
+    ExpectError({"NOP", "Unrecognized command", -3}, 1);
+    ExpectError({"ADD EAX,EBX", "Command does not support given operands", -11}, 2);
+}
+
+TEST(AssembleLine, WideImmediateIsRefusedWhateverTheCompaction) {
+    // The sign-extended form would otherwise turn a QWORD operation into a DWORD one.
+    const Outcome out = Assemble("ADD QWORD PTR [EAX],5", At, 0, CompactImmediate);
+    EXPECT_EQ(out.error, "Immediate operand cannot exceed 4 bytes");
+    EXPECT_EQ(out.result, -21);
+}
+
+TEST(AssembleLine, LongestMessagesFitTheErrorBuffer) {
+    struct Guarded {
+        char errorText[AsmErrorTextSize];
+        char guard[16];
+    };
+    for (const char* line : {"MOV EAX,1.5", "LOOPDNE SHORT 401000"}) {
+        SCOPED_TRACE(line);
+        Guarded g;
+        std::memset(&g, 'x', sizeof g);
+        AsmModel model;
+        EXPECT_LT(AssembleLine(line, At, &model, 0, 0, g.errorText), 0);
+        EXPECT_EQ(std::strlen(g.errorText), 49u) << g.errorText;
+        for (const char c : g.guard) {
+            EXPECT_EQ(c, 'x');
+        }
+    }
+    AsmModel model;
+    char errorText[AsmErrorTextSize];
+    AssembleLine("LOOPDNE SHORT 401000", At, &model, 0, 0, errorText);
+    EXPECT_STREQ(errorText, "Relative jump out of range, use LOOPDNE LONG form");
+}
+
+} // namespace
