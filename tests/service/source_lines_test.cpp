@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "source_lines.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SplitLines, CutsTheTrimmedTextAtCarriageReturnLineFeedOnly) {
+    struct Case {
+        std::string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {" \t\r\n\v\f ", {}},
+        {"NOP", {"NOP"}},
+        {"NOP\r\nRET", {"NOP", "RET"}},
+        // Blank lines at both ends go with the trim; those in between stay, empty.
+        {"\r\n\r\n NOP\r\n\r\n\r\nRET \r\n\r\n", {"NOP", "", "", "RET"}},
+        // Blanks inside the text belong to their lines.
+        {"NOP  \r\n  RET", {"NOP  ", "  RET"}},
+        {"NOP\r\n \t \r\nRET", {"NOP", " \t ", "RET"}},
+        // A lone line feed or carriage return does not end a line.
+        {"NOP\nRET\rINT3", {"NOP\nRET\rINT3"}},
+        {"NOP\r\r\nRET", {"NOP\r", "RET"}},
+        {"NOP\r\n\nRET", {"NOP", "\nRET"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLines(c.text), c.lines) << "text: '" << c.text << "'";
+}
+
+// The line diStorm writes for a NOP at 0: address, space, bytes padded to 22, tab, text.
+const std::string NopLine = "00000000 90" + std::string(20, ' ') + "\tNOP";
+
+TEST(StripColumns, CutsEveryLineAndEndsEachWithALineBreak) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int count;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"listing", NopLine + "\r\n" + NopLine + "\r\n", 32, "NOP\r\nNOP\r\n"},
+        {"count 0 trims the whole text only", " \r\n NOP \r\n\tRET \r\n", 0, "NOP \r\n\tRET\r\n"},
+        // The whole-text trim comes first, so the first line is cut further on.
+        {"first line begins with blanks", "   " + NopLine + "\r\n" + NopLine, 32, "NOP\r\nNOP\r\n"},
+        {"short lines become empty", "NOP\r\n\r\n" + NopLine, 32, "\r\n\r\nNOP\r\n"},
+        {"count 1000", NopLine + "\r\n" + std::string(1000, 'x') + "\r\n" + NopLine, 1000,
+         "\r\n\r\n\r\n"},
+        {"just past the cut", std::string(1000, 'x') + "y", 1000, "y\r\n"},
+        {"negative count keeps lines whole", "AB\r\ncd", -1, "AB\r\ncd\r\n"},
+        {"no trim or case change of the rest", "0123  mov eax , 1  \r\nx", 4,
+         "  mov eax , 1  \r\n\r\n"},
+        {"lone line feeds stay inside", "0123ab\ncd", 4, "ab\ncd\r\n"},
+        {"empty", "", 32, ""},
+        {"blanks only", " \r\n\t", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StripColumns(c.text, c.count), c.result) << c.name;
+}
+
+TEST(StripColumns, RunningTwiceCutsTwice) {
+    EXPECT_EQ(StripColumns(StripColumns("0123456\r\nabcdefg", 2), 2), "456\r\nefg\r\n");
+}
+
+TEST(PrepareSourceLine, TrimsUpperCasesAndCountsLeadingBlanks) {
+    struct Case {
+        std::string line;
+        std::string work;
+        size_t leadingBlanks;
+    };
+    const Case cases[] = {
+        {"mov al,'q'", "MOV AL,'Q'", 0},
+        {" \t\v\fPush Ebp \r\n", "PUSH EBP", 4},
+        {"", "", 0},
+        {"   ", "", 3},
+        {"nop ; z\xe9", "NOP ; Z\xe9", 0},
+    };
+    std::string work = "left over from a longer line";
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrepareSourceLine(c.line, work), c.leadingBlanks) << c.line;
+        EXPECT_EQ(work, c.work);
+    }
+}
+
+} // namespace
