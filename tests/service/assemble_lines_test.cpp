@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "disasm_factory.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Assemble(const std::vector<std::string>& lines,
+               std::vector<LineRejection>* rejections = nullptr) {
+    Bytes out;
+    const int total = CDisasmFactory().AssembleLines(lines, out, rejections);
+    EXPECT_EQ(total, static_cast<int>(out.size()));
+    return out;
+}
+
+TEST(AssembleLines, EmptyListAppendsNothing) {
+    Bytes out{0xAA};
+    std::vector<LineRejection> rejections;
+    EXPECT_EQ(CDisasmFactory().AssembleLines({}, out, &rejections), 0);
+    EXPECT_EQ(out, Bytes{0xAA});
+    EXPECT_TRUE(rejections.empty());
+}
+
+TEST(AssembleLines, AppendsAfterWhatTheBufferHolds) {
+    Bytes out{0xAA};
+    EXPECT_EQ(CDisasmFactory().AssembleLines({"NOP", "INT3"}, out), 2);
+    EXPECT_EQ(out, (Bytes{0xAA, 0x90, 0xCC}));
+}
+
+// Each line is trimmed and upper-cased as a whole before it is assembled.
+TEST(AssembleLines, CaseAndSurroundingBlanksDoNotMatter) {
+    struct Case {
+        std::string line;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"push ebp", {0x55}},
+        {"Push Ebp", {0x55}},
+        {" \t push ebp \t\r\n\v\f", {0x55}},
+        {"\tmov eax,[1234]  ", {0x8B, 0x05, 0x34, 0x12, 0x00, 0x00}},
+        {"add eax,12345678", {0x81, 0xC0, 0x78, 0x56, 0x34, 0x12}},
+        // Character constants are upper-cased too.
+        {"mov al,'q'", {0xC6, 0xC0, 0x51}},
+        {"MOV AL,'Q'", {0xC6, 0xC0, 0x51}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Assemble({c.line}), c.bytes) << "line: " << c.line;
+}
+
+TEST(AssembleLines, RejectedLineLeavesAGapThatClosesAndIsReported) {
+    std::vector<LineRejection> rejections;
+    const Bytes out = Assemble({"add eax,12345678", "  mov eax,ebx,ecx", "push ebp"}, &rejections);
+    EXPECT_EQ(out, (Bytes{0x81, 0xC0, 0x78, 0x56, 0x34, 0x12, 0x55}));
+    ASSERT_EQ(rejections.size(), 1u);
+    EXPECT_EQ(rejections[0].line, 2);
+    // "MOV EAX,EBX,ECX" is read whole before the extra operand is refused.
+    EXPECT_EQ(rejections[0].column, 16);
+    EXPECT_EQ(rejections[0].leadingBlanks, 2);
+    EXPECT_EQ(rejections[0].message, "Too many operands");
+}
+
+TEST(AssembleLines, LinesWithoutInstructionAreNotRejections) {
+    std::vector<LineRejection> rejections;
+    const Bytes out =
+        Assemble({"", "   ", "; a comment", "nop", "lock lock nop", "inc", "nop"}, &rejections);
+    EXPECT_EQ(out, (Bytes{0x90, 0x90}));
+    ASSERT_EQ(rejections.size(), 2u);
+    EXPECT_EQ(rejections[0].line, 5);
+    EXPECT_EQ(rejections[0].message, "Duplicated LOCK prefix");
+    EXPECT_EQ(rejections[1].line, 6);
+    EXPECT_EQ(rejections[1].message, "Too few operands");
+    for (const LineRejection& r : rejections) {
+        EXPECT_GE(r.column, 1);
+        EXPECT_EQ(r.leadingBlanks, 0);
+    }
+}
+
+// Every line is assembled at the same address, not after the code before it.
+TEST(AssembleLines, SameRelativeJumpOnTwoLinesGivesTheSameBytes) {
+    const Bytes jump{0xE9, 0xFB, 0x0F, 0x00, 0x00};
+    Bytes expected = jump;
+    expected.push_back(0x90);
+    expected.insert(expected.end(), jump.begin(), jump.end());
+    EXPECT_EQ(Assemble({"jmp 401000", "nop", "jmp 401000"}), expected);
+}
+
+// A far conditional jump takes 6 bytes for a line of 4 characters: the buffer must grow.
+TEST(AssembleLines, CodeLongerThanItsText) {
+    const std::vector<std::string> lines(1000, "je 0");
+    const Bytes out = Assemble(lines);
+    ASSERT_EQ(out.size(), 6000u);
+    const Bytes one{0x0F, 0x84, 0xFA, 0xFF, 0xBF, 0xFF};
+    for (size_t i = 0; i < out.size(); i += 6)
+        ASSERT_EQ(Bytes(out.begin() + i, out.begin() + i + 6), one) << "at " << i;
+}
+
+} // namespace
