@@ -1,0 +1,196 @@
+// Our outside disassembler component: the export decodes one 32-bit instruction with Capstone
+// and fills the record with its Intel-syntax text, its bytes and, for a relative branch, a
+// comment giving the target's distance from the instruction ("$+0x10", "$-0x2", "$").
+//
+// The caller loads the component for one run and unloads it afterwards, so the decoder is set up
+// when the library is loaded and torn down when it is unloaded, never per call. Capstone runs
+// without operand details: the text, length, bytes and instruction id are all this needs.
+
+#include "engine_instruction.h"
+
+#include <capstone/capstone.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789abcdef";
+
+// Instructions whose operand, when it is a plain number, is a target reached relative to the
+// instruction.
+constexpr unsigned RelativeBranches[] = {
+    X86_INS_JA,  X86_INS_JAE,  X86_INS_JB,   X86_INS_JBE,   X86_INS_JCXZ,   X86_INS_JECXZ,
+    X86_INS_JE,  X86_INS_JG,   X86_INS_JGE,  X86_INS_JL,    X86_INS_JLE,    X86_INS_JMP,
+    X86_INS_JNE, X86_INS_JNO,  X86_INS_JNP,  X86_INS_JNS,   X86_INS_JO,     X86_INS_JP,
+    X86_INS_JS,  X86_INS_CALL, X86_INS_LOOP, X86_INS_LOOPE, X86_INS_LOOPNE, X86_INS_XBEGIN,
+};
+
+class Decoder {
+public:
+    Decoder() {
+        if (cs_open(CS_ARCH_X86, CS_MODE_32, &handle) != CS_ERR_OK) {
+            return;
+        }
+        opened = true;
+        insn = cs_malloc(handle);
+    }
+    ~Decoder() {
+        if (insn != nullptr) {
+            cs_free(insn, 1);
+        }
+        if (opened) {
+            cs_close(&handle);
+        }
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Decodes the instruction at `bytes`, reading no more than the longest instruction.
+    // nullptr when the bytes start no instruction.
+    const cs_insn* Decode(const uint8_t* bytes, uint32_t address) {
+        if (insn == nullptr) {
+            return nullptr;
+        }
+        const uint8_t* code = bytes;
+        size_t size = EngineMaxInstructionLength;
+        uint64_t next = address;
+        return cs_disasm_iter(handle, &code, &size, &next, insn) ? insn : nullptr;
+    }
+
+private:
+    csh handle = 0;
+    bool opened = false;
+    cs_insn* insn = nullptr;
+};
+
+Decoder decoder;
+
+// Copies `text` to `out`, stopping one short of `end` for the zero byte. Returns the new end.
+char* Put(char* out, const char* end, const char* text) {
+    while (*text != 0 && out + 1 < end) {
+        *out++ = *text++;
+    }
+    *out = 0;
+    return out;
+}
+
+char* PutHexByte(char* out, uint8_t value) {
+    *out++ = HexDigits[value >> 4];
+    *out++ = HexDigits[value & 15];
+    *out = 0;
+    return out;
+}
+
+char* PutHexValue(char* out, uint32_t value) {
+    char digits[8];
+    int count = 0;
+    do {
+        digits[count++] = HexDigits[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    *out++ = '0';
+    *out++ = 'x';
+    while (count > 0) {
+        *out++ = digits[--count];
+    }
+    *out = 0;
+    return out;
+}
+
+bool IsRelativeBranch(unsigned id) {
+    for (unsigned branch : RelativeBranches) {
+        if (branch == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The operand text as one number ("0x401005" or "4"); false for anything else.
+bool ParseTarget(const char* text, uint32_t& value) {
+    uint64_t result = 0;
+    int base = 10;
+    if (text[0] == '0' && text[1] == 'x') {
+        base = 16;
+        text += 2;
+    }
+    if (*text == 0) {
+        return false;
+    }
+    for (; *text != 0; ++text) {
+        const char c = *text;
+        int digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (base == 16 && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else {
+            return false;
+        }
+        result = result * base + digit;
+        if (result > UINT32_MAX) {
+            return false;
+        }
+    }
+    value = static_cast<uint32_t>(result);
+    return true;
+}
+
+void WriteBranchComment(EngineInstruction& record, const cs_insn& insn) {
+    uint32_t target;
+    if (!IsRelativeBranch(insn.id) || !ParseTarget(insn.op_str, target)) {
+        return;
+    }
+    // Distances wrap with the 32-bit address, so a branch below address 0 still reads "$-...".
+    const uint32_t forward = target - record.instructionAddress;
+    char* out = record.comment;
+    *out++ = '$';
+    *out = 0;
+    if (forward == 0) {
+        return;
+    }
+    if (forward < 0x80000000u) {
+        *out++ = '+';
+        PutHexValue(out, forward);
+    } else {
+        *out++ = '-';
+        PutHexValue(out, 0u - forward);
+    }
+}
+
+} // namespace
+
+ENGINE_EXPORT void Disassemble(EngineInstruction* record, const uint8_t* buffer, uint32_t* index) {
+    if (record == nullptr || buffer == nullptr || index == nullptr) {
+        return;
+    }
+    const uint32_t start = *index;
+    const uint8_t* bytes = buffer + start;
+    const cs_insn* insn = decoder.Decode(bytes, record->instructionAddress);
+
+    if (insn == nullptr) {
+        // Not an instruction: one byte of data, and the caller moves on to the next byte.
+        PutHexByte(Put(record->instructionText, record->instructionText + 256, "db 0x"), bytes[0]);
+        PutHexByte(record->hexText, bytes[0]);
+        record->step = 1;
+        record->extraStep = 0;
+        return;
+    }
+
+    char* text = Put(record->instructionText, record->instructionText + 256, insn->mnemonic);
+    if (insn->op_str[0] != 0) {
+        text = Put(text, record->instructionText + 256, " ");
+        Put(text, record->instructionText + 256, insn->op_str);
+    }
+    char* hex = record->hexText;
+    for (uint16_t i = 0; i < insn->size; ++i) {
+        hex = PutHexByte(hex, insn->bytes[i]);
+    }
+    WriteBranchComment(*record, *insn);
+
+    *index = start + insn->size - 1;
+    record->step = static_cast<uint8_t>(insn->size);
+    record->extraStep = 0;
+}
