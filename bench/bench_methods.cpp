@@ -1,0 +1,96 @@
+// Listing throughput of the three disassembly methods (hex text in, listing out) beside objdump
+// listing the same bytes from a file into /dev/null, all in bytes of code per second.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "corpus.h"
+#include "disasm_factory.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string& Code() {
+    return CorpusFile("libc.text");
+}
+
+const std::string& CodeHex() {
+    static const std::string text =
+        CDisasmFactory().FormatHexBytes(reinterpret_cast<const uint8_t*>(Code().data()),
+                                        static_cast<int>(Code().size()), 16, HexStyleSpaced, false);
+    return text;
+}
+
+void BM_Listing(benchmark::State& state) {
+    CDisasmFactory f;
+    const int method = static_cast<int>(state.range(0));
+    const bool codeOnly = state.range(1) != 0;
+    std::string listing;
+    for (auto _ : state) {
+        const int result = f.DisassembleText(CodeHex(), listing, method, codeOnly, 0);
+        if (result <= 0) {
+            state.SkipWithError("the method failed (is DisasmEngineDLL.so beside the program?)");
+            break;
+        }
+        benchmark::DoNotOptimize(listing.data());
+        state.PauseTiming();
+        std::string().swap(listing);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Code().size()));
+}
+BENCHMARK(BM_Listing)
+    ->ArgNames({"method", "codeOnly"})
+    ->ArgsProduct({{MethodEngine, MethodDistorm, MethodLibdasm}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same bytes as a file, for programs that read files.
+const std::string& CodeFile() {
+    static const std::string path = [] {
+        char name[] = "/tmp/vexmora-bench-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0 ||
+            write(fd, Code().data(), Code().size()) != static_cast<ssize_t>(Code().size())) {
+            std::perror("bench corpus copy");
+            std::exit(2);
+        }
+        close(fd);
+        std::atexit([] { unlink(CodeFile().c_str()); });
+        return std::string(name);
+    }();
+    return path;
+}
+
+void BM_Objdump(benchmark::State& state) {
+    const std::string file = CodeFile();
+    char* argv[] = {const_cast<char*>("objdump"),    const_cast<char*>("-D"),
+                    const_cast<char*>("-b"),         const_cast<char*>("binary"),
+                    const_cast<char*>("-m"),         const_cast<char*>("i386"),
+                    const_cast<char*>("-M"),         const_cast<char*>("intel"),
+                    const_cast<char*>(file.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid;
+        int status = 0;
+        if (posix_spawnp(&pid, "objdump", &actions, nullptr, argv, environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("objdump did not run");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Code().size()));
+}
+BENCHMARK(BM_Objdump)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
