@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "disasm_factory.h"
 #include "distorm_listing.h"
 #include "file_io.h"
+#include "line_assembler.h"
+#include "source_lines.h"
 
 namespace {
 
@@ -24,11 +27,21 @@ constexpr const char* UsageText =
     "      a binary file to hex text\n"
     "  unhex [-o|--output OUT] [FILE]\n"
     "      hex text to raw bytes\n"
+    "  asm [--style 1|2|3] [-n N] [-u] [--each] [--mask] [--address HEX] [--short]\n"
+    "      [--variant N] [FILE]\n"
+    "      assembly lines to hex text; rejected lines go to standard error as\n"
+    "      FILE:LINE:COLUMN: error: MESSAGE. --each writes one line per input line\n"
+    "      (with --mask, the mask of determined bits after \" | \"); --address sets the\n"
+    "      address of every line (default 400000), --short allows the short forms,\n"
+    "      --variant N takes the N-th fitting form instead of the first\n"
+    "  strip [-k|--count N] [FILE]\n"
+    "      cut N characters (default 32) from the front of every listing line\n"
     "\n"
     "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1).\n"
     "Styles: 1 \"\\x80\\xff\", 2 80ff, 3 \"80 ff \" (default 1); 16 bytes per line.\n"
     "Texts use \"\\n\" line breaks; --crlf writes \"\\r\\n\" instead.\n"
-    "Exit status: 0 success, 1 a conversion or file operation failed, 2 usage error.\n";
+    "Exit status: 0 success, 1 a conversion or file operation failed or a source line was\n"
+    "rejected, 2 usage error.\n";
 
 struct OptionSpec {
     char shortName;       // 0 when there is none
@@ -52,12 +65,23 @@ const OptionSpec OptPerLine{'n', "bytes-per-line", true};
 const OptionSpec OptUpper{'u', "upper", false};
 const OptionSpec OptOutput{'o', "output", true};
 const OptionSpec OptCrlf{0, "crlf", false};
+const OptionSpec OptEach{0, "each", false};
+const OptionSpec OptMask{0, "mask", false};
+const OptionSpec OptAddress{0, "address", true};
+const OptionSpec OptShort{0, "short", false};
+const OptionSpec OptVariant{0, "variant", true};
+const OptionSpec OptCount{'k', "count", true};
 
 const CommandSpec Commands[] = {
     {"disasm", {OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 0, 1},
     {"open", {OptStart, OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 1, 1},
     {"hex", {OptStyle, OptPerLine, OptUpper, OptCrlf}, 1, 1},
     {"unhex", {OptOutput}, 0, 1},
+    {"asm",
+     {OptStyle, OptPerLine, OptUpper, OptEach, OptMask, OptAddress, OptShort, OptVariant, OptCrlf},
+     0,
+     1},
+    {"strip", {OptCount, OptCrlf}, 0, 1},
 };
 
 struct Invocation {
@@ -97,6 +121,8 @@ private:
     int Open(const Invocation& inv);
     int Hex(const Invocation& inv);
     int Unhex(const Invocation& inv);
+    int Asm(const Invocation& inv);
+    int Strip(const Invocation& inv);
     int Listing(const uint8_t* bytes, size_t count, std::string_view hexText, int method,
                 bool codeOnly, uint32_t initial);
 
@@ -372,6 +398,121 @@ int Cli::Unhex(const Invocation& inv) {
     return Finish();
 }
 
+// Appends `count` bytes as upper-case hex pairs separated by single spaces.
+void AppendSpacedHex(const uint8_t* bytes, int count, std::string& out) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out.push_back(' ');
+        out.push_back(Digits[bytes[i] >> 4]);
+        out.push_back(Digits[bytes[i] & 15]);
+    }
+}
+
+int Cli::Asm(const Invocation& inv) {
+    int status = ExitOk;
+    int style = HexStyleEscaped;
+    int perLine = 16;
+    int variant = 0;
+    uint32_t address = 0x400000;
+    if (!ReadIntOption(inv, "style", 1, 3, style, status) ||
+        !ReadIntOption(inv, "bytes-per-line", 1, 1 << 20, perLine, status) ||
+        !ReadHexOption(inv, "address", address, status) ||
+        !ReadIntOption(inv, "variant", 0, INT_MAX, variant, status))
+        return status;
+    const bool each = inv.Has("each");
+    const bool mask = inv.Has("mask");
+    if (mask && !each)
+        return Fail(ExitUsage, "--mask needs --each");
+    const uint32_t compactFlags = inv.Has("short") ? CompactDisplacement | CompactImmediate : 0;
+    const std::string path = inv.files.empty() ? "-" : inv.files[0];
+    InputFile input;
+    if (!ReadInput(path, input, status))
+        return status;
+    const std::string name = path == "-" ? "<stdin>" : path;
+    const char* lineBreak = crlf_ ? "\r\n" : "\n";
+
+    // Lines end at "\n", with or without a "\r" before it, as in the files scripts write. The
+    // window's splitting (trim the whole text, cut at "\r\n" only) would misnumber lines here.
+    const std::string_view text = input.Data();
+    std::vector<uint8_t> code;
+    std::string work;
+    std::string lines; // --each output, written in pieces
+    AsmModel model;
+    char errorText[256];
+    bool rejected = false;
+    int number = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t feed = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, feed - start);
+        start = feed + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const size_t blanks = PrepareSourceLine(line, work);
+        errorText[0] = '\0';
+        const int32_t result =
+            AssembleLine(work.c_str(), address, &model, variant, compactFlags, errorText);
+        if (result > 0) {
+            if (each) {
+                AppendSpacedHex(model.codeBytes, result, lines);
+                if (mask) {
+                    lines.append(" | ");
+                    AppendSpacedHex(model.codeMask, result, lines);
+                }
+            } else {
+                code.insert(code.end(), model.codeBytes, model.codeBytes + result);
+            }
+        } else if (result < 0) {
+            // The column counts in the line as written, leading blanks included.
+            const long column = 1L - result + static_cast<long>(blanks);
+            std::fprintf(err_, "%s:%d:%ld: error: %s\n", name.c_str(), number, column, errorText);
+            rejected = true;
+            if (each)
+                lines.append("error ")
+                    .append(std::to_string(column))
+                    .append(": ")
+                    .append(errorText);
+        }
+        if (each) {
+            lines.append(lineBreak);
+            if (lines.size() >= (1 << 16)) {
+                std::fwrite(lines.data(), 1, lines.size(), out_);
+                lines.clear();
+            }
+        }
+    }
+    if (each)
+        std::fwrite(lines.data(), 1, lines.size(), out_);
+    else
+        Write(factory_.FormatHexBytes(code.data(), static_cast<int>(code.size()), perLine, style,
+                                      inv.Has("upper")));
+    status = Finish();
+    return status == ExitOk && rejected ? ExitFailed : status;
+}
+
+int Cli::Strip(const Invocation& inv) {
+    int status = ExitOk;
+    int count = 32;
+    if (!ReadIntOption(inv, "count", 0, INT_MAX, count, status))
+        return status;
+    InputFile input;
+    if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
+        return status;
+    // The window's box holds its lines with "\r\n" between them; a file here may use "\n".
+    // Turned into the box's form, the text is cut exactly as the window would cut it.
+    const std::string_view data = input.Data();
+    std::string text;
+    text.reserve(data.size() + data.size() / 16);
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r'))
+            text.push_back('\r');
+        text.push_back(data[i]);
+    }
+    Write(StripColumns(text, count));
+    return Finish();
+}
+
 int Cli::Run(const std::vector<std::string>& args) {
     if (args.empty())
         return Fail(ExitUsage, "no command given (try --help)");
@@ -393,6 +534,10 @@ int Cli::Run(const std::vector<std::string>& args) {
             return Open(inv);
         if (name == "hex")
             return Hex(inv);
+        if (name == "asm")
+            return Asm(inv);
+        if (name == "strip")
+            return Strip(inv);
         return Unhex(inv);
     } catch (const HexDigitError&) {
         return Fail(ExitFailed, "Bad digit in Hex value string");
