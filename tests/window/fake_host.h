@@ -1,0 +1,104 @@
+// A host that records what the model shows and asks, and answers with what the test set up.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "window_host.h"
+
+class FakeHost : public WindowHost {
+public:
+    std::map<int, std::string> texts;
+    std::map<int, bool> checks;
+    std::set<int> typedInto; // boxes the user changed since the last exchange
+    std::string title = "Vexmora";
+    struct Row {
+        std::string time;
+        std::string text;
+    };
+    std::vector<Row> rows;
+    struct Message {
+        std::string text;
+        std::string caption;
+    };
+    std::vector<Message> messages;
+    int focus = 0;
+    bool focusSelectsText = false;
+    std::optional<std::string> openAnswer;
+    // Every call in order: "get ID", "set ID", "row TEXT", "pump", "title TEXT", "ask open".
+    std::vector<std::string> calls;
+    std::function<void()> onPump;
+
+    // The user types into a control.
+    void Type(int id, const std::string& text) {
+        texts[id] = text;
+        typedInto.insert(id);
+    }
+    std::vector<std::string> Events() const {
+        std::vector<std::string> events;
+        for (const Row& row : rows)
+            events.push_back(row.text);
+        return events;
+    }
+    int Count(const std::string& call) const {
+        int n = 0;
+        for (const std::string& c : calls)
+            n += c == call;
+        return n;
+    }
+
+    std::string GetControlText(int id) override {
+        calls.push_back("get " + std::to_string(id));
+        typedInto.erase(id);
+        return texts[id];
+    }
+    void SetControlText(int id, std::string_view text) override {
+        calls.push_back("set " + std::to_string(id));
+        typedInto.erase(id);
+        texts[id] = std::string(text);
+    }
+    bool ControlTextChanged(int id) override { return typedInto.count(id) != 0; }
+    bool IsChecked(int id) override { return checks[id]; }
+    void SetChecked(int id, bool checked) override {
+        checks[id] = checked;
+        // Checking a radio button unchecks the others of its group.
+        const int first = id >= IdcHexEscaped ? IdcHexEscaped : IdcMethodEngine;
+        if (checked && id >= IdcMethodEngine && id <= IdcHexSpaced)
+            for (int other = first; other < first + 3; ++other)
+                if (other != id)
+                    checks[other] = false;
+    }
+    void SetFocusTo(int id, bool selectText) override {
+        focus = id;
+        focusSelectsText = selectText;
+    }
+    std::string GetTitle() override { return title; }
+    void SetTitle(std::string_view newTitle) override {
+        title = std::string(newTitle);
+        calls.push_back("title " + title);
+    }
+    void ShowMessage(std::string_view text, std::string_view caption) override {
+        messages.push_back({std::string(text), std::string(caption)});
+    }
+    std::optional<std::string> AskOpenPath() override {
+        calls.push_back("ask open");
+        return openAnswer;
+    }
+    std::optional<std::string> AskSavePath() override { return std::nullopt; }
+    void AppendEventRow(std::string_view time, std::string_view text) override {
+        rows.push_back({std::string(time), std::string(text)});
+        calls.push_back("row " + std::string(text));
+    }
+    void PumpMessages() override {
+        calls.push_back("pump");
+        if (onPump) {
+            auto once = std::move(onPump);
+            onPump = nullptr;
+            once();
+        }
+    }
+};

@@ -1,0 +1,336 @@
+// The Qt binding on the offscreen platform: the window as it opens, the radio buttons, a failed
+// check, commands through the real buttons, the line breaks of the boxes, the About box.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <unistd.h>
+
+#include "dialog_template.h"
+#include "event_log.h"
+#include "line_breaks.h"
+#include "vexmora_dlg.h"
+
+namespace {
+
+// The window with its message box and file dialog answered by the test.
+class TestDlg : public CVexmoraDlg {
+public:
+    struct Message {
+        std::string text;
+        std::string caption;
+    };
+    std::vector<Message> messages;
+    std::optional<std::string> openAnswer;
+
+    void ShowMessage(std::string_view text, std::string_view caption) override {
+        messages.push_back({std::string(text), std::string(caption)});
+    }
+    std::optional<std::string> AskOpenPath() override { return openAnswer; }
+};
+
+class WindowBindingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    }
+
+    QLineEdit* Line(int id) { return qobject_cast<QLineEdit*>(dlg.Control(id)); }
+    QPlainTextEdit* Box(int id) { return qobject_cast<QPlainTextEdit*>(dlg.Control(id)); }
+    QAbstractButton* Button(int id) { return qobject_cast<QAbstractButton*>(dlg.Control(id)); }
+    void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
+    void TypeInto(int id, const QString& text) {
+        QWidget* widget = dlg.Control(id);
+        widget->setFocus();
+        if (auto* line = Line(id))
+            line->selectAll();
+        else
+            Box(id)->selectAll();
+        QTest::keyClicks(widget, text);
+    }
+    std::vector<std::string> Events() {
+        std::vector<std::string> events;
+        for (int row = 0; row < dlg.EventList()->rowCount(); ++row)
+            events.push_back(dlg.EventList()->item(row, 1)->text().toStdString());
+        return events;
+    }
+
+    TestDlg dlg;
+};
+
+TEST_F(WindowBindingTest, OpensWithDefaultsEmptyLogAndFocusInTheOpcodeBox) {
+    EXPECT_EQ(dlg.windowTitle(), "Vexmora- No file opened");
+    EXPECT_TRUE(Button(IdcMethodEngine)->isChecked());
+    EXPECT_FALSE(Button(IdcMethodDistorm)->isChecked());
+    EXPECT_FALSE(Button(IdcMethodLibdasm)->isChecked());
+    EXPECT_TRUE(Button(IdcHexEscaped)->isChecked());
+    EXPECT_FALSE(Button(IdcHexPacked)->isChecked());
+    EXPECT_FALSE(Button(IdcHexSpaced)->isChecked());
+    EXPECT_FALSE(Button(IdcCodeOnly)->isChecked());
+    EXPECT_FALSE(Button(IdcMakeUpper)->isChecked());
+    EXPECT_EQ(Line(IdcBytesPerLine)->text(), "16");
+    EXPECT_EQ(Line(IdcStripColumns)->text(), "32");
+    EXPECT_EQ(Line(IdcInitialOffset)->text(), "00000000");
+    EXPECT_EQ(Line(IdcStartFrom)->text(), "00000000");
+    EXPECT_TRUE(Box(IdcOpcode)->toPlainText().isEmpty());
+    EXPECT_TRUE(Box(IdcDisassemble)->toPlainText().isEmpty());
+
+    EventLog* log = dlg.EventList();
+    ASSERT_EQ(log->columnCount(), 2);
+    EXPECT_EQ(log->horizontalHeaderItem(0)->text(), "Time");
+    EXPECT_EQ(log->horizontalHeaderItem(1)->text(), "Event");
+    EXPECT_EQ(log->horizontalHeader()->sectionSize(0), 90);
+    EXPECT_EQ(log->horizontalHeader()->sectionSize(1), 700);
+    EXPECT_TRUE(log->showGrid());
+    EXPECT_EQ(log->rowCount(), 0);
+
+    EXPECT_EQ(dlg.focusWidget(), dlg.Control(IdcOpcode));
+}
+
+TEST_F(WindowBindingTest, TabOrderIsTheTemplateOrderWithoutDefaultButton) {
+    std::vector<int> want;
+    for (const ControlTemplate& control : MainDialogTemplate.controls)
+        if (HasTabStop(control.kind))
+            want.push_back(control.id);
+    std::vector<int> order;
+    QWidget* first = dlg.Control(IdcOpcode);
+    QWidget* widget = first;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order.push_back(dlg.Control(IdcOpcode) == widget ? IdcOpcode : [&] {
+                for (int id : want)
+                    if (dlg.Control(id) == widget)
+                        return id;
+                return 0;
+            }());
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    EXPECT_EQ(order, want);
+    for (QPushButton* button : dlg.findChildren<QPushButton*>())
+        EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
+}
+
+TEST_F(WindowBindingTest, RadioClickChangesOnlyTheMethod) {
+    WindowModel& model = dlg.Model();
+    const auto before = std::make_tuple(
+        model.m_strOpcode.Text(), model.m_strDisassemble.Text(), model.m_bCodeOnly,
+        model.m_nBytesPerLine, model.m_bMakeUpper, model.m_nStripColumns, model.m_strInitialOffset,
+        model.m_strStartFrom, model.m_nHexStyle, model.m_strFilePath);
+    Click(IdcMethodLibdasm);
+    EXPECT_EQ(model.m_nMethod, 3);
+    EXPECT_TRUE(Button(IdcMethodLibdasm)->isChecked());
+    EXPECT_FALSE(Button(IdcMethodEngine)->isChecked());
+    EXPECT_TRUE(Button(IdcHexEscaped)->isChecked());
+    const auto after = std::make_tuple(
+        model.m_strOpcode.Text(), model.m_strDisassemble.Text(), model.m_bCodeOnly,
+        model.m_nBytesPerLine, model.m_bMakeUpper, model.m_nStripColumns, model.m_strInitialOffset,
+        model.m_strStartFrom, model.m_nHexStyle, model.m_strFilePath);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(dlg.EventList()->rowCount(), 0);
+
+    Click(IdcHexSpaced);
+    EXPECT_EQ(model.m_nHexStyle, 3);
+    EXPECT_EQ(model.m_nMethod, 3);
+    EXPECT_TRUE(Button(IdcMethodLibdasm)->isChecked());
+}
+
+TEST_F(WindowBindingTest, BytesPerLineZeroShowsTheMessageAndTakesTheFocus) {
+    TypeInto(IdcBytesPerLine, "0");
+    Button(IdcMakeUpper)->setChecked(true);
+    Click(IdcDisassembleButton);
+    ASSERT_EQ(dlg.messages.size(), 1u);
+    EXPECT_EQ(dlg.messages[0].text, "Please enter an integer between 1 and 1000.");
+    EXPECT_EQ(dlg.messages[0].caption, "Vexmora");
+    EXPECT_EQ(dlg.focusWidget(), dlg.Control(IdcBytesPerLine));
+    EXPECT_EQ(Line(IdcBytesPerLine)->selectedText(), "0");
+    // The exchange stopped before "Make Upper"; the command went on without it.
+    EXPECT_EQ(dlg.Model().m_bMakeUpper, 0);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Disassembling is started",
+                                                  "Total 0bytes are disassembled"}));
+}
+
+TEST_F(WindowBindingTest, DisassembleButtonFillsTheListingAndTheLog) {
+    TypeInto(IdcOpcode, "90 90");
+    QTest::keyClick(Box(IdcOpcode), Qt::Key_Return);
+    QTest::keyClicks(Box(IdcOpcode), "cc");
+    Click(IdcMethodDistorm);
+    Click(IdcDisassembleButton);
+
+    ASSERT_EQ(Events(), (std::vector<std::string>{"Disassembling is started",
+                                                  "Total 3bytes are disassembled"}));
+    for (int row = 0; row < 2; ++row) {
+        QTableWidgetItem* time = dlg.EventList()->item(row, 0);
+        EXPECT_TRUE(std::regex_match(time->text().toStdString(),
+                                     std::regex(" [0-2][0-9]:[0-5][0-9]:[0-6][0-9]")));
+        EXPECT_FALSE(time->icon().isNull());
+    }
+    EXPECT_EQ(dlg.Model().m_strOpcode.Text(), "90 90\r\ncc");
+    const QString listing = Box(IdcDisassemble)->toPlainText();
+    EXPECT_EQ(listing.count('\n'), 3);
+    EXPECT_TRUE(listing.startsWith("00000000 90"));
+    EXPECT_TRUE(listing.endsWith("\tINT 3\n"));
+    EXPECT_EQ(dlg.Model().m_strDisassemble.Text().find('\n'),
+              dlg.Model().m_strDisassemble.Text().find("\r\n") + 1);
+}
+
+TEST_F(WindowBindingTest, EscapedExceptionIsShownAndTheWindowStaysUsable) {
+    TypeInto(IdcOpcode, "90");
+    TypeInto(IdcInitialOffset, "zz");
+    Click(IdcMethodDistorm);
+    Click(IdcDisassembleButton);
+    ASSERT_EQ(dlg.messages.size(), 1u);
+    EXPECT_EQ(dlg.messages[0].text, "Bad digit in Hex value string\nHexToLong()");
+    EXPECT_EQ(dlg.messages[0].caption, "Vexmora");
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Disassembling is started"}));
+    EXPECT_EQ(Line(IdcInitialOffset)->text(), "zz");
+
+    TypeInto(IdcInitialOffset, "0");
+    Click(IdcDisassembleButton);
+    EXPECT_EQ(dlg.EventList()->rowCount(), 3);
+    EXPECT_TRUE(Box(IdcDisassemble)->toPlainText().endsWith("\tNOP\n"));
+}
+
+TEST_F(WindowBindingTest, BoxesExchangeCrLfAsLineFeeds) {
+    TypeInto(IdcDisassemble, "nop");
+    QTest::keyClick(Box(IdcDisassemble), Qt::Key_Return);
+    QTest::keyClicks(Box(IdcDisassemble), "int 3");
+    dlg.Model().UpdateData(true);
+    EXPECT_EQ(dlg.Model().m_strDisassemble.Text(), "nop\r\nint 3");
+
+    dlg.Model().m_strOpcode = "90\r\ncc\r\n";
+    dlg.Model().UpdateData(false);
+    EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "90\ncc\n");
+}
+
+TEST_F(WindowBindingTest, UnchangedBoxIsNotSetAgain) {
+    int changes = 0;
+    QObject::connect(Box(IdcOpcode)->document(), &QTextDocument::contentsChange,
+                     [&changes] { ++changes; });
+    dlg.Model().m_strOpcode = "90 90";
+    dlg.Model().UpdateData(false);
+    const int afterShow = changes;
+    EXPECT_GT(afterShow, 0);
+    dlg.Model().UpdateData(true);
+    dlg.Model().UpdateData(false);
+    EXPECT_EQ(changes, afterShow);
+
+    // An edit by the user is read, and the state it gives is not shown again.
+    QTest::keyClicks(Box(IdcOpcode), " cc");
+    dlg.Model().UpdateData(true);
+    EXPECT_EQ(dlg.Model().m_strOpcode.Text(), " cc90 90");
+    const int afterEdit = changes;
+    dlg.Model().UpdateData(false);
+    EXPECT_EQ(changes, afterEdit);
+}
+
+TEST_F(WindowBindingTest, OpenThroughTheButtonWithADisassembleInsideTheLogPump) {
+    char path[] = "/tmp/vexmora-window-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "\x90\x90\xcc", 3), 3);
+    close(fd);
+    dlg.openAnswer = path;
+    Click(IdcMethodDistorm);
+    TypeInto(IdcOpcode, "cc");
+    // A click that waits in the queue runs inside the load's first row.
+    QMetaObject::invokeMethod(Button(IdcDisassembleButton), &QAbstractButton::click,
+                              Qt::QueuedConnection);
+    Click(IdcOpen);
+    std::remove(path);
+
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            "Disassembling is started", "Disassembling is started",
+                            "Total 1bytes are disassembled",
+                            "Total 3 bytes of " + std::string(path) + " file are disassembled"}));
+    EXPECT_EQ(dlg.windowTitle(), "Vexmora- " + QString(path));
+    EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "\"\\x90\\x90\\xcc\"");
+    EXPECT_EQ(Box(IdcDisassemble)->toPlainText().count('\n'), 3);
+    // The newest row is in view.
+    const QRect lastRow = dlg.EventList()->visualItemRect(dlg.EventList()->item(3, 0));
+    EXPECT_TRUE(dlg.EventList()->viewport()->rect().contains(lastRow));
+}
+
+TEST_F(WindowBindingTest, EnterLeavesTheWindowOpenAndEscapeClosesIt) {
+    Line(IdcBytesPerLine)->setFocus();
+    QTest::keyClick(Line(IdcBytesPerLine), Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.messages.empty());
+    EXPECT_EQ(dlg.EventList()->rowCount(), 0);
+
+    Box(IdcOpcode)->setFocus();
+    QTest::keyClick(Box(IdcOpcode), Qt::Key_Return);
+    EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "\n");
+
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST_F(WindowBindingTest, AboutBoxShowsVersionAndCreditsAndClosesWithEnter) {
+    QStringList texts;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        if (!about)
+            return;
+        texts.append(about->windowTitle());
+        for (QLabel* label : about->findChildren<QLabel*>())
+            texts.append(label->text());
+        QTest::keyClick(about, Qt::Key_Return);
+        closed = !about->isVisible();
+    });
+    Click(IdcAbout);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(texts.contains("About Vexmora"));
+    EXPECT_TRUE(texts.contains("Vexmora Version 0.1, 2008-12-12"));
+    EXPECT_TRUE(texts.join('\n').contains("o Libraries (Special Thanks)\n  - "));
+}
+
+struct LineBreakCase {
+    const char* name;
+    std::string model;
+    QString box;
+};
+
+void PrintTo(const LineBreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowLineBreakTest : public testing::TestWithParam<LineBreakCase> {};
+
+TEST_P(WindowLineBreakTest, ShowsAndReadsBack) {
+    const LineBreakCase& c = GetParam();
+    EXPECT_EQ(ToBoxText(c.model), c.box);
+    EXPECT_EQ(FromBoxText(c.box), c.model);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowBinding, WindowLineBreakTest,
+                         testing::Values(LineBreakCase{"Empty", "", ""},
+                                         LineBreakCase{"TwoLines", "90 90\r\ncc", "90 90\ncc"},
+                                         LineBreakCase{"TrailingBreaks", "a\r\n\r\n", "a\n\n"},
+                                         LineBreakCase{"Latin1", "caf\xe9",
+                                                       QString::fromUtf8("caf\xc3\xa9")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowLineBreaks, LoneCarriageReturnIsKeptAndSeparatorsReadAsCrLf) {
+    EXPECT_EQ(ToBoxText("a\rb\r"), "a\rb\r");
+    EXPECT_EQ(FromBoxText(QString::fromUtf8("a\xe2\x80\xa9"
+                                            "b\xe2\x80\xa8"
+                                            "c")),
+              "a\r\nb\r\nc");
+    EXPECT_EQ(FromBoxText(QString::fromUtf8("\xe2\x82\xac")), "?");
+}
+
+} // namespace

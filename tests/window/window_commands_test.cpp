@@ -1,0 +1,288 @@
+// Disassemble, Open and Reload against a fake host: the events in order with their texts, the
+// title, and what every failure leaves behind.
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fake_host.h"
+#include "hex_text.h"
+#include "window_model.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+// One line of the diStorm listing with its address and bytes.
+std::string Line(const char* address, const char* bytes, const char* text) {
+    std::string line = std::string(address) + " " + bytes;
+    line.resize(9 + 22, ' ');
+    return line + "\t" + text + "\r\n";
+}
+
+class WindowCommandsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vexmora-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        model.OnInitDialog();
+        host.calls.clear();
+    }
+    void TearDown() override {
+        for (const std::string& file : files)
+            std::remove(file.c_str());
+        rmdir(dir.c_str());
+    }
+
+    std::string MakeFile(const std::string& name, const std::string& bytes) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        files.push_back(path);
+        return path;
+    }
+    static std::string Bytes(int count) {
+        std::string bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += static_cast<char>(0x90);
+        return bytes;
+    }
+    // Runs a load and returns what it wrote to the standard output.
+    std::string Load(const std::string& path) {
+        testing::internal::CaptureStdout();
+        model.LoadFileAndDisassemble(path);
+        return testing::internal::GetCapturedStdout();
+    }
+    // A shown window that has already disassembled something.
+    void ShowPreviousResult() {
+        host.Type(IdcOpcode, "cc");
+        host.Type(IdcDisassemble, "previous listing");
+        model.UpdateData(true);
+        host.calls.clear();
+    }
+
+    std::string dir;
+    std::vector<std::string> files;
+    FakeHost host;
+    WindowModel model{host};
+};
+
+TEST_F(WindowCommandsTest, DisassembleLogsBeforeTheExchangeAndShowsTheListing) {
+    host.Type(IdcOpcode, "90 90 cc");
+    host.Type(IdcInitialOffset, " 401abc ");
+    model.OnMethodRadio(MethodDistorm);
+
+    model.OnDisassemble();
+
+    EXPECT_EQ(host.calls.front(), "row Disassembling is started");
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started", "Total 3bytes are disassembled"}));
+    EXPECT_EQ(host.texts[IdcDisassemble], Line("00000000", "90", "NOP") +
+                                              Line("00000001", "90", "NOP") +
+                                              Line("00000002", "cc", "INT 3"));
+    EXPECT_EQ(host.texts[IdcInitialOffset], "401ABC");
+    EXPECT_EQ(host.title, "Vexmora- No file opened");
+}
+
+TEST_F(WindowCommandsTest, DisassembleWithoutBytesOrWithAFailingMethodKeepsTheListing) {
+    ShowPreviousResult();
+    host.Type(IdcOpcode, "");
+    model.OnMethodRadio(MethodDistorm);
+    model.OnDisassemble();
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started", "Total 0bytes are disassembled"}));
+    EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
+
+    host.rows.clear();
+    host.Type(IdcOpcode, "90");
+    model.m_nMethod = 4;
+    model.OnDisassemble();
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started", "Disassembling is failed"}));
+    EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
+}
+
+TEST_F(WindowCommandsTest, BadInitialOffsetStopsDisassembleAfterTheFirstEvent) {
+    ShowPreviousResult();
+    host.Type(IdcOpcode, "90");
+    host.Type(IdcInitialOffset, "4o1000");
+    model.OnMethodRadio(MethodDistorm);
+    try {
+        model.OnDisassemble();
+        FAIL() << "no exception";
+    } catch (const HexDigitError& error) {
+        EXPECT_STREQ(error.what(), "Bad digit in Hex value string\nHexToLong()");
+    }
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started"}));
+    // Nothing was shown again: the fields keep what the user typed.
+    EXPECT_EQ(host.texts[IdcInitialOffset], "4o1000");
+    EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
+    EXPECT_EQ(host.Count("set 1001") + host.Count("set 1024"), 0);
+}
+
+TEST_F(WindowCommandsTest, OpenLoadsTheFileFromItsStartOffset) {
+    const std::string path = MakeFile("code.bin", Bytes(100));
+    host.openAnswer = path;
+    host.Type(IdcBytesPerLine, "16");
+    host.Type(IdcStartFrom, " 0 ");
+    model.OnMethodRadio(MethodDistorm);
+    model.OnHexStyleRadio(HexStyleSpaced);
+
+    model.OnOpen();
+
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started",
+                                     "Total 100 bytes of " + path + " file are disassembled"}));
+    const std::string& opcode = host.texts[IdcOpcode];
+    std::string firstLine;
+    for (int i = 0; i < 16; ++i)
+        firstLine += "90 ";
+    EXPECT_EQ(opcode.substr(0, firstLine.size() + 2), firstLine + "\r\n");
+    EXPECT_EQ(opcode.substr(opcode.size() - 12), "90 90 90 90 ");
+    size_t lines = 1;
+    for (size_t at = 0; (at = opcode.find("\r\n", at)) != std::string::npos; at += 2)
+        ++lines;
+    EXPECT_EQ(lines, 7u);
+    const std::string first = Line("00000000", "90", "NOP");
+    EXPECT_EQ(host.texts[IdcDisassemble].substr(0, first.size()), first);
+    EXPECT_NE(host.texts[IdcDisassemble].find(Line("00000063", "90", "NOP")), std::string::npos);
+    EXPECT_EQ(host.texts[IdcStartFrom], "0");
+    EXPECT_EQ(host.title, "Vexmora- " + path);
+    EXPECT_EQ(model.m_strFilePath, path);
+}
+
+TEST_F(WindowCommandsTest, OffsetAtTheEndIsOutOfBoundAndTheLastByteIsNot) {
+    ShowPreviousResult();
+    const std::string path = MakeFile("sixteen.bin", Bytes(15) + "\xcc");
+    model.OnMethodRadio(MethodDistorm);
+
+    host.Type(IdcStartFrom, "10");
+    EXPECT_EQ(Load(path), "");
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started",
+                                     "Out of bound: offset 0x10 >= the file size 0x10"}));
+    EXPECT_EQ(host.texts[IdcOpcode], "cc");
+    EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
+    EXPECT_EQ(host.title, "Vexmora- No file opened");
+    EXPECT_EQ(model.m_strFilePath, "");
+
+    host.rows.clear();
+    host.Type(IdcStartFrom, "f");
+    Load(path);
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started",
+                                     "Total 1 bytes of " + path + " file are disassembled"}));
+    EXPECT_EQ(host.texts[IdcOpcode], "\"\\xcc\"");
+    EXPECT_EQ(host.texts[IdcDisassemble], Line("00000000", "cc", "INT 3"));
+    EXPECT_EQ(host.texts[IdcStartFrom], "F");
+}
+
+TEST_F(WindowCommandsTest, EmptyFileIsOutOfBoundAtZero) {
+    ShowPreviousResult();
+    Load(MakeFile("empty.bin", ""));
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started",
+                                     "Out of bound: offset 0x0 >= the file size 0x0"}));
+    EXPECT_EQ(host.texts[IdcOpcode], "cc");
+    EXPECT_EQ(host.title, "Vexmora- No file opened");
+}
+
+TEST_F(WindowCommandsTest, UnreadableFilesLeaveNoTraceInTheWindow) {
+    ShowPreviousResult();
+    const std::string missing = dir + "/missing.bin";
+    EXPECT_EQ(Load(missing), "Could not open file " + missing + " (error 2)\n");
+    EXPECT_EQ(Load(dir), "Error reading file (error 21)\n");
+    EXPECT_TRUE(host.rows.empty());
+    EXPECT_EQ(host.texts[IdcOpcode], "cc");
+    EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
+    EXPECT_EQ(host.title, "Vexmora- No file opened");
+    EXPECT_EQ(model.m_strFilePath, "");
+    EXPECT_EQ(host.Count("set 1000") + host.Count("set 1001"), 0);
+}
+
+TEST_F(WindowCommandsTest, BadStartFromChangesNothingButTheLog) {
+    ShowPreviousResult();
+    host.Type(IdcStartFrom, "1g");
+    EXPECT_THROW(Load(MakeFile("code.bin", Bytes(4))), HexDigitError);
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started"}));
+    EXPECT_EQ(model.m_strOpcode.Text(), "cc");
+    EXPECT_EQ(host.texts[IdcStartFrom], "1g");
+    EXPECT_EQ(host.title, "Vexmora- No file opened");
+    EXPECT_EQ(model.m_strFilePath, "");
+}
+
+TEST_F(WindowCommandsTest, BadInitialOffsetStopsTheLoadBeforeItIsShown) {
+    ShowPreviousResult();
+    host.Type(IdcInitialOffset, "x");
+    model.OnHexStyleRadio(HexStylePacked);
+    EXPECT_THROW(Load(MakeFile("code.bin", Bytes(2))), HexDigitError);
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started"}));
+    EXPECT_EQ(model.m_strOpcode.Text(), "9090");
+    EXPECT_EQ(host.texts[IdcOpcode], "cc");
+    EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
+    EXPECT_EQ(host.title, "Vexmora- No file opened");
+    EXPECT_EQ(model.m_strFilePath, "");
+}
+
+TEST_F(WindowCommandsTest, FailingMethodStillShowsTheFileAndMakesItTheLast) {
+    ShowPreviousResult();
+    const std::string path = MakeFile("code.bin", Bytes(2));
+    model.OnHexStyleRadio(HexStylePacked);
+    model.m_nMethod = 4;
+    Load(path);
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started", "Disassembling is failed"}));
+    EXPECT_EQ(host.texts[IdcOpcode], "9090");
+    EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
+    EXPECT_EQ(host.title, "Vexmora- " + path);
+    EXPECT_EQ(model.m_strFilePath, path);
+}
+
+TEST_F(WindowCommandsTest, CancelledOpenAndReloadWithoutFileDoNothing) {
+    ShowPreviousResult();
+    host.openAnswer.reset();
+    model.OnOpen();
+    model.OnReload();
+    EXPECT_EQ(host.calls, (Events{"ask open"}));
+    EXPECT_TRUE(host.rows.empty());
+    EXPECT_EQ(host.title, "Vexmora- No file opened");
+}
+
+TEST_F(WindowCommandsTest, ReloadReadsTheLastFileAgainFromDisk) {
+    const std::string first = MakeFile("first.bin", "\x90");
+    model.OnMethodRadio(MethodDistorm);
+    model.OnHexStyleRadio(HexStylePacked);
+    Load(first);
+    std::ofstream(first, std::ios::binary) << "\xcc\xcc";
+    model.OnReload();
+    EXPECT_EQ(host.texts[IdcOpcode], "cccc");
+
+    // A failed Open leaves the previous file as the last one.
+    Load(dir + "/missing.bin");
+    host.rows.clear();
+    model.OnReload();
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started",
+                                     "Total 2 bytes of " + first + " file are disassembled"}));
+    EXPECT_EQ(host.title, "Vexmora- " + first);
+}
+
+TEST_F(WindowCommandsTest, BytesPerLineBelowOneStopsTheLoadAfterTheMessage) {
+    ShowPreviousResult();
+    host.Type(IdcBytesPerLine, "0");
+    EXPECT_EQ(Load(MakeFile("code.bin", Bytes(4))), "");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Please enter an integer between 1 and 1000.");
+    EXPECT_EQ(host.focus, IdcBytesPerLine);
+    EXPECT_TRUE(host.rows.empty());
+    EXPECT_EQ(model.m_strOpcode.Text(), "cc");
+    EXPECT_EQ(host.title, "Vexmora- No file opened");
+}
+
+TEST_F(WindowCommandsTest, CommandRunInsideTheLogPumpLogsBetweenTheLoadsRows) {
+    const std::string path = MakeFile("code.bin", Bytes(2));
+    model.OnMethodRadio(MethodDistorm);
+    host.Type(IdcOpcode, "cc");
+    host.onPump = [this] { model.OnDisassemble(); };
+    Load(path);
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started", "Disassembling is started",
+                                     "Total 1bytes are disassembled",
+                                     "Total 2 bytes of " + path + " file are disassembled"}));
+    EXPECT_EQ(host.texts[IdcDisassemble],
+              Line("00000000", "90", "NOP") + Line("00000001", "90", "NOP"));
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// The window model against a fake host: the opening, the exchange with its checks, the event
+// rows.
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <regex>
+
+#include "fake_host.h"
+#include "window_model.h"
+
+namespace {
+
+class WindowModelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        model.OnInitDialog();
+        host.calls.clear();
+    }
+
+    FakeHost host;
+    WindowModel model{host};
+};
+
+TEST_F(WindowModelTest, OpeningShowsEveryDefaultAndTheNoFileTitle) {
+    EXPECT_EQ(host.title, "Vexmora- No file opened");
+    EXPECT_EQ(model.m_strBaseTitle, "Vexmora");
+    EXPECT_EQ(host.texts[IdcOpcode], "");
+    EXPECT_EQ(host.texts[IdcDisassemble], "");
+    EXPECT_EQ(host.texts[IdcBytesPerLine], "16");
+    EXPECT_EQ(host.texts[IdcStripColumns], "32");
+    EXPECT_EQ(host.texts[IdcInitialOffset], "00000000");
+    EXPECT_EQ(host.texts[IdcStartFrom], "00000000");
+    EXPECT_FALSE(host.checks[IdcCodeOnly]);
+    EXPECT_FALSE(host.checks[IdcMakeUpper]);
+    EXPECT_TRUE(host.checks[IdcMethodEngine]);
+    EXPECT_TRUE(host.checks[IdcHexEscaped]);
+    EXPECT_EQ(model.m_nMethod, 1);
+    EXPECT_EQ(model.m_nHexStyle, 1);
+    EXPECT_TRUE(host.rows.empty());
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(WindowModelTest, RadioHandlersSetOnlyTheirValue) {
+    model.OnMethodRadio(3);
+    model.OnHexStyleRadio(2);
+    EXPECT_EQ(model.m_nMethod, 3);
+    EXPECT_EQ(model.m_nHexStyle, 2);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+// One exchange from the controls to the state with "Make Upper" ticked, both offsets "1234"
+// and the two integer fields as given.
+struct ExchangeCase {
+    const char* name;
+    const char* bytesPerLine;
+    const char* stripColumns;
+    const char* message; // empty: the exchange succeeds
+    int focus;
+    int wantBytesPerLine;
+    int wantMakeUpper;
+    int wantStripColumns;
+    const char* wantOffsets;
+};
+
+void PrintTo(const ExchangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ExchangeCase ExchangeCases[] = {
+    {"InRange", " 12 ", "0", "", 0, 12, 1, 0, "1234"},
+    {"Limits", "1000", "1000", "", 0, 1000, 1, 1000, "1234"},
+    {"BytesPerLineZero", "0", "5", "Please enter an integer between 1 and 1000.", IdcBytesPerLine,
+     0, 0, 32, "00000000"},
+    {"BytesPerLineAbove", "1001", "5", "Please enter an integer between 1 and 1000.",
+     IdcBytesPerLine, 1001, 0, 32, "00000000"},
+    {"BytesPerLineNegative", "-5", "5", "Please enter an integer between 1 and 1000.",
+     IdcBytesPerLine, -5, 0, 32, "00000000"},
+    {"BytesPerLineEmpty", "", "5", "Please enter an integer.", IdcBytesPerLine, 16, 0, 32,
+     "00000000"},
+    {"BytesPerLineNotANumber", "1x", "5", "Please enter an integer.", IdcBytesPerLine, 16, 0, 32,
+     "00000000"},
+    {"BytesPerLineTooLong", "99999999999", "5", "Please enter an integer.", IdcBytesPerLine, 16, 0,
+     32, "00000000"},
+    {"StripColumnsAbove", "8", "1001", "Please enter an integer between 0 and 1000.",
+     IdcStripColumns, 8, 1, 1001, "00000000"},
+    {"StripColumnsNegative", "8", "-1", "Please enter an integer between 0 and 1000.",
+     IdcStripColumns, 8, 1, -1, "00000000"},
+};
+
+class WindowExchangeTest : public WindowModelTest,
+                           public testing::WithParamInterface<ExchangeCase> {};
+
+TEST_P(WindowExchangeTest, StopsAtTheFirstFailedCheck) {
+    const ExchangeCase& c = GetParam();
+    host.checks[IdcMakeUpper] = true;
+    host.Type(IdcBytesPerLine, c.bytesPerLine);
+    host.Type(IdcStripColumns, c.stripColumns);
+    host.Type(IdcInitialOffset, "1234");
+    host.Type(IdcStartFrom, "1234");
+
+    const bool ok = model.UpdateData(true);
+
+    EXPECT_EQ(ok, *c.message == '\0');
+    if (*c.message) {
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, c.message);
+        EXPECT_EQ(host.messages[0].caption, "Vexmora");
+        EXPECT_EQ(host.focus, c.focus);
+        EXPECT_TRUE(host.focusSelectsText);
+    } else {
+        EXPECT_TRUE(host.messages.empty());
+    }
+    EXPECT_EQ(model.m_nBytesPerLine, c.wantBytesPerLine);
+    EXPECT_EQ(model.m_bMakeUpper, c.wantMakeUpper);
+    EXPECT_EQ(model.m_nStripColumns, c.wantStripColumns);
+    EXPECT_EQ(model.m_strInitialOffset, c.wantOffsets);
+    EXPECT_EQ(model.m_strStartFrom, c.wantOffsets);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowModel, WindowExchangeTest, testing::ValuesIn(ExchangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowModelTest, ExchangeGoesInTemplateOrderBothWays) {
+    host.Type(IdcOpcode, "90");
+    host.Type(IdcDisassemble, "nop");
+    model.UpdateData(true);
+    model.m_strOpcode.Edit();
+    model.m_strDisassemble.Edit();
+    model.UpdateData(false);
+    const std::vector<std::string> want = {"get 1000", "get 1001", "get 1019", "get 1023",
+                                           "get 1024", "get 1025", "set 1000", "set 1001",
+                                           "set 1019", "set 1023", "set 1024", "set 1025"};
+    EXPECT_EQ(host.calls, want);
+}
+
+TEST_F(WindowModelTest, LargeBoxesAreCopiedOnlyWhenOneSideChanged) {
+    model.m_strOpcode = "90\r\n90";
+    model.UpdateData(false);
+    EXPECT_EQ(host.texts[IdcOpcode], "90\r\n90");
+    EXPECT_EQ(host.Count("set 1000"), 1);
+    EXPECT_EQ(host.Count("set 1001"), 0);
+
+    host.calls.clear();
+    model.UpdateData(true);
+    model.UpdateData(false);
+    EXPECT_EQ(host.Count("get 1000") + host.Count("set 1000"), 0);
+
+    // The user edits the box: the next reading takes the new text.
+    host.Type(IdcOpcode, "cc\r\ncc");
+    model.UpdateData(true);
+    EXPECT_EQ(model.m_strOpcode.Text(), "cc\r\ncc");
+    host.calls.clear();
+    model.UpdateData(false);
+    EXPECT_EQ(host.Count("set 1000"), 0);
+
+    // The state changes and the box has been edited as well: showing the state wins.
+    model.m_strOpcode = "aa";
+    host.Type(IdcOpcode, "bb");
+    model.UpdateData(false);
+    EXPECT_EQ(host.texts[IdcOpcode], "aa");
+
+    // The state changes but is read over before it is shown: the box's text wins.
+    model.m_strOpcode = "dd";
+    model.UpdateData(true);
+    EXPECT_EQ(model.m_strOpcode.Text(), "aa");
+}
+
+TEST_F(WindowModelTest, AddEventAppendsTheRowThenPumps) {
+    model.AddEvent("3 bytes are saved as x file\n");
+    ASSERT_EQ(host.rows.size(), 1u);
+    EXPECT_EQ(host.rows[0].text, "3 bytes are saved as x file\n");
+    EXPECT_TRUE(
+        std::regex_match(host.rows[0].time, std::regex(" [0-2][0-9]:[0-5][0-9]:[0-6][0-9]")))
+        << host.rows[0].time;
+    const std::vector<std::string> want = {"row 3 bytes are saved as x file\n", "pump"};
+    EXPECT_EQ(host.calls, want);
+}
+
+TEST(WindowEventTime, FormatsLocalTimeWithALeadingSpace) {
+    const char* oldTz = std::getenv("TZ");
+    const std::string saved = oldTz ? oldTz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(EventTimeText(14 * 3600 + 5 * 60 + 9), " 14:05:09");
+    EXPECT_EQ(EventTimeText(0), " 00:00:00");
+    EXPECT_EQ(EventTimeText(static_cast<std::time_t>(-1)), "");
+    if (oldTz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+} // namespace

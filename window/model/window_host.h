@@ -1,0 +1,69 @@
+// What the window model needs from the toolkit that shows it. The Qt binding implements it; the
+// tests implement it with a fake that records every call.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Control identifiers of the main window (template 102) and the About box (template 100).
+enum ControlId : int {
+    IdcStatic = -1, // labels, group boxes, the About icon: not addressed by the code
+    IdcOk = 1,
+    IdcAbout = 16,
+    IdcOpcode = 1000,
+    IdcDisassemble = 1001,
+    IdcOpen = 1006,
+    IdcSaveAs = 1007,
+    IdcDisassembleButton = 1008,
+    IdcReload = 1009,
+    IdcAssemble = 1010,
+    IdcCodeOnly = 1011,
+    IdcMakeUpper = 1012,
+    IdcMethodEngine = 1013,  // "Libdasm"
+    IdcMethodDistorm = 1014, // "Distdasm"
+    IdcMethodLibdasm = 1015, // "DisasmEngine"
+    IdcHexEscaped = 1016,
+    IdcHexPacked = 1017,
+    IdcHexSpaced = 1018,
+    IdcBytesPerLine = 1019,
+    IdcEventLog = 1021,
+    IdcStripGenius = 1022,
+    IdcStripColumns = 1023,
+    IdcInitialOffset = 1024,
+    IdcStartFrom = 1025,
+};
+
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+
+    // Texts cross this interface as the model holds them: lines separated by "\r\n". A host
+    // whose boxes use another line break converts in both directions.
+    virtual std::string GetControlText(int id) = 0;
+    virtual void SetControlText(int id, std::string_view text) = 0;
+    // True when the user has changed the box since the host last read or showed its text, so
+    // the exchange can skip copying a large text that both sides already agree on.
+    virtual bool ControlTextChanged(int id) = 0;
+
+    virtual bool IsChecked(int id) = 0;
+    virtual void SetChecked(int id, bool checked) = 0;
+    // Moves the keyboard focus; `selectText` selects the whole text of an edit box as well.
+    virtual void SetFocusTo(int id, bool selectText) = 0;
+
+    virtual std::string GetTitle() = 0;
+    virtual void SetTitle(std::string_view title) = 0;
+
+    // A modal message box with an OK button.
+    virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
+    // The modal file dialogs. Both offer "EXE Files (*.exe)", "BIN File (*.bin)" and
+    // "All Files (*)", the first selected, default suffix "exe". The open dialog accepts only an
+    // existing file; the save dialog asks before replacing one. Empty when cancelled.
+    virtual std::optional<std::string> AskOpenPath() = 0;
+    virtual std::optional<std::string> AskSavePath() = 0;
+
+    // Appends one event-log row with the row icon and scrolls it into full view.
+    virtual void AppendEventRow(std::string_view time, std::string_view text) = 0;
+    // Handles every waiting event, input included, without waiting for more.
+    virtual void PumpMessages() = 0;
+};

@@ -1,0 +1,189 @@
+#include "window_model.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* NoFileSuffix = "- No file opened";
+constexpr const char* FileSuffix = "- ";
+
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+// A file read whole into one buffer.
+struct FileBytes {
+    std::unique_ptr<uint8_t[]> data;
+    uint32_t count = 0;
+};
+
+// Reads the whole file. On failure writes one of the three read-failure messages to the
+// standard output and returns false.
+bool ReadFileBytes(const std::string& path, FileBytes& file) {
+    // Non-blocking so that a named pipe cannot hang the window at open; it has size 0 and is
+    // then not read at all.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        std::printf("Could not open file %s (error %d)\n", path.c_str(), errno);
+        std::fflush(stdout);
+        return false;
+    }
+    struct stat st {};
+    int error = fstat(fd, &st) == 0 ? 0 : errno;
+    // The service counts bytes in an int: a larger file cannot be shown whole.
+    if (error == 0 && st.st_size > INT_MAX)
+        error = EFBIG;
+    const size_t size = error == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    if (error == 0) {
+        file.data.reset(new uint8_t[size]);
+        size_t count = 0;
+        // One read may return less than asked for; the loop ends at the end of the file.
+        while (count < size) {
+            const ssize_t got = read(fd, file.data.get() + count, size - count);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                error = errno;
+                break;
+            }
+            if (got == 0)
+                break;
+            count += static_cast<size_t>(got);
+        }
+        file.count = static_cast<uint32_t>(count);
+    }
+    close(fd);
+    if (error != 0) {
+        std::printf("Error reading file (error %d)\n", error);
+        std::fflush(stdout);
+        return false;
+    }
+    if (file.count != size) {
+        std::printf("Internal read-error in system\n");
+        std::fflush(stdout);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string EventTimeText(std::time_t when) {
+    std::tm local{};
+    if (when == static_cast<std::time_t>(-1) || localtime_r(&when, &local) == nullptr)
+        return {};
+    char buffer[128];
+    const size_t length = std::strftime(buffer, sizeof buffer, " %H:%M:%S", &local);
+    return std::string(buffer, length);
+}
+
+bool WindowModel::OnInitDialog() {
+    UpdateData(false);
+    m_host.SetChecked(IdcMethodEngine, true);
+    m_nMethod = MethodEngine;
+    m_host.SetChecked(IdcHexEscaped, true);
+    m_nHexStyle = HexStyleEscaped;
+    m_strBaseTitle = m_host.GetTitle();
+    m_host.SetTitle(m_strBaseTitle + NoFileSuffix);
+    return true;
+}
+
+bool WindowModel::UpdateData(bool saveAndValidate) {
+    DataExchange dx{m_host, saveAndValidate};
+    return DoDataExchange(dx);
+}
+
+bool WindowModel::DoDataExchange(DataExchange& dx) {
+    DDX_Text(dx, IdcOpcode, m_strOpcode, m_opcodeShown);
+    DDX_Text(dx, IdcDisassemble, m_strDisassemble, m_disassembleShown);
+    DDX_Check(dx, IdcCodeOnly, m_bCodeOnly);
+    if (!DDX_Text(dx, IdcBytesPerLine, m_nBytesPerLine) ||
+        !DDV_MinMaxInt(dx, IdcBytesPerLine, m_nBytesPerLine, 1, 1000))
+        return false;
+    DDX_Check(dx, IdcMakeUpper, m_bMakeUpper);
+    // The event log is bound to its control when the host builds the window.
+    if (!DDX_Text(dx, IdcStripColumns, m_nStripColumns) ||
+        !DDV_MinMaxInt(dx, IdcStripColumns, m_nStripColumns, 0, 1000))
+        return false;
+    DDX_Text(dx, IdcInitialOffset, m_strInitialOffset);
+    DDX_Text(dx, IdcStartFrom, m_strStartFrom);
+    return true;
+}
+
+void WindowModel::AddEvent(std::string_view text) {
+    m_host.AppendEventRow(EventTimeText(std::time(nullptr)), text);
+    m_host.PumpMessages();
+}
+
+void WindowModel::OnDisassemble() {
+    AddEvent("Disassembling is started");
+    UpdateData(true);
+    const uint32_t initialAddress = m_factory.HexToLong(m_strInitialOffset);
+    const int result = m_factory.DisassembleText(m_strOpcode, m_strDisassemble.Edit(), m_nMethod,
+                                                 m_bCodeOnly != 0, initialAddress);
+    if (result == -1)
+        AddEvent("Disassembling is failed");
+    else
+        AddEvent(Format("Total %dbytes are disassembled", result));
+    UpdateData(false);
+}
+
+void WindowModel::OnOpen() {
+    const std::optional<std::string> path = m_host.AskOpenPath();
+    if (path)
+        LoadFileAndDisassemble(*path);
+}
+
+void WindowModel::OnReload() {
+    if (!m_strFilePath.empty())
+        LoadFileAndDisassemble(m_strFilePath);
+}
+
+void WindowModel::LoadFileAndDisassemble(std::string path) {
+    UpdateData(true);
+    // The exchange has just told the user about the bad "Bytes per line"; the hex text cannot be
+    // laid out with it, so the load does not start.
+    if (m_nBytesPerLine < 1)
+        return;
+
+    FileBytes file;
+    if (!ReadFileBytes(path, file))
+        return;
+
+    AddEvent("Disassembling is started");
+    const uint32_t offset = m_factory.HexToLong(m_strStartFrom);
+    if (offset >= file.count) {
+        AddEvent(Format("Out of bound: offset 0x%x >= the file size 0x%x", offset, file.count));
+        return;
+    }
+    m_strOpcode =
+        m_factory.FormatHexBytes(file.data.get() + offset, static_cast<int>(file.count - offset),
+                                 m_nBytesPerLine, m_nHexStyle, m_bMakeUpper != 0);
+    file.data.reset();
+    const uint32_t initialAddress = m_factory.HexToLong(m_strInitialOffset);
+    const int result = m_factory.DisassembleText(m_strOpcode, m_strDisassemble.Edit(), m_nMethod,
+                                                 m_bCodeOnly != 0, initialAddress);
+    if (result == -1)
+        AddEvent("Disassembling is failed");
+    else
+        AddEvent(Format("Total %d bytes of %s file are disassembled", result, path.c_str()));
+    m_strFilePath = path;
+    m_host.SetTitle(m_strBaseTitle + FileSuffix + path);
+    UpdateData(false);
+}

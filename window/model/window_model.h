@@ -1,0 +1,71 @@
+// The main window without its toolkit: the window state with its defaults, the exchange with
+// the controls, the radio buttons, the event log's one operation and the commands. Everything it
+// shows or asks goes through a WindowHost.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "box_text.h"
+#include "data_exchange.h"
+#include "disasm_factory.h"
+#include "window_host.h"
+
+// The time column of an event row: " %H:%M:%S" in local time, empty if that cannot be had.
+std::string EventTimeText(std::time_t when);
+
+class WindowModel {
+public:
+    explicit WindowModel(WindowHost& host) : m_host(host) {}
+    WindowModel(const WindowModel&) = delete;
+    WindowModel& operator=(const WindowModel&) = delete;
+
+    // The opening steps that are not the toolkit's: shows the state, checks the first button of
+    // each radio group, sets the title. Returns true: the focus goes to the first control with a
+    // tab stop.
+    bool OnInitDialog();
+
+    // true: controls to state, stopping at the first failed check; false: state to controls.
+    bool UpdateData(bool saveAndValidate);
+    bool DoDataExchange(DataExchange& dx);
+
+    void OnMethodRadio(int method) { m_nMethod = method; }
+    void OnHexStyleRadio(int style) { m_nHexStyle = style; }
+
+    // Appends a row with the time of day, then lets the host handle waiting events, so the row
+    // shows before the caller goes on. Other commands may run inside this call.
+    void AddEvent(std::string_view text);
+
+    void OnDisassemble();
+    void OnOpen();
+    void OnReload();
+    void LoadFileAndDisassemble(std::string path);
+
+    void OnAssemble() {}
+    void OnSaveAs() {}
+    void OnStripGenius() {}
+
+    // Window state.
+    BoxText m_strOpcode;
+    BoxText m_strDisassemble;
+    int m_bCodeOnly = 0;
+    int m_nBytesPerLine = 16;
+    int m_bMakeUpper = 0;
+    int m_nStripColumns = 32;
+    std::string m_strInitialOffset = "00000000";
+    std::string m_strStartFrom = "00000000";
+    int m_nMethod = MethodEngine;
+    int m_nHexStyle = HexStyleEscaped;
+    std::string m_strFilePath;
+    std::string m_strBaseTitle = "Vexmora";
+
+    CDisasmFactory m_factory;
+
+private:
+    WindowHost& m_host;
+    // Versions of the two box texts that the boxes last showed; none at first.
+    uint64_t m_opcodeShown = UINT64_MAX;
+    uint64_t m_disassembleShown = UINT64_MAX;
+};

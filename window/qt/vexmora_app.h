@@ -1,0 +1,12 @@
+// The application: starts the toolkit, shows the main window modally and ends when it closes.
+#pragma once
+
+#include <QApplication>
+
+class CVexmoraApp : public QApplication {
+public:
+    CVexmoraApp(int& argc, char** argv);
+
+    // Runs the main window to its end. Returns false: there is nothing left to run after it.
+    bool InitInstance();
+};

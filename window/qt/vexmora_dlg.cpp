@@ -1,0 +1,213 @@
+#include "vexmora_dlg.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTextDocument>
+
+#include "about_dlg.h"
+#include "event_log.h"
+#include "line_breaks.h"
+#include "template_builder.h"
+
+namespace {
+
+constexpr const char* EditFontFace = "Lucida Console";
+constexpr int EditFontPixels = 12;
+constexpr const char* CommandErrorCaption = "Vexmora";
+
+const QStringList& FileFilters() {
+    static const QStringList filters = {QStringLiteral("EXE Files (*.exe)"),
+                                        QStringLiteral("BIN File (*.bin)"),
+                                        QStringLiteral("All Files (*)")};
+    return filters;
+}
+
+QString FromLocal(std::string_view text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<std::string> AskPath(QWidget* parent, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilters(FileFilters());
+    dialog.selectNameFilter(FileFilters().front());
+    dialog.setDefaultSuffix(QStringLiteral("exe"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+} // namespace
+
+CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
+    // A window of its own with caption, system menu and minimize box; fixed size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    const TemplateResources resources{FixedFacePixelFont(EditFontFace, EditFontPixels),
+                                      ApplicationIcon(), EventRowIcon()};
+    m_controls = BuildFromTemplate(*this, MainDialogTemplate, resources);
+    setWindowIcon(resources.windowIcon);
+    m_listEvent = static_cast<EventLog*>(Control(IdcEventLog));
+    const int boxIds[2] = {IdcOpcode, IdcDisassemble};
+    for (int i = 0; i < 2; ++i) {
+        Box& box = m_boxes[i];
+        box.edit = static_cast<QPlainTextEdit*>(Control(boxIds[i]));
+        connect(box.edit->document(), &QTextDocument::contentsChange, this,
+                [&box] { ++box.changes; });
+    }
+    ConnectControls();
+    if (m_model.OnInitDialog())
+        Control(IdcOpcode)->setFocus(Qt::OtherFocusReason);
+}
+
+CVexmoraDlg::~CVexmoraDlg() = default;
+
+void CVexmoraDlg::ConnectControls() {
+    const struct {
+        int id;
+        void (WindowModel::*command)();
+    } commands[] = {
+        {IdcDisassembleButton, &WindowModel::OnDisassemble},
+        {IdcOpen, &WindowModel::OnOpen},
+        {IdcReload, &WindowModel::OnReload},
+        {IdcAssemble, &WindowModel::OnAssemble},
+        {IdcSaveAs, &WindowModel::OnSaveAs},
+        {IdcStripGenius, &WindowModel::OnStripGenius},
+    };
+    for (const auto& [id, command] : commands)
+        connect(static_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
+                [this, command = command] { RunCommand(command); });
+    connect(static_cast<QAbstractButton*>(Control(IdcAbout)), &QAbstractButton::clicked, this,
+            &CVexmoraDlg::OnAboutButton);
+
+    const struct {
+        int id;
+        int value;
+        bool method;
+    } radios[] = {
+        {IdcMethodEngine, MethodEngine, true},   {IdcMethodDistorm, MethodDistorm, true},
+        {IdcMethodLibdasm, MethodLibdasm, true}, {IdcHexEscaped, HexStyleEscaped, false},
+        {IdcHexPacked, HexStylePacked, false},   {IdcHexSpaced, HexStyleSpaced, false},
+    };
+    for (const auto& radio : radios) {
+        auto* button = static_cast<QAbstractButton*>(Control(radio.id));
+        if (radio.method)
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, value = radio.value] { m_model.OnMethodRadio(value); });
+        else
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, value = radio.value] { m_model.OnHexStyleRadio(value); });
+    }
+}
+
+void CVexmoraDlg::RunCommand(void (WindowModel::*command)()) {
+    try {
+        (m_model.*command)();
+    } catch (const std::exception& error) {
+        ShowMessage(error.what(), CommandErrorCaption);
+    } catch (...) {
+        ShowMessage("Unknown error", CommandErrorCaption);
+    }
+}
+
+CVexmoraDlg::Box* CVexmoraDlg::BoxOf(int id) {
+    for (Box& box : m_boxes)
+        if (box.edit == Control(id))
+            return &box;
+    return nullptr;
+}
+
+std::string CVexmoraDlg::GetControlText(int id) {
+    if (Box* box = BoxOf(id)) {
+        std::string text = FromBoxText(box->edit->document()->toRawText());
+        box->agreedChanges = box->changes;
+        return text;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(Control(id)))
+        return line->text().toLatin1().toStdString();
+    return {};
+}
+
+void CVexmoraDlg::SetControlText(int id, std::string_view text) {
+    if (Box* box = BoxOf(id)) {
+        box->edit->setPlainText(ToBoxText(text));
+        box->agreedChanges = box->changes;
+        return;
+    }
+    // Setting a line's own text again would only lose its selection, such as the one a failed
+    // check has just made.
+    auto* line = qobject_cast<QLineEdit*>(Control(id));
+    const QString newText = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (line && line->text() != newText)
+        line->setText(newText);
+}
+
+bool CVexmoraDlg::ControlTextChanged(int id) {
+    const Box* box = BoxOf(id);
+    return !box || box->changes != box->agreedChanges;
+}
+
+bool CVexmoraDlg::IsChecked(int id) {
+    const auto* button = qobject_cast<QAbstractButton*>(Control(id));
+    return button && button->isChecked();
+}
+
+void CVexmoraDlg::SetChecked(int id, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(Control(id)))
+        button->setChecked(checked);
+}
+
+void CVexmoraDlg::SetFocusTo(int id, bool selectText) {
+    QWidget* widget = Control(id);
+    if (!widget)
+        return;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (!selectText)
+        return;
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        line->selectAll();
+    else if (auto* box = qobject_cast<QPlainTextEdit*>(widget))
+        box->selectAll();
+}
+
+std::string CVexmoraDlg::GetTitle() {
+    return windowTitle().toLocal8Bit().toStdString();
+}
+
+void CVexmoraDlg::SetTitle(std::string_view title) {
+    setWindowTitle(FromLocal(title));
+}
+
+void CVexmoraDlg::ShowMessage(std::string_view text, std::string_view caption) {
+    QMessageBox box(QMessageBox::Warning, FromLocal(caption), FromLocal(text), QMessageBox::Ok,
+                    this);
+    box.exec();
+}
+
+std::optional<std::string> CVexmoraDlg::AskOpenPath() {
+    return AskPath(this, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> CVexmoraDlg::AskSavePath() {
+    return AskPath(this, QFileDialog::AcceptSave);
+}
+
+void CVexmoraDlg::AppendEventRow(std::string_view time, std::string_view text) {
+    m_listEvent->Append(FromLocal(time), FromLocal(text));
+}
+
+void CVexmoraDlg::PumpMessages() {
+    QCoreApplication::processEvents();
+}
+
+void CVexmoraDlg::OnAboutButton() {
+    CAboutDlg about(this);
+    about.exec();
+}
