@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <cctype>
-#include <regex>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,33 +130,40 @@ TEST(DisassembleWithEngineComponent, ListsAddressesBytesTextsAndBranchComments) 
 
 // Both texts reduced to what they say: case, spacing, "ptr" and operand sizes (which one
 // library spells out only where the other needs them) dropped, numbers in one radix, and the
-// one pair of synonymous mnemonics this code holds made one.
-std::string Normalise(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    static const std::regex sizes(R"(\b(ptr|byte|word|dword|qword|tword|xmmword)\b)");
-    static const std::regex synonyms(R"(^(j|set|cmov)(n?)e\b)");
-    text = std::regex_replace(text, sizes, "");
-    text = std::regex_replace(text, synonyms, "$1$2z");
+// synonymous mnemonics for "equal" and "zero" made one.
+std::string Normalise(const std::string& text) {
+    static const std::set<std::string> dropped = {"ptr",   "byte",  "word",   "dword",
+                                                  "qword", "tword", "xmmword"};
+    static const std::map<std::string, std::string> synonyms = {
+        {"je", "jz"},       {"jne", "jnz"},     {"sete", "setz"},
+        {"setne", "setnz"}, {"cmove", "cmovz"}, {"cmovne", "cmovnz"}};
     std::string out;
+    bool first = true;
     for (size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        const bool boundary = i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]));
-        if (std::isdigit(static_cast<unsigned char>(c)) && boundary) {
-            size_t used = 0;
-            const bool hex = text.compare(i, 2, "0x") == 0;
-            const unsigned long value = std::stoul(text.substr(i), &used, hex ? 16 : 10);
-            char canonical[24];
-            std::snprintf(canonical, sizeof canonical, "0x%lx", value);
-            out += canonical;
-            i += used;
-        } else {
-            if (c != ' ') {
-                out += c;
+        if (!std::isalnum(static_cast<unsigned char>(text[i]))) {
+            if (text[i] != ' ') {
+                out += text[i];
             }
             ++i;
+            continue;
         }
+        std::string word;
+        for (; i < text.size() && std::isalnum(static_cast<unsigned char>(text[i])); ++i) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        }
+        if (std::isdigit(static_cast<unsigned char>(word[0]))) {
+            const bool hex = word.compare(0, 2, "0x") == 0;
+            char canonical[24];
+            std::snprintf(canonical, sizeof canonical, "0x%lx",
+                          std::stoul(word, nullptr, hex ? 16 : 10));
+            word = canonical;
+        } else if (first && synonyms.count(word) != 0) {
+            word = synonyms.at(word);
+        } else if (dropped.count(word) != 0) {
+            word.clear();
+        }
+        first = false;
+        out += word;
     }
     return out;
 }
