@@ -1,0 +1,50 @@
+// The line assembler on arbitrary lines: it must never crash, never report more than 16 bytes of
+// code, and its result, message and code length must agree.
+//
+// Input: byte 0 picks compactFlags (bits 0-1) and the address (bit 2: 0, else 0x400000; bit 3
+// moves it to 0xFFFFFFF0, near the end of the address space); byte 1 picks skipMatches (bits
+// 0-1, or 1000 with bit 7). The rest, up to its first NUL, is the line.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "line_assembler.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2)
+        return 0;
+    const uint32_t compactFlags = data[0] & 3u;
+    const uint32_t address = (data[0] & 8) ? 0xFFFFFFF0u : (data[0] & 4) ? 0u : 0x400000u;
+    const int32_t skipMatches = (data[1] & 0x80) ? 1000 : data[1] & 3;
+
+    // Exactly sized copies, so that a read past the line or a write past the message shows.
+    const size_t length = size - 2;
+    std::unique_ptr<char[]> line(new char[length + 1]);
+    std::memcpy(line.get(), data + 2, length);
+    line[length] = '\0';
+    const size_t lineLength = std::strlen(line.get());
+    std::unique_ptr<char[]> errorText(new char[AsmErrorTextSize]);
+    std::memset(errorText.get(), 'X', AsmErrorTextSize);
+
+    AsmModel model;
+    std::memset(&model, 0xA5, sizeof model);
+    const int32_t result =
+        AssembleLine(line.get(), address, &model, skipMatches, compactFlags, errorText.get());
+
+    const void* end = std::memchr(errorText.get(), '\0', AsmErrorTextSize);
+    if (!end)
+        std::abort(); // message not terminated inside its buffer
+    const size_t messageLength =
+        static_cast<size_t>(static_cast<const char*>(end) - errorText.get());
+    if (model.codeLength < 0 || model.codeLength > 16)
+        std::abort();
+    if (result > 0 && (model.codeLength != result || messageLength != 0))
+        std::abort();
+    if (result == 0 && (model.codeLength != 0 || messageLength != 0))
+        std::abort();
+    if (result < 0 && (model.codeLength != 0 || messageLength == 0 || messageLength > 49 ||
+                       static_cast<size_t>(-static_cast<int64_t>(result)) > lineLength))
+        std::abort();
+    return 0;
+}
