@@ -1,8 +1,10 @@
 #include "event_log.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -11,10 +13,48 @@ namespace {
 constexpr int TimeColumnWidth = 90;
 constexpr int EventColumnWidth = 700;
 
-// Shows a cell's whole text as a tip, but only when its column cuts it off.
-class CutOffTipDelegate : public QStyledItemDelegate {
+// Draws a cell with narrow margins, so that the time fits its 90 pixels beside the row icon,
+// and shows a cell's whole text as a tip, but only when its column cuts it off.
+class EventCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        const QIcon icon = cell.icon;
+        const QRect textRect = TextRect(cell);
+        // The style draws the background, selection and focus; text and icon are placed here.
+        cell.text.clear();
+        cell.icon = QIcon();
+        cell.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+        const bool selected = cell.state & QStyle::State_Selected;
+        if (!icon.isNull()) {
+            const QSize size = cell.decorationSize;
+            const QRect iconRect(cell.rect.left() + Gap,
+                                 cell.rect.top() + (cell.rect.height() - size.height()) / 2,
+                                 size.width(), size.height());
+            icon.paint(painter, iconRect, Qt::AlignCenter,
+                       selected ? QIcon::Selected : QIcon::Normal);
+        }
+        const QPalette::ColorGroup group =
+            !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (cell.state & QStyle::State_Active) ? QPalette::Active
+                                                  : QPalette::Inactive;
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(
+            cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          cell.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+        painter->restore();
+    }
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
@@ -22,16 +62,21 @@ public:
             return QStyledItemDelegate::helpEvent(event, view, option, index);
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
-        const QWidget* widget = view;
-        const QRect textRect =
-            widget->style()->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
-        const int margin =
-            widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &cell, widget) + 1;
-        if (cell.fontMetrics.horizontalAdvance(cell.text) + 2 * margin > textRect.width())
+        if (cell.fontMetrics.horizontalAdvance(cell.text) > TextRect(cell).width())
             QToolTip::showText(event->globalPos(), cell.text, view);
         else
             QToolTip::hideText();
         return true;
+    }
+
+private:
+    static constexpr int Gap = 2;
+
+    static QRect TextRect(const QStyleOptionViewItem& cell) {
+        QRect rect = cell.rect.adjusted(Gap, 0, -Gap, 0);
+        if (!cell.icon.isNull())
+            rect.setLeft(rect.left() + cell.decorationSize.width() + Gap);
+        return rect;
     }
 };
 
@@ -59,7 +104,7 @@ EventLog::EventLog(const QIcon& rowIcon, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
-    setItemDelegate(new CutOffTipDelegate(this));
+    setItemDelegate(new EventCellDelegate(this));
 }
 
 void EventLog::Append(const QString& time, const QString& text) {

@@ -141,6 +141,10 @@ QHash<int, QWidget*> BuildFromTemplate(QDialog& dialog, const DialogTemplate& di
         widget->setGeometry(units.Rect(control.x, control.y, control.cx, control.cy));
         if (control.kind == ControlKind::Icon)
             widget->resize(IconSize, IconSize);
+        // This style's check marks are wider than the classic ones the template was laid out
+        // for: a caption that would be cut off gets the room it needs.
+        if (control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton)
+            widget->resize(qMax(widget->width(), widget->sizeHint().width()), widget->height());
         if (control.kind == ControlKind::GroupBox)
             widget->lower();
         if (control.kind == ControlKind::RadioButton) {
