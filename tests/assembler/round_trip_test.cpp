@@ -1,0 +1,628 @@
+// Every row of the instruction table, assembled from representative lines and decoded by two
+// independent decoders: the decoded length must be the code length and the decoded mnemonic the
+// row's (up to synonyms); Zydis must also find the written operands where the line put them.
+#include <gtest/gtest.h>
+
+#include <Zydis/Zydis.h>
+#include <distorm.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command_table.h"
+#include "line_assembler.h"
+#include "operand_code.h"
+
+namespace {
+
+constexpr uint32_t At = 0x400000;
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) {
+            return pieces;
+        }
+        start = end + 1;
+    }
+}
+
+// Every name a row answers to: its synonyms, or its size variants with the star as nothing, W
+// or D.
+std::vector<std::string> TypedNames(const CommandEntry& row) {
+    const std::string field = Upper(row.mnemonics);
+    if (field[0] != '&' && field[0] != '$') {
+        return Split(field, ',');
+    }
+    std::vector<std::string> names;
+    for (const std::string& alternative : Split(field.substr(1), ':')) {
+        const size_t star = alternative.find('*');
+        if (star == std::string::npos) {
+            names.push_back(alternative);
+            continue;
+        }
+        for (const char* letter : {"", "W", "D"}) {
+            names.push_back(alternative.substr(0, star) + letter + alternative.substr(star + 1));
+        }
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Representative operands. Each written text comes with what a decoder must find for it.
+
+struct Arg {
+    enum Kind { Reg, Mem, Imm, Rel, Far, Hidden } kind;
+    std::string text;
+    std::string reg = {}; // Reg: the register as Zydis names it
+    uint64_t value = 0;
+    int bits = 0; // Imm: width compared
+    // Operands the opcode implies (AL/AX/EAX, DX, CL, ST0, the 1 of a shift) may be shown in
+    // another place or not shown at all (INSB): they are looked for among all operands.
+    bool inPlace = true;
+};
+
+const char* const MemoryText = "[EBX+ESI*4+12]";
+
+Arg RegArg(const std::string& name, const std::string& zydisName = "") {
+    return {Arg::Reg, name, zydisName.empty() ? Lower(name) : zydisName};
+}
+Arg Implied(Arg arg) {
+    arg.inPlace = false;
+    return arg;
+}
+Arg MemArg(const std::string& sizeKeyword) {
+    return {Arg::Mem, sizeKeyword.empty() ? MemoryText : sizeKeyword + " " + MemoryText};
+}
+Arg ImmArg(const std::string& text, uint64_t value, int bits) {
+    return {Arg::Imm, text, {}, value, bits};
+}
+
+const char* General(int size, int number) {
+    static const char* const names[3][8] = {
+        {"AL", "CL", "DL", "BL", "AH", "CH", "DH", "BH"},
+        {"AX", "CX", "DX", "BX", "SP", "BP", "SI", "DI"},
+        {"EAX", "ECX", "EDX", "EBX", "ESP", "EBP", "ESI", "EDI"},
+    };
+    return names[size == 1 ? 0 : size == 2 ? 1 : 2][number];
+}
+
+const char* SizeKeyword(int size) {
+    return size == 1 ? "BYTE PTR" : size == 2 ? "WORD PTR" : "DWORD PTR";
+}
+
+std::vector<Arg> OperandChoices(uint8_t code, int size) {
+    switch (code) {
+    case ArgReg:
+        return {RegArg(General(size, 1))};
+    case ArgRegLow:
+        return {RegArg(General(size, 2))};
+    case ArgReg32:
+        return {RegArg("EBX")};
+    case ArgAcc:
+        return {Implied(RegArg(General(size, 0)))};
+    case ArgAX:
+        return {Implied(RegArg("AX"))};
+    case ArgDX:
+        return {Implied(RegArg("DX"))};
+    case ArgCL:
+        return {Implied(RegArg("CL"))};
+    case ArgST0:
+        return {Implied(RegArg("ST", "st0"))};
+    case ArgSTi:
+        return {RegArg("ST(3)", "st3")};
+    case ArgMmx:
+    case Arg3DNow:
+        return {RegArg("MM2")};
+    case ArgRm:
+        return {MemArg(SizeKeyword(size)), RegArg(General(size, 7))};
+    case ArgRm8:
+        return {MemArg("BYTE PTR"), RegArg("BH")};
+    case ArgRm16:
+        return {MemArg("WORD PTR"), RegArg("DI")};
+    case ArgRm32:
+    case ArgJumpRm:
+        return {MemArg("DWORD PTR"), RegArg("EDI")};
+    case ArgReg32InRm:
+        return {RegArg("ESI")};
+    case ArgMmxRm:
+    case Arg3DNowRm:
+        return {MemArg("QWORD PTR"), RegArg("MM5")};
+    case ArgMmxInRm:
+    case Arg3DNowInRm:
+        return {RegArg("MM5")};
+    case ArgMem:
+    case ArgMemEnv:
+    case ArgMemState:
+    case ArgMemFxState:
+        return {MemArg("")};
+    case ArgMemFarPtr:
+    case ArgMem6:
+        return {MemArg("FWORD PTR")};
+    case ArgMemFarJump:
+        return {MemArg("FAR FWORD PTR")};
+    case ArgMemBounds:
+        return {MemArg(size == 2 ? "DWORD PTR" : "QWORD PTR")};
+    case ArgMemI16:
+    case ArgMemW16:
+        return {MemArg("WORD PTR")};
+    case ArgMemI32:
+    case ArgMemF32:
+        return {MemArg("DWORD PTR")};
+    case ArgMemI64:
+    case ArgMemF64:
+        return {MemArg("QWORD PTR")};
+    case ArgMemBcd:
+    case ArgMemF80:
+        return {MemArg("TBYTE PTR")};
+    case ArgStrSrc:
+        return {{Arg::Hidden, std::string(SizeKeyword(size)) + " [ESI]"}};
+    case ArgStrDst:
+        return {{Arg::Hidden, std::string(SizeKeyword(size)) + " [EDI]"}};
+    case ArgXlat:
+        return {{Arg::Hidden, "[EBX+AL]"}};
+    case ArgImm:
+    case ArgImmLogic: // a wide value, and a small one for the sign-extended form
+        return {size == 1   ? ImmArg("12", 0x12, 8)
+                : size == 2 ? ImmArg("1234", 0x1234, 16)
+                            : ImmArg("12345678", 0x12345678, 32),
+                ImmArg("-5", 0xFFFFFFFB, size * 8)};
+    case ArgImmService:
+        return {ImmArg("12345678", 0x12345678, 32)};
+    case ArgImm8S:
+        return {ImmArg("-5", 0xFB, 8)};
+    case ArgOne:
+        return {Implied(ImmArg("1", 1, 8))};
+    case ArgCount8:
+    case ArgImm8:
+        return {ImmArg("7", 7, 8)};
+    case ArgImm16:
+        return {ImmArg("1234", 0x1234, 16)};
+    case ArgMemAbs:
+        return {{Arg::Mem, "[12345678]"}};
+    case ArgJumpShort:
+        return {{Arg::Rel, "400010", {}, 0x400010}};
+    case ArgJumpNear:
+        return {{Arg::Rel, "401000", {}, 0x401000}};
+    case ArgJumpFar:
+        return {{Arg::Far, "1234:12345678"}};
+    case ArgSeg:
+        return {RegArg("DS")};
+    case ArgSegInOpcode:
+        return {RegArg("ES"), RegArg("CS"), RegArg("SS"), RegArg("DS"), RegArg("FS"), RegArg("GS")};
+    case ArgCr:
+        return {RegArg("CR3")};
+    case ArgDr:
+        return {RegArg("DR7")};
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines that reach a row: its code carries the row's fixed bits behind at most four prefixes.
+
+bool IsPrefix(uint8_t b) {
+    return b == 0xF0 || b == 0x66 || b == 0x67 || b == 0x26 || b == 0x2E || b == 0x36 ||
+           b == 0x3E || b == 0x64 || b == 0x65;
+}
+
+bool CarriesRow(const AsmModel& m, const CommandEntry& row) {
+    for (int p = 0; p <= 4 && p < m.codeLength; ++p) {
+        if (p > 0 && !IsPrefix(m.codeBytes[p - 1])) {
+            return false;
+        }
+        bool fits = true;
+        for (int i = 0; i < 4 && fits; ++i) {
+            const uint8_t mask = static_cast<uint8_t>(row.fixedMask >> (8 * i));
+            const uint8_t bits = static_cast<uint8_t>(row.fixedBits >> (8 * i));
+            if (mask == 0) {
+                continue;
+            }
+            fits = p + i < m.codeLength && (m.codeBytes[p + i] & mask) == (bits & mask);
+        }
+        if (fits) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Form {
+    int row; // index into CommandTable
+    std::string line;
+    std::vector<Arg> args;
+    int32_t skipMatches;
+};
+
+// For every name of the row, every operand size and every combination of representative
+// operands: the lines that reach the row, with as many fitting rows skipped as it takes.
+std::vector<Form> FormsOf(int rowIndex) {
+    const CommandEntry& row = CommandTable[rowIndex];
+    const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
+    std::vector<Form> forms;
+    std::set<std::string> seen;
+    for (const std::string& name : TypedNames(row)) {
+        for (const int size : {4, 2, 1}) {
+            std::vector<std::vector<Arg>> lists;
+            for (const uint8_t code : codes) {
+                if (code == ArgNone || IsImplicitOperand(code)) {
+                    break;
+                }
+                lists.push_back(OperandChoices(code, size));
+            }
+            std::vector<size_t> pick(lists.size(), 0);
+            for (;;) {
+                std::vector<Arg> args;
+                std::string line = name;
+                for (size_t i = 0; i < lists.size(); ++i) {
+                    args.push_back(lists[i][pick[i]]);
+                    line += (i == 0 ? " " : ",") + args.back().text;
+                }
+                for (int32_t skip = 0; skip < 8 && seen.insert(line).second; ++skip) {
+                    AsmModel model;
+                    char errorText[AsmErrorTextSize];
+                    if (AssembleLine(line.c_str(), At, &model, skip, 0, errorText) <= 0) {
+                        break;
+                    }
+                    if (CarriesRow(model, row)) {
+                        forms.push_back({rowIndex, line, args, skip});
+                        break;
+                    }
+                    seen.erase(line);
+                }
+                size_t i = 0;
+                while (i < lists.size() && ++pick[i] == lists[i].size()) {
+                    pick[i++] = 0;
+                }
+                if (i == lists.size()) {
+                    break;
+                }
+            }
+        }
+    }
+    return forms;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names as the decoders spell them, brought to one spelling.
+
+std::string CanonicalConditionCode(const std::string& cc) {
+    static const std::map<std::string, std::string> same = {
+        {"C", "B"},   {"NAE", "B"}, {"NB", "AE"}, {"NC", "AE"}, {"Z", "E"},
+        {"NZ", "NE"}, {"NA", "BE"}, {"NBE", "A"}, {"PE", "P"},  {"PO", "NP"},
+        {"NGE", "L"}, {"NL", "GE"}, {"NG", "LE"}, {"NLE", "G"}, {"CC", "O"},
+    };
+    const auto it = same.find(cc);
+    return it == same.end() ? cc : it->second;
+}
+
+std::string Canonical(std::string name) {
+    name = Upper(name);
+    for (const char* prefix : {"LOCK ", "REPNZ ", "REPZ ", "REPNE ", "REPE ", "REP "}) {
+        const std::string p = prefix;
+        if (name.compare(0, p.size(), p) == 0) {
+            name.erase(0, p.size());
+        }
+    }
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, " FAR") == 0) {
+        name.erase(name.size() - 4); // diStorm: "JMP FAR", "CALL FAR"
+    }
+    static const std::map<std::string, std::string> same = {
+        {"RETN", "RET"},
+        {"INT 3", "INT3"},
+        {"XLATB", "XLAT"},
+        {"FWAIT", "WAIT"},
+        {"SAL", "SHL"},
+        // The FPU control forms without the WAIT prefix are the FN spellings.
+        {"FNSTSW", "FSTSW"},
+        {"FNSTCW", "FSTCW"},
+        {"FNSTENV", "FSTENV"},
+        {"FNSAVE", "FSAVE"},
+        {"FNCLEX", "FCLEX"},
+        {"FNINIT", "FINIT"},
+        {"FNENI", "FENI"},
+        {"FNDISI", "FDISI"},
+        {"FENI8087_NOP", "FENI"},   // Zydis
+        {"FDISI8087_NOP", "FDISI"}, // Zydis
+        {"FEDISI", "FDISI"},        // diStorm
+        {"PFSQRT", "PFRSQRT"},      // Zydis 4.0 spells 0F 0F /r 97 so
+        {"PFCPIT1", "PFRCPIT1"},    // and 0F 0F /r A6 so
+    };
+    if (const auto it = same.find(name); it != same.end()) {
+        return it->second;
+    }
+    for (const char* family : {"MOVS", "CMPS", "SCAS", "LODS", "STOS", "INS", "OUTS"}) {
+        const std::string f = family;
+        if (name.size() == f.size() + 1 && name.compare(0, f.size(), f) == 0 &&
+            (name.back() == 'B' || name.back() == 'W' || name.back() == 'D')) {
+            return f;
+        }
+    }
+    if (name.compare(0, 4, "LOOP") == 0) {
+        std::string rest = name.substr(4);
+        if (!rest.empty() && (rest[0] == 'W' || rest[0] == 'D')) {
+            rest.erase(0, 1);
+        }
+        return "LOOP" + (rest == "Z" ? std::string("E") : rest == "NZ" ? std::string("NE") : rest);
+    }
+    if (name != "JMP" && name != "JCXZ" && name != "JECXZ" && name.size() > 1 && name[0] == 'J') {
+        return "J" + CanonicalConditionCode(name.substr(1));
+    }
+    for (const char* family : {"SET", "CMOV"}) {
+        const std::string f = family;
+        if (name.size() > f.size() && name.compare(0, f.size(), f) == 0) {
+            return f + CanonicalConditionCode(name.substr(f.size()));
+        }
+    }
+    return name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The decoders.
+
+struct Decoded {
+    bool ok = false;
+    int length = 0;
+    std::string mnemonic;
+};
+
+Decoded DecodeWithDistorm(const AsmModel& m) {
+    _DecodedInst inst[4];
+    unsigned int count = 0;
+    distorm_decode(At, m.codeBytes, m.codeLength, Decode32Bits, inst, 4, &count);
+    if (count == 0) {
+        return {};
+    }
+    return {
+        true, static_cast<int>(inst[0].size),
+        std::string(reinterpret_cast<const char*>(inst[0].mnemonic.p), inst[0].mnemonic.length)};
+}
+
+struct ZydisResult {
+    Decoded decoded;
+    ZydisDecodedInstruction instruction;
+    ZydisDecodedOperand operands[ZYDIS_MAX_OPERAND_COUNT];
+};
+
+ZydisResult DecodeWithZydis(const AsmModel& m) {
+    static const ZydisDecoder decoder = [] {
+        ZydisDecoder d;
+        ZydisDecoderInit(&d, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+        return d;
+    }();
+    ZydisResult r{};
+    if (ZYAN_SUCCESS(ZydisDecoderDecodeFull(&decoder, m.codeBytes, m.codeLength, &r.instruction,
+                                            r.operands))) {
+        std::string name = ZydisMnemonicGetString(r.instruction.mnemonic);
+        // Zydis names the far return RET as well.
+        if (r.instruction.mnemonic == ZYDIS_MNEMONIC_RET &&
+            r.instruction.meta.branch_type == ZYDIS_BRANCH_TYPE_FAR) {
+            name = "retf";
+        }
+        r.decoded = {true, r.instruction.length, name};
+    }
+    return r;
+}
+
+ZydisRegister ZydisRegisterNamed(const std::string& name) {
+    for (int r = 0; r <= ZYDIS_REGISTER_MAX_VALUE; ++r) {
+        const char* text = ZydisRegisterGetString(static_cast<ZydisRegister>(r));
+        if (text && name == text) {
+            return static_cast<ZydisRegister>(r);
+        }
+    }
+    return ZYDIS_REGISTER_NONE;
+}
+
+// Rows whose general register operand the processor reads or writes at another width than
+// written, by the table's own choice: MOV r/m,Sreg and SLDT/STR/SMSW get no 66 prefix for a
+// 16-bit register (8C DF is MOV EDI,DS), PINSRW accepts the 16-bit name of its 32-bit source,
+// and ARPL, always 16-bit, accepts 32-bit names. Same register number, same bytes.
+bool RegisterWidthIsFree(int row) {
+    static const std::set<int> rows = {138 - 1, 238 - 1, 272 - 1, 274 - 1, 276 - 1, 490 - 1};
+    return rows.count(row) != 0;
+}
+
+bool SameOperand(const Arg& arg, const Form& form, const ZydisResult& z,
+                 const ZydisDecodedOperand& op) {
+    switch (arg.kind) {
+    case Arg::Reg: {
+        if (op.type != ZYDIS_OPERAND_TYPE_REGISTER) {
+            return false;
+        }
+        if (arg.reg == ZydisRegisterGetString(op.reg.value)) {
+            return true;
+        }
+        const auto widest = [](ZydisRegister reg) {
+            return ZydisRegisterGetLargestEnclosing(ZYDIS_MACHINE_MODE_LEGACY_32, reg);
+        };
+        return RegisterWidthIsFree(form.row) &&
+               widest(op.reg.value) == widest(ZydisRegisterNamed(arg.reg));
+    }
+    case Arg::Mem:
+        if (op.type != ZYDIS_OPERAND_TYPE_MEMORY) {
+            return false;
+        }
+        if (arg.text == "[12345678]") {
+            return op.mem.base == ZYDIS_REGISTER_NONE && op.mem.index == ZYDIS_REGISTER_NONE &&
+                   static_cast<uint32_t>(op.mem.disp.value) == 0x12345678;
+        }
+        return op.mem.base == ZYDIS_REGISTER_EBX && op.mem.index == ZYDIS_REGISTER_ESI &&
+               op.mem.scale == 4 && op.mem.disp.value == 0x12;
+    case Arg::Imm: {
+        if (op.type != ZYDIS_OPERAND_TYPE_IMMEDIATE) {
+            return false;
+        }
+        const uint64_t mask = (uint64_t{1} << arg.bits) - 1;
+        return (op.imm.value.u & mask) == (arg.value & mask);
+    }
+    case Arg::Rel: {
+        ZyanU64 target = 0;
+        return op.type == ZYDIS_OPERAND_TYPE_IMMEDIATE && op.imm.is_relative &&
+               ZYAN_SUCCESS(ZydisCalcAbsoluteAddress(&z.instruction, &op, At, &target)) &&
+               target == arg.value;
+    }
+    case Arg::Far:
+        return op.type == ZYDIS_OPERAND_TYPE_POINTER && op.ptr.segment == 0x1234 &&
+               op.ptr.offset == 0x12345678;
+    case Arg::Hidden:
+        return true;
+    }
+    return false;
+}
+
+// The written operands, in order, among the operands Zydis shows (it may show more, such as
+// the ST0 of 'FADD DWORD PTR [EAX]'); the ones the opcode implies anywhere among all operands.
+bool OperandsAgree(const Form& form, const ZydisResult& z) {
+    int next = 0;
+    for (const Arg& arg : form.args) {
+        if (arg.kind == Arg::Hidden) {
+            continue;
+        }
+        if (!arg.inPlace) {
+            bool found = false;
+            for (int i = 0; i < z.instruction.operand_count && !found; ++i) {
+                found = SameOperand(arg, form, z, z.operands[i]);
+            }
+            if (!found) {
+                return false;
+            }
+            continue;
+        }
+        while (next < z.instruction.operand_count_visible &&
+               !SameOperand(arg, form, z, z.operands[next])) {
+            ++next;
+        }
+        if (next == z.instruction.operand_count_visible) {
+            return false;
+        }
+        ++next;
+    }
+    return true;
+}
+
+// Forms the processor does not have, which the table still accepts: INVLPG takes memory only
+// (0F 01 /7 with a register is another instruction), and the MMX shifts by an immediate take a
+// register only (0F 71..73 with memory is undefined). Reported to the table's owner.
+bool ProcessorLacksForm(const Form& form) {
+    const int number = form.row + 1;
+    if (number == 265) {
+        return form.args[0].kind == Arg::Reg;
+    }
+    if (number >= 460 && number <= 474 && CommandTable[form.row].operand2 == ArgImm8) {
+        return form.args[0].kind == Arg::Mem;
+    }
+    return false;
+}
+
+std::string Hex(const AsmModel& m) {
+    std::string text;
+    char item[4];
+    for (int i = 0; i < m.codeLength; ++i) {
+        std::snprintf(item, sizeof item, "%02X ", m.codeBytes[i]);
+        text += item;
+    }
+    return text;
+}
+
+constexpr int VxDCallRow = 581 - 1;
+
+TEST(RoundTrip, EveryRowIsReachedByALine) {
+    for (int r = 0; r < CommandTableRows; ++r) {
+        EXPECT_FALSE(FormsOf(r).empty())
+            << "row " << r + 1 << " \"" << CommandTable[r].mnemonics << "\"";
+    }
+}
+
+// Every line, with long fields and with the compact ones, decodes to the code's length, the
+// row's mnemonic and the operands written.
+TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
+    int checked = 0;
+    for (int r = 0; r < CommandTableRows; ++r) {
+        if (r == VxDCallRow) {
+            continue;
+        }
+        const CommandEntry& row = CommandTable[r];
+        std::set<std::string> names;
+        for (const std::string& n : TypedNames(row)) {
+            names.insert(Canonical(n));
+        }
+        for (const Form& form : FormsOf(r)) {
+            if (ProcessorLacksForm(form)) {
+                continue;
+            }
+            for (const uint32_t compact : {0u, CompactDisplacement | CompactImmediate}) {
+                AsmModel model;
+                char errorText[AsmErrorTextSize];
+                if (AssembleLine(form.line.c_str(), At, &model, form.skipMatches, compact,
+                                 errorText) <= 0) {
+                    ADD_FAILURE() << form.line << ": " << errorText;
+                    continue;
+                }
+                SCOPED_TRACE("row " + std::to_string(r + 1) + " \"" + row.mnemonics + "\" '" +
+                             form.line + "' compact " + std::to_string(compact) + ": " +
+                             Hex(model));
+                const Decoded d = DecodeWithDistorm(model);
+                EXPECT_EQ(d.length, model.codeLength) << "diStorm";
+                EXPECT_TRUE(names.count(Canonical(d.mnemonic))) << "diStorm: " << d.mnemonic;
+                const ZydisResult z = DecodeWithZydis(model);
+                if (!z.decoded.ok) {
+                    ADD_FAILURE() << "Zydis does not decode it";
+                    continue;
+                }
+                EXPECT_EQ(z.decoded.length, model.codeLength) << "Zydis";
+                EXPECT_TRUE(names.count(Canonical(z.decoded.mnemonic)))
+                    << "Zydis: " << z.decoded.mnemonic;
+                EXPECT_TRUE(OperandsAgree(form, z)) << "Zydis operands differ";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+// VxDCall is INT 20 followed by the service number as data: decoders see a 2-byte INT 20.
+TEST(RoundTrip, VxDCallIsInt20FollowedByTheServiceNumber) {
+    AsmModel model;
+    char errorText[AsmErrorTextSize];
+    ASSERT_EQ(AssembleLine("VXDCALL 12345678", At, &model, 0, 0, errorText), 6);
+    const ZydisResult z = DecodeWithZydis(model);
+    ASSERT_TRUE(z.decoded.ok);
+    EXPECT_EQ(z.decoded.length, 2);
+    EXPECT_EQ(z.instruction.mnemonic, ZYDIS_MNEMONIC_INT);
+    EXPECT_EQ(z.operands[0].imm.value.u, 0x20u);
+    const Decoded d = DecodeWithDistorm(model);
+    EXPECT_EQ(d.length, 2);
+    EXPECT_EQ(d.mnemonic, "INT");
+    EXPECT_EQ(model.codeBytes[2] | model.codeBytes[3] << 8 | model.codeBytes[4] << 16 |
+                  model.codeBytes[5] << 24,
+              0x12345678);
+}
+
+} // namespace
