@@ -417,13 +417,12 @@ int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_
 
     const char* const afterMnemonic = scanPos;
     char mnemonic[MaxMnemonicLength + 1];
-    size_t length = 0;
     const std::string_view repeatText = repeatKind == TokRep     ? "REP "
                                         : repeatKind == TokRepe  ? "REPE "
                                         : repeatKind == TokRepne ? "REPNE "
                                                                  : "";
     std::memcpy(mnemonic, repeatText.data(), repeatText.size());
-    length = repeatText.size();
+    size_t length = repeatText.size();
     for (const char* c = scanText; *c != '\0' && length < MaxMnemonicLength; ++c) {
         mnemonic[length++] = (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
     }
