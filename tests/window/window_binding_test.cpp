@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -273,9 +274,45 @@ TEST_F(WindowBindingTest, EnterLeavesTheWindowOpenAndEscapeClosesIt) {
     QTest::keyClick(Box(IdcOpcode), Qt::Key_Return);
     EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "\n");
 
+    // Enter presses the push button that has the focus.
+    Button(IdcDisassembleButton)->setFocus();
+    QTest::keyClick(Button(IdcDisassembleButton), Qt::Key_Return);
+    EXPECT_EQ(dlg.EventList()->rowCount(), 2);
+
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST_F(WindowBindingTest, EventTipShowsOnlyTextsCutOffByTheirColumn) {
+    EventLog* log = dlg.EventList();
+    log->Append(" 12:00:00", "Disassembling is started");
+    const QString longText = "Total 1 bytes of /" + QString(200, 'x') + " file are disassembled";
+    log->Append(" 12:00:01", longText);
+    auto tipAt = [&](int row, int column) {
+        QToolTip::hideText();
+        const QPoint at = log->visualItemRect(log->item(row, column)).center();
+        QHelpEvent event(QEvent::ToolTip, at, log->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(log->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(0, 1), "");
+    EXPECT_EQ(tipAt(1, 0), "");
+    EXPECT_EQ(tipAt(1, 1), longText);
+    QToolTip::hideText();
+}
+
+TEST_F(WindowBindingTest, CaptionMnemonicsAreTheirAltShortcuts) {
+    // Offscreen key events do not reach the shortcut map; the mnemonics are checked as keys.
+    EXPECT_EQ(Button(IdcAbout)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
+    EXPECT_EQ(Button(IdcOpen)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
+    EXPECT_EQ(Button(IdcStripGenius)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+        if (label->text() == "Opcode(&1)")
+            EXPECT_EQ(label->buddy(), dlg.Control(IdcOpcode));
+        if (label->text() == "Disassemble(&2)")
+            EXPECT_EQ(label->buddy(), dlg.Control(IdcDisassemble));
+    }
 }
 
 TEST_F(WindowBindingTest, AboutBoxShowsVersionAndCreditsAndClosesWithEnter) {
