@@ -300,7 +300,7 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000FFFF, 0x0000080F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "INVD"},          // 262
     {0x0000FFFF, 0x0000020F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "LAR"},           // 263
     {0x0000FFFF, 0x0000030F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "LSL"},           // 264
-    {0x0038FFFF, 0x0038010F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "INVLPG"},        // 265
+    {0x0038FFFF, 0x0038010F, 2,   0,             ArgMem,         ArgNone,       ArgNone,      0x00, "INVLPG"},        // 265: memory only
     {0x0000FFFF, 0x0000090F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "WBINVD"},        // 266
     {0x0038FFFF, 0x0010010F, 2,   0,             ArgMem6,        ArgNone,       ArgNone,      0x00, "LGDT"},          // 267
     {0x0038FFFF, 0x0000010F, 2,   0,             ArgMem6,        ArgNone,       ArgNone,      0x00, "SGDT"},          // 268
@@ -495,21 +495,21 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000FFFF, 0x0000D50F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PMULLW"},        // 457
     {0x0000FFFF, 0x0000EB0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "POR"},           // 458
     {0x0000FFFF, 0x0000F10F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PSLLW"},         // 459
-    {0x0038FFFF, 0x0030710F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x32, "PSLLW"},         // 460
+    {0x0038FFFF, 0x0030710F, 2,   0,             ArgMmxInRm,    ArgImm8,       ArgNone,      0x32, "PSLLW"},         // 460: register only
     {0x0000FFFF, 0x0000F20F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PSLLD"},         // 461
-    {0x0038FFFF, 0x0030720F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x34, "PSLLD"},         // 462
+    {0x0038FFFF, 0x0030720F, 2,   0,             ArgMmxInRm,    ArgImm8,       ArgNone,      0x34, "PSLLD"},         // 462: register only
     {0x0000FFFF, 0x0000F30F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PSLLQ"},         // 463
-    {0x0038FFFF, 0x0030730F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x30, "PSLLQ"},         // 464
+    {0x0038FFFF, 0x0030730F, 2,   0,             ArgMmxInRm,    ArgImm8,       ArgNone,      0x30, "PSLLQ"},         // 464: register only
     {0x0000FFFF, 0x0000E10F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PSRAW"},         // 465
-    {0x0038FFFF, 0x0020710F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x32, "PSRAW"},         // 466
+    {0x0038FFFF, 0x0020710F, 2,   0,             ArgMmxInRm,    ArgImm8,       ArgNone,      0x32, "PSRAW"},         // 466: register only
     {0x0000FFFF, 0x0000E20F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PSRAD"},         // 467
-    {0x0038FFFF, 0x0020720F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x34, "PSRAD"},         // 468
+    {0x0038FFFF, 0x0020720F, 2,   0,             ArgMmxInRm,    ArgImm8,       ArgNone,      0x34, "PSRAD"},         // 468: register only
     {0x0000FFFF, 0x0000D10F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PSRLW"},         // 469
-    {0x0038FFFF, 0x0010710F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x32, "PSRLW"},         // 470
+    {0x0038FFFF, 0x0010710F, 2,   0,             ArgMmxInRm,    ArgImm8,       ArgNone,      0x32, "PSRLW"},         // 470: register only
     {0x0000FFFF, 0x0000D20F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PSRLD"},         // 471
-    {0x0038FFFF, 0x0010720F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x34, "PSRLD"},         // 472
+    {0x0038FFFF, 0x0010720F, 2,   0,             ArgMmxInRm,    ArgImm8,       ArgNone,      0x34, "PSRLD"},         // 472: register only
     {0x0000FFFF, 0x0000D30F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PSRLQ"},         // 473
-    {0x0038FFFF, 0x0010730F, 2,   0,             ArgMmxRm,       ArgImm8,       ArgNone,      0x30, "PSRLQ"},         // 474
+    {0x0038FFFF, 0x0010730F, 2,   0,             ArgMmxInRm,    ArgImm8,       ArgNone,      0x30, "PSRLQ"},         // 474: register only
     {0x0000FFFF, 0x0000680F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x31, "PUNPCKHBW"},     // 475
     {0x0000FFFF, 0x0000690F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PUNPCKHWD"},     // 476
     {0x0000FFFF, 0x00006A0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x34, "PUNPCKHDQ"},     // 477

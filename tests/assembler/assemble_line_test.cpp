@@ -515,6 +515,18 @@ TEST(AssembleLine, ErrorsBeforeTheWalk) {
     }
 }
 
+// INVLPG takes memory only and the MMX shifts by an immediate a register only: the other
+// forms are other instructions or none at all.
+TEST(AssembleLine, FormsTheProcessorLacksAreRefused) {
+    for (const Listing& c :
+         {Listing{"INVLPG [EAX]", "0F 01 38"}, Listing{"PSLLW MM1,3", "0F 71 F1 03"},
+          Listing{"PSRLQ MM7,20", "0F 73 D7 20"}}) {
+        ExpectListing(c, At, 0, 0);
+    }
+    ExpectError({"INVLPG BH", "Command does not support given operands", -9});
+    ExpectError({"PSLLW QWORD PTR [EAX],3", "Command does not support given operands", -23});
+}
+
 TEST(AssembleLine, ErrorsOfTheWalk) {
     const BadLine cases[] = {
         {"REP NOP", "Unrecognized command", -7}, // points behind the mnemonic

@@ -527,20 +527,6 @@ bool OperandsAgree(const Form& form, const ZydisResult& z) {
     return true;
 }
 
-// Forms the processor does not have, which the table still accepts: INVLPG takes memory only
-// (0F 01 /7 with a register is another instruction), and the MMX shifts by an immediate take a
-// register only (0F 71..73 with memory is undefined). Reported to the table's owner.
-bool ProcessorLacksForm(const Form& form) {
-    const int number = form.row + 1;
-    if (number == 265) {
-        return form.args[0].kind == Arg::Reg;
-    }
-    if (number >= 460 && number <= 474 && CommandTable[form.row].operand2 == ArgImm8) {
-        return form.args[0].kind == Arg::Mem;
-    }
-    return false;
-}
-
 std::string Hex(const AsmModel& m) {
     std::string text;
     char item[4];
@@ -574,9 +560,6 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
             names.insert(Canonical(n));
         }
         for (const Form& form : FormsOf(r)) {
-            if (ProcessorLacksForm(form)) {
-                continue;
-            }
             for (const uint32_t compact : {0u, CompactDisplacement | CompactImmediate}) {
                 AsmModel model;
                 char errorText[AsmErrorTextSize];
