@@ -1,9 +1,11 @@
 // Listing throughput of the three disassembly methods (hex text in, listing out) beside objdump
-// listing the same bytes from a file into /dev/null, all in bytes of code per second.
+// listing the same bytes from a file into /dev/null, all in bytes of code per second of CPU
+// time: objdump is timed by the CPU time its process used, so a busy machine skews neither side.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +71,13 @@ const std::string& CodeFile() {
     return path;
 }
 
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void BM_Objdump(benchmark::State& state) {
     const std::string file = CodeFile();
     char* argv[] = {const_cast<char*>("objdump"),    const_cast<char*>("-D"),
@@ -82,15 +91,17 @@ void BM_Objdump(benchmark::State& state) {
     for (auto _ : state) {
         pid_t pid;
         int status = 0;
+        const double before = ChildrenCpuSeconds();
         if (posix_spawnp(&pid, "objdump", &actions, nullptr, argv, environ) != 0 ||
             waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("objdump did not run");
             break;
         }
+        state.SetIterationTime(ChildrenCpuSeconds() - before);
     }
     posix_spawn_file_actions_destroy(&actions);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Code().size()));
 }
-BENCHMARK(BM_Objdump)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Objdump)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

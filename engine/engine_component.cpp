@@ -139,8 +139,9 @@ bool ParseTarget(const char* text, uint32_t& value) {
 }
 
 void WriteBranchComment(EngineInstruction& record, const cs_insn& insn) {
+    // Most operands do not start with a digit: that settles the question before the id search.
     uint32_t target;
-    if (!IsRelativeBranch(insn.id) || !ParseTarget(insn.op_str, target)) {
+    if (!ParseTarget(insn.op_str, target) || !IsRelativeBranch(insn.id)) {
         return;
     }
     // Distances wrap with the 32-bit address, so a branch below address 0 still reads "$-...".
