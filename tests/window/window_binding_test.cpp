@@ -308,10 +308,12 @@ TEST_F(WindowBindingTest, CaptionMnemonicsAreTheirAltShortcuts) {
     EXPECT_EQ(Button(IdcOpen)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
     EXPECT_EQ(Button(IdcStripGenius)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
     for (QLabel* label : dlg.findChildren<QLabel*>()) {
-        if (label->text() == "Opcode(&1)")
+        if (label->text() == "Opcode(&1)") {
             EXPECT_EQ(label->buddy(), dlg.Control(IdcOpcode));
-        if (label->text() == "Disassemble(&2)")
+        }
+        if (label->text() == "Disassemble(&2)") {
             EXPECT_EQ(label->buddy(), dlg.Control(IdcDisassemble));
+        }
     }
 }
 

@@ -99,6 +99,8 @@ TEST_F(WindowCommandsTest, DisassembleWithoutBytesOrWithAFailingMethodKeepsTheLi
     model.OnDisassemble();
     EXPECT_EQ(host.Events(), (Events{"Disassembling is started", "Disassembling is failed"}));
     EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
+    // A listing that did not change is not shown again: for a large one that takes seconds.
+    EXPECT_EQ(host.Count("set 1001"), 0);
 }
 
 TEST_F(WindowCommandsTest, BadInitialOffsetStopsDisassembleAfterTheFirstEvent) {

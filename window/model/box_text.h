@@ -26,6 +26,11 @@ public:
         return m_text;
     }
 
+    // Write access for a call whose result tells whether it changed the text; the caller then
+    // counts the change with MarkChanged. Showing a large text again costs seconds.
+    std::string& EditUncounted() { return m_text; }
+    void MarkChanged() { ++m_version; }
+
     uint64_t Version() const { return m_version; }
 
 private:

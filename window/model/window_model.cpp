@@ -131,12 +131,23 @@ void WindowModel::AddEvent(std::string_view text) {
     m_host.PumpMessages();
 }
 
+int WindowModel::Disassemble(uint32_t initialAddress) {
+    std::string& listing = m_strDisassemble.EditUncounted();
+    const size_t sizeBefore = listing.size();
+    const int result = m_factory.DisassembleText(m_strOpcode, listing, m_nMethod, m_bCodeOnly != 0,
+                                                 initialAddress);
+    // Without a byte, or when the method fails, the listing stays as it was and need not be
+    // shown again.
+    if (result > 0 || listing.size() != sizeBefore)
+        m_strDisassemble.MarkChanged();
+    return result;
+}
+
 void WindowModel::OnDisassemble() {
     AddEvent("Disassembling is started");
     UpdateData(true);
     const uint32_t initialAddress = m_factory.HexToLong(m_strInitialOffset);
-    const int result = m_factory.DisassembleText(m_strOpcode, m_strDisassemble.Edit(), m_nMethod,
-                                                 m_bCodeOnly != 0, initialAddress);
+    const int result = Disassemble(initialAddress);
     if (result == -1)
         AddEvent("Disassembling is failed");
     else
@@ -177,8 +188,7 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
                                  m_nBytesPerLine, m_nHexStyle, m_bMakeUpper != 0);
     file.data.reset();
     const uint32_t initialAddress = m_factory.HexToLong(m_strInitialOffset);
-    const int result = m_factory.DisassembleText(m_strOpcode, m_strDisassemble.Edit(), m_nMethod,
-                                                 m_bCodeOnly != 0, initialAddress);
+    const int result = Disassemble(initialAddress);
     if (result == -1)
         AddEvent("Disassembling is failed");
     else

@@ -64,6 +64,9 @@ public:
     CDisasmFactory m_factory;
 
 private:
+    // DisassembleText on the Opcode text into the listing, with the state's method and flag.
+    int Disassemble(uint32_t initialAddress);
+
     WindowHost& m_host;
     // Versions of the two box texts that the boxes last showed; none at first.
     uint64_t m_opcodeShown = UINT64_MAX;
