@@ -274,6 +274,18 @@ TEST_F(WindowCommandsTest, BytesPerLineBelowOneStopsTheLoadAfterTheMessage) {
     EXPECT_EQ(host.title, "Vexmora- No file opened");
 }
 
+TEST_F(WindowCommandsTest, BytesPerLineReadAsZeroInsideTheLogPumpStopsTheLoad) {
+    ShowPreviousResult();
+    host.onPump = [this] {
+        host.Type(IdcBytesPerLine, "0");
+        model.UpdateData(true);
+    };
+    Load(MakeFile("code.bin", Bytes(4)));
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started"}));
+    EXPECT_EQ(model.m_strOpcode.Text(), "cc");
+    EXPECT_EQ(host.title, "Vexmora- No file opened");
+}
+
 TEST_F(WindowCommandsTest, CommandRunInsideTheLogPumpLogsBetweenTheLoadsRows) {
     const std::string path = MakeFile("code.bin", Bytes(2));
     model.OnMethodRadio(MethodDistorm);

@@ -183,6 +183,9 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
         AddEvent(Format("Out of bound: offset 0x%x >= the file size 0x%x", offset, file.count));
         return;
     }
+    // A command run inside AddEvent may have read a bad "Bytes per line" into the state.
+    if (m_nBytesPerLine < 1)
+        return;
     m_strOpcode =
         m_factory.FormatHexBytes(file.data.get() + offset, static_cast<int>(file.count - offset),
                                  m_nBytesPerLine, m_nHexStyle, m_bMakeUpper != 0);
