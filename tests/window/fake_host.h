@@ -10,6 +10,16 @@
 
 #include "window_host.h"
 
+// " hh:mm:ss" with hours 00 to 23, minutes and seconds 00 to 59 (60 for a leap second).
+inline bool IsEventTime(const std::string& text) {
+    auto digits = [&](size_t at, int max) {
+        return text[at] >= '0' && text[at] <= '9' && text[at + 1] >= '0' && text[at + 1] <= '9' &&
+               (text[at] - '0') * 10 + (text[at + 1] - '0') <= max;
+    };
+    return text.size() == 9 && text[0] == ' ' && digits(1, 23) && text[3] == ':' && digits(4, 59) &&
+           text[6] == ':' && digits(7, 60);
+}
+
 class FakeHost : public WindowHost {
 public:
     std::map<int, std::string> texts;

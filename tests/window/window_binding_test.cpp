@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <unistd.h>
 
 #include "dialog_template.h"
 #include "event_log.h"
+#include "fake_host.h"
 #include "line_breaks.h"
 #include "vexmora_dlg.h"
 
@@ -173,8 +173,7 @@ TEST_F(WindowBindingTest, DisassembleButtonFillsTheListingAndTheLog) {
                                                   "Total 3bytes are disassembled"}));
     for (int row = 0; row < 2; ++row) {
         QTableWidgetItem* time = dlg.EventList()->item(row, 0);
-        EXPECT_TRUE(std::regex_match(time->text().toStdString(),
-                                     std::regex(" [0-2][0-9]:[0-5][0-9]:[0-6][0-9]")));
+        EXPECT_TRUE(IsEventTime(time->text().toStdString()));
         EXPECT_FALSE(time->icon().isNull());
     }
     EXPECT_EQ(dlg.Model().m_strOpcode.Text(), "90 90\r\ncc");

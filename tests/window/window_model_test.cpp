@@ -2,7 +2,6 @@
 // rows.
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <regex>
 
 #include "fake_host.h"
 #include "window_model.h"
@@ -168,9 +167,7 @@ TEST_F(WindowModelTest, AddEventAppendsTheRowThenPumps) {
     model.AddEvent("3 bytes are saved as x file\n");
     ASSERT_EQ(host.rows.size(), 1u);
     EXPECT_EQ(host.rows[0].text, "3 bytes are saved as x file\n");
-    EXPECT_TRUE(
-        std::regex_match(host.rows[0].time, std::regex(" [0-2][0-9]:[0-5][0-9]:[0-6][0-9]")))
-        << host.rows[0].time;
+    EXPECT_TRUE(IsEventTime(host.rows[0].time)) << host.rows[0].time;
     const std::vector<std::string> want = {"row 3 bytes are saved as x file\n", "pump"};
     EXPECT_EQ(host.calls, want);
 }
