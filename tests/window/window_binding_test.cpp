@@ -105,17 +105,18 @@ TEST_F(WindowBindingTest, TabOrderIsTheTemplateOrderWithoutDefaultButton) {
     for (const ControlTemplate& control : MainDialogTemplate.controls)
         if (HasTabStop(control.kind))
             want.push_back(control.id);
+    auto idOf = [&](QWidget* widget) {
+        for (int id : want)
+            if (dlg.Control(id) == widget)
+                return id;
+        return 0;
+    };
     std::vector<int> order;
     QWidget* first = dlg.Control(IdcOpcode);
     QWidget* widget = first;
     do {
         if (widget->focusPolicy() & Qt::TabFocus)
-            order.push_back(dlg.Control(IdcOpcode) == widget ? IdcOpcode : [&] {
-                for (int id : want)
-                    if (dlg.Control(id) == widget)
-                        return id;
-                return 0;
-            }());
+            order.push_back(idOf(widget));
         widget = widget->nextInFocusChain();
     } while (widget != first);
     EXPECT_EQ(order, want);
