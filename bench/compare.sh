@@ -51,3 +51,11 @@ for f in "$small" "$big"; do
     objpeak=$(/usr/bin/time -f %M objdump -D -b binary -m i386 -M intel "$f" 2>&1 >/dev/null)
     echo "$(basename "$f"): listing $((listing / 1024)) KiB; peak memory vexmora-cli ${peak} KiB, objdump ${objpeak} KiB"
 done
+
+if [ -x "$build/bin/bench_window" ]; then
+    echo "== Open through the window (offscreen), method 2"
+    for f in libc code16m; do
+        /usr/bin/time -f "peak memory %M KiB" "$build/bin/bench_window" --benchmark_filter="$f" 2>&1 |
+            grep -E "BM_WindowOpen|peak memory"
+    done
+fi
