@@ -1,0 +1,28 @@
+// All three disassembly methods on arbitrary bytes: every byte is listed, nothing is read
+// outside the buffers (the sanitizers watch), and the result is the byte count.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "disasm_factory.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2)
+        return 0;
+    CDisasmFactory factory;
+    const int method = data[0] % 3 + 1;
+    const bool codeOnly = data[1] & 1;
+    const std::string hex =
+        factory.FormatHexBytes(data + 2, static_cast<int>(size - 2), 16, HexStyleSpaced, false);
+    std::string listing = "unchanged";
+    const int result = factory.DisassembleText(hex, listing, method, codeOnly, 0x401000);
+    const int expected = static_cast<int>(size - 2);
+    if (result == -1) {
+        // Only the engine component may be missing; the listing then stays as it was.
+        if (method != MethodEngine || listing != "unchanged")
+            std::abort();
+    } else if (result != expected || (expected == 0 && listing != "unchanged")) {
+        std::abort();
+    }
+    return 0;
+}
