@@ -43,13 +43,9 @@ constexpr uint32_t LineAddress = 0x400000;
 // The listing of the corpus's code, one instruction per line, as the assembler takes it.
 const std::vector<std::string>& ListingLines() {
     static const std::vector<std::string> lines = [] {
-        const std::string& code = CorpusFile("libc.text");
         CDisasmFactory f;
-        const std::string hex =
-            f.FormatHexBytes(reinterpret_cast<const uint8_t*>(code.data()),
-                             static_cast<int>(code.size()), 16, HexStyleSpaced, false);
         std::string listing;
-        f.DisassembleWithDistorm(hex, listing, true, 0);
+        f.DisassembleWithDistorm(LibcHexText(), listing, true, 0);
         std::vector<std::string> result = SplitLines(listing);
         std::string work;
         for (std::string& line : result) {

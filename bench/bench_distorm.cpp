@@ -14,28 +14,17 @@
 
 namespace {
 
-const std::string& Code() {
-    return CorpusFile("libc.text");
-}
-
-const std::string& CodeHex() {
-    static const std::string text =
-        CDisasmFactory().FormatHexBytes(reinterpret_cast<const uint8_t*>(Code().data()),
-                                        static_cast<int>(Code().size()), 16, HexStyleSpaced, false);
-    return text;
-}
-
 void BM_DisassembleWithDistorm(benchmark::State& state) {
     CDisasmFactory f;
     const bool codeOnly = state.range(0) != 0;
     std::string listing;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(f.DisassembleWithDistorm(CodeHex(), listing, codeOnly, 0));
+        benchmark::DoNotOptimize(f.DisassembleWithDistorm(LibcHexText(), listing, codeOnly, 0));
         state.PauseTiming();
         std::string().swap(listing);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Code().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LibcCode().size()));
 }
 BENCHMARK(BM_DisassembleWithDistorm)
     ->ArgName("codeOnly")
@@ -45,13 +34,13 @@ BENCHMARK(BM_DisassembleWithDistorm)
 
 // The reference: bytes already in memory, batches of 1000, snprintf into one growing buffer.
 void BM_BareDistormSnprintf(benchmark::State& state) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(Code().data());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(LibcCode().data());
     auto records = std::make_unique<_DecodedInst[]>(1000);
     for (auto _ : state) {
         std::string out;
         char line[256];
         uint64_t offset = 0;
-        size_t remaining = Code().size();
+        size_t remaining = LibcCode().size();
         const uint8_t* p = bytes;
         for (;;) {
             unsigned filled = 0;
@@ -75,7 +64,7 @@ void BM_BareDistormSnprintf(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Code().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LibcCode().size()));
 }
 BENCHMARK(BM_BareDistormSnprintf)->Unit(benchmark::kMillisecond);
 

@@ -20,24 +20,13 @@ extern char** environ;
 
 namespace {
 
-const std::string& Code() {
-    return CorpusFile("libc.text");
-}
-
-const std::string& CodeHex() {
-    static const std::string text =
-        CDisasmFactory().FormatHexBytes(reinterpret_cast<const uint8_t*>(Code().data()),
-                                        static_cast<int>(Code().size()), 16, HexStyleSpaced, false);
-    return text;
-}
-
 void BM_Listing(benchmark::State& state) {
     CDisasmFactory f;
     const int method = static_cast<int>(state.range(0));
     const bool codeOnly = state.range(1) != 0;
     std::string listing;
     for (auto _ : state) {
-        const int result = f.DisassembleText(CodeHex(), listing, method, codeOnly, 0);
+        const int result = f.DisassembleText(LibcHexText(), listing, method, codeOnly, 0);
         if (result <= 0) {
             state.SkipWithError("the method failed (is DisasmEngineDLL.so beside the program?)");
             break;
@@ -47,7 +36,7 @@ void BM_Listing(benchmark::State& state) {
         std::string().swap(listing);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Code().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LibcCode().size()));
 }
 BENCHMARK(BM_Listing)
     ->ArgNames({"method", "codeOnly"})
@@ -59,8 +48,8 @@ const std::string& CodeFile() {
     static const std::string path = [] {
         char name[] = "/tmp/vexmora-bench-XXXXXX";
         const int fd = mkstemp(name);
-        if (fd < 0 ||
-            write(fd, Code().data(), Code().size()) != static_cast<ssize_t>(Code().size())) {
+        if (fd < 0 || write(fd, LibcCode().data(), LibcCode().size()) !=
+                          static_cast<ssize_t>(LibcCode().size())) {
             std::perror("bench corpus copy");
             std::exit(2);
         }
@@ -100,7 +89,7 @@ void BM_Objdump(benchmark::State& state) {
         state.SetIterationTime(ChildrenCpuSeconds() - before);
     }
     posix_spawn_file_actions_destroy(&actions);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Code().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LibcCode().size()));
 }
 BENCHMARK(BM_Objdump)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "disasm_factory.h"
 #include "file_io.h"
 
 const std::string& CorpusFile(const std::string& name) {
@@ -19,4 +20,15 @@ const std::string& CorpusFile(const std::string& name) {
         std::exit(2);
     }
     return loaded.emplace(name, std::move(data)).first->second;
+}
+
+const std::string& LibcCode() {
+    return CorpusFile("libc.text");
+}
+
+const std::string& LibcHexText() {
+    static const std::string text = CDisasmFactory().FormatHexBytes(
+        reinterpret_cast<const uint8_t*>(LibcCode().data()), static_cast<int>(LibcCode().size()),
+        16, HexStyleSpaced, false);
+    return text;
 }
