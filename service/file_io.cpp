@@ -60,11 +60,16 @@ int ReadWholeFile(const std::string& path, std::string& data) {
     return error;
 }
 
-int WriteFileReplacing(const std::string& path, const void* data, size_t size) {
+int WriteFileReplacing(const std::string& path, const void* data, size_t size,
+                       WriteStep* failedStep) {
+    WriteStep step = WriteStep::None;
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
-    if (fd < 0)
+    if (fd < 0) {
+        if (failedStep)
+            *failedStep = WriteStep::Create;
         return errno;
+    }
     int error = 0;
     if (!WriteAll(fd, static_cast<const char*>(data), size) || fsync(fd) != 0)
         error = errno;
@@ -77,10 +82,16 @@ int WriteFileReplacing(const std::string& path, const void* data, size_t size) {
         error = errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && rename(temp.c_str(), path.c_str()) != 0)
+    if (error != 0)
+        step = WriteStep::Write;
+    if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) {
         error = errno;
+        step = WriteStep::Create;
+    }
     if (error != 0)
         unlink(temp.c_str());
+    if (failedStep)
+        *failedStep = step;
     return error;
 }
 
