@@ -49,10 +49,16 @@ protected:
             bytes += static_cast<char>(0x90);
         return bytes;
     }
-    // Runs a load and returns what it wrote to the standard output.
+    // Runs a load and returns what it wrote to the standard output. A load that throws ends
+    // the capture too, or the next test could not start one.
     std::string Load(const std::string& path) {
         testing::internal::CaptureStdout();
-        model.LoadFileAndDisassemble(path);
+        try {
+            model.LoadFileAndDisassemble(path);
+        } catch (...) {
+            testing::internal::GetCapturedStdout();
+            throw;
+        }
         return testing::internal::GetCapturedStdout();
     }
     // A shown window that has already disassembled something.
