@@ -39,7 +39,9 @@ public:
     int focus = 0;
     bool focusSelectsText = false;
     std::optional<std::string> openAnswer;
-    // Every call in order: "get ID", "set ID", "row TEXT", "pump", "title TEXT", "ask open".
+    std::optional<std::string> saveAnswer;
+    // Every call in order: "get ID", "set ID", "row TEXT", "pump", "title TEXT", "ask open",
+    // "ask save", "message TEXT".
     std::vector<std::string> calls;
     std::function<void()> onPump;
 
@@ -93,12 +95,16 @@ public:
     }
     void ShowMessage(std::string_view text, std::string_view caption) override {
         messages.push_back({std::string(text), std::string(caption)});
+        calls.push_back("message " + std::string(text));
     }
     std::optional<std::string> AskOpenPath() override {
         calls.push_back("ask open");
         return openAnswer;
     }
-    std::optional<std::string> AskSavePath() override { return std::nullopt; }
+    std::optional<std::string> AskSavePath() override {
+        calls.push_back("ask save");
+        return saveAnswer;
+    }
     void AppendEventRow(std::string_view time, std::string_view text) override {
         rows.push_back({std::string(time), std::string(text)});
         calls.push_back("row " + std::string(text));

@@ -6,13 +6,20 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+#include "file_io.h"
+#include "source_lines.h"
 
 namespace {
 
 constexpr const char* NoFileSuffix = "- No file opened";
 constexpr const char* FileSuffix = "- ";
+constexpr const char* StripWarningText = "Strip Genius is not perfect.\nUse it on your own risk.";
+constexpr const char* StripWarningCaption = "Warning";
 
 [[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
     va_list args;
@@ -80,6 +87,27 @@ bool ReadFileBytes(const std::string& path, FileBytes& file) {
         return false;
     }
     return true;
+}
+
+// Where the first line that SplitLines keeps stands in the text the user sees: the lines and
+// the blanks on its own line that the whole-text trim removed ahead of it.
+struct TrimmedStart {
+    int lines = 0;
+    int columns = 0;
+};
+
+TrimmedStart FindTrimmedStart(std::string_view text) {
+    TrimmedStart start;
+    for (size_t i = 0; i < text.size() && IsSourceBlank(text[i]); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++start.lines;
+            start.columns = 0;
+            ++i;
+        } else {
+            ++start.columns;
+        }
+    }
+    return start;
 }
 
 } // namespace
@@ -198,5 +226,68 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
         AddEvent(Format("Total %d bytes of %s file are disassembled", result, path.c_str()));
     m_strFilePath = path;
     m_host.SetTitle(m_strBaseTitle + FileSuffix + path);
+    UpdateData(false);
+}
+
+void WindowModel::OnAssemble() {
+    UpdateData(true);
+    // The exchange has just told the user about the bad "Bytes per line"; the hex text cannot be
+    // laid out with it.
+    if (m_nBytesPerLine < 1)
+        return;
+
+    const std::string_view source = m_strDisassemble.Text();
+    const std::vector<std::string> lines = SplitLines(source);
+    const TrimmedStart start = FindTrimmedStart(source);
+    std::vector<uint8_t> code;
+    std::vector<LineRejection> rejections;
+    const int total = m_factory.AssembleLines(lines, code, &rejections);
+    m_strOpcode = m_factory.FormatHexBytes(code.data(), total, m_nBytesPerLine, m_nHexStyle,
+                                           m_bMakeUpper != 0);
+    code = {};
+
+    // A rejected line adds no byte; without its own event the total would read like success.
+    for (const LineRejection& rejection : rejections) {
+        const int column =
+            rejection.column + rejection.leadingBlanks + (rejection.line == 1 ? start.columns : 0);
+        AddEvent(Format("Line %d, column %d: %s", rejection.line + start.lines, column,
+                        rejection.message.c_str()));
+    }
+    AddEvent(Format("Total %dbytes are assembled", total));
+    UpdateData(false);
+}
+
+void WindowModel::OnSaveAs() {
+    UpdateData(true);
+    // The bytes are fixed before the dialog opens. The parser needs half a byte per character.
+    const std::string_view opcode = m_strOpcode.Text();
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[opcode.size() / 2 + 1]);
+    if (!bytes)
+        return;
+    const int count = m_factory.ParseHexText(opcode, bytes.get());
+
+    const std::optional<std::string> path = m_host.AskSavePath();
+    if (!path)
+        return;
+    UpdateData(true);
+
+    // Through a temporary file: a write that fails leaves the file it would replace as it was.
+    WriteStep failedStep = WriteStep::None;
+    const int error =
+        WriteFileReplacing(*path, bytes.get(), static_cast<size_t>(count), &failedStep);
+    bytes.reset();
+    if (error == 0)
+        AddEvent(Format("%d bytes are saved as %s file", count, path->c_str()));
+    else if (failedStep == WriteStep::Create)
+        AddEvent(Format("Could not create file %s (error %d)\n", path->c_str(), error));
+    else
+        AddEvent(Format("Error creating file (error %d)\n", error));
+}
+
+void WindowModel::OnStripGenius() {
+    // A warning only: however it is closed, the command goes on.
+    m_host.ShowMessage(StripWarningText, StripWarningCaption);
+    UpdateData(true);
+    m_strDisassemble = StripColumns(m_strDisassemble.Text(), m_nStripColumns);
     UpdateData(false);
 }

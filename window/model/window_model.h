@@ -43,9 +43,9 @@ public:
     void OnReload();
     void LoadFileAndDisassemble(std::string path);
 
-    void OnAssemble() {}
-    void OnSaveAs() {}
-    void OnStripGenius() {}
+    void OnAssemble();
+    void OnSaveAs();
+    void OnStripGenius();
 
     // Window state.
     BoxText m_strOpcode;
