@@ -1,8 +1,10 @@
 // The Qt binding on the offscreen platform: the window as it opens, the radio buttons, a failed
-// check, commands through the real buttons, the line breaks of the boxes, the About box.
+// check, commands through the real buttons and keys, the line breaks of the boxes, the About box.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -34,11 +36,17 @@ public:
     };
     std::vector<Message> messages;
     std::optional<std::string> openAnswer;
+    std::optional<std::string> saveAnswer;
+    int saveAsked = 0;
 
     void ShowMessage(std::string_view text, std::string_view caption) override {
         messages.push_back({std::string(text), std::string(caption)});
     }
     std::optional<std::string> AskOpenPath() override { return openAnswer; }
+    std::optional<std::string> AskSavePath() override {
+        ++saveAsked;
+        return saveAnswer;
+    }
 };
 
 class WindowBindingTest : public testing::Test {
@@ -264,8 +272,10 @@ TEST_F(WindowBindingTest, OpenThroughTheButtonWithADisassembleInsideTheLogPump) 
 }
 
 TEST_F(WindowBindingTest, EnterLeavesTheWindowOpenAndEscapeClosesIt) {
-    Line(IdcBytesPerLine)->setFocus();
-    QTest::keyClick(Line(IdcBytesPerLine), Qt::Key_Return);
+    for (int id : {IdcBytesPerLine, IdcStripColumns, IdcInitialOffset, IdcStartFrom}) {
+        Line(id)->setFocus();
+        QTest::keyClick(Line(id), Qt::Key_Return);
+    }
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(dlg.messages.empty());
     EXPECT_EQ(dlg.EventList()->rowCount(), 0);
@@ -335,6 +345,169 @@ TEST_F(WindowBindingTest, AboutBoxShowsVersionAndCreditsAndClosesWithEnter) {
     EXPECT_TRUE(texts.contains("About Vexmora"));
     EXPECT_TRUE(texts.contains("Vexmora Version 0.1, 2008-12-12"));
     EXPECT_TRUE(texts.join('\n').contains("o Libraries (Special Thanks)\n  - "));
+}
+
+// The window as the user's keys find it: active, keys going to the control with the focus.
+class WindowKeysTest : public WindowBindingTest {
+protected:
+    void SetUp() override {
+        WindowBindingTest::SetUp();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        char pattern[] = "/tmp/vexmora-keys-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::remove((dir + "/code.bin").c_str());
+        rmdir(dir.c_str());
+    }
+
+    QWidget* Focus() { return QApplication::focusWidget(); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(Focus(), key, modifiers);
+    }
+    void Alt(Qt::Key key) { Key(key, Qt::AltModifier); }
+    void Ctrl(Qt::Key key) { Key(key, Qt::ControlModifier); }
+    // Time for anything a key could have set off later, such as a button's animated click.
+    static void Settle() { QTest::qWait(250); }
+
+    std::string dir;
+};
+
+TEST_F(WindowKeysTest, AltKeysMoveTheFocusFromAnywhere) {
+    Line(IdcBytesPerLine)->setFocus();
+    Alt(Qt::Key_1);
+    EXPECT_EQ(Focus(), dlg.Control(IdcOpcode));
+    dlg.EventList()->setFocus();
+    Alt(Qt::Key_2);
+    EXPECT_EQ(Focus(), dlg.Control(IdcDisassemble));
+    Button(IdcAbout)->setFocus();
+    Alt(Qt::Key_1);
+    EXPECT_EQ(Focus(), dlg.Control(IdcOpcode));
+}
+
+TEST_F(WindowKeysTest, AltKeysRunTheirCommandsOnceEach) {
+    const std::string path = dir + "/code.bin";
+    dlg.saveAnswer = path;
+    dlg.openAnswer = path;
+    Click(IdcMethodDistorm);
+    Click(IdcHexPacked);
+    TypeInto(IdcDisassemble, "nop");
+    QTest::keyClick(Box(IdcDisassemble), Qt::Key_Return);
+    QTest::keyClicks(Box(IdcDisassemble), "int3");
+
+    Alt(Qt::Key_A); // Assemble, from the Disassemble box
+    EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "90cc");
+    Alt(Qt::Key_S); // Save As
+    EXPECT_EQ(dlg.saveAsked, 1);
+    Line(IdcStartFrom)->setFocus();
+    Alt(Qt::Key_D); // Disassemble, from a field
+    EXPECT_EQ(Box(IdcDisassemble)->toPlainText(),
+              "00000000 90                    \tNOP\n00000001 cc                    \tINT 3\n");
+    Alt(Qt::Key_T); // Strip Genius
+    EXPECT_EQ(Box(IdcDisassemble)->toPlainText(), "NOP\nINT 3\n");
+    Button(IdcAbout)->setFocus();
+    Alt(Qt::Key_O); // Open, from a button
+    Alt(Qt::Key_R); // Reload
+    Settle();
+
+    const std::string loaded = "Total 2 bytes of " + path + " file are disassembled";
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{
+                  "Total 2bytes are assembled", "2 bytes are saved as " + path + " file",
+                  "Disassembling is started", "Total 2bytes are disassembled",
+                  "Disassembling is started", loaded, "Disassembling is started", loaded}));
+    ASSERT_EQ(dlg.messages.size(), 1u);
+    EXPECT_EQ(dlg.messages[0].text, "Strip Genius is not perfect.\nUse it on your own risk.");
+    EXPECT_EQ(dlg.messages[0].caption, "Warning");
+    EXPECT_EQ(dlg.windowTitle(), "Vexmora- " + QString::fromStdString(path));
+    EXPECT_EQ(dlg.saveAsked, 1);
+}
+
+TEST_F(WindowKeysTest, HeldAltKeyRepeatsItsCommand) {
+    TypeInto(IdcDisassemble, "nop");
+    Alt(Qt::Key_A);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier, QString(), true);
+    QApplication::sendEvent(Focus(), &repeat);
+    Settle();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Total 1bytes are assembled",
+                                                  "Total 1bytes are assembled"}));
+}
+
+TEST_F(WindowKeysTest, AltKeyCommandShowsAnEscapedExceptionLikeItsButton) {
+    const std::string path = dir + "/code.bin";
+    dlg.saveAnswer = path;
+    TypeInto(IdcOpcode, "90 9z");
+    Alt(Qt::Key_S);
+    ASSERT_EQ(dlg.messages.size(), 1u);
+    EXPECT_EQ(dlg.messages[0].text, "Bad digit in Hex value string\nHexToLong()");
+    EXPECT_EQ(dlg.saveAsked, 0);
+    EXPECT_EQ(access(path.c_str(), F_OK), -1);
+    EXPECT_EQ(dlg.EventList()->rowCount(), 0);
+}
+
+TEST_F(WindowKeysTest, AltBPressesTheAboutButtonByItsMnemonic) {
+    bool shown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* about = QApplication::activeModalWidget()) {
+            shown = about->windowTitle() == "About Vexmora";
+            about->close();
+        }
+    });
+    closer.start(20);
+    Box(IdcOpcode)->setFocus();
+    Alt(Qt::Key_B);
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 2000);
+}
+
+TEST_F(WindowKeysTest, CtrlKeysSelectCopyCutAndPasteInEveryEditBox) {
+    QPlainTextEdit* opcode = Box(IdcOpcode);
+    opcode->setPlainText("90 90\ncc");
+    opcode->setFocus();
+    opcode->moveCursor(QTextCursor::Start);
+    Ctrl(Qt::Key_A);
+    EXPECT_EQ(opcode->textCursor().selectionStart(), 0);
+    EXPECT_EQ(opcode->textCursor().selectionEnd(), 8);
+
+    Line(IdcBytesPerLine)->setFocus();
+    Line(IdcBytesPerLine)->deselect();
+    Ctrl(Qt::Key_A);
+    EXPECT_EQ(Line(IdcBytesPerLine)->selectedText(), "16");
+
+    Line(IdcInitialOffset)->setFocus();
+    Line(IdcInitialOffset)->setText("401000");
+    Ctrl(Qt::Key_A);
+    Ctrl(Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), "401000");
+    Line(IdcStartFrom)->setFocus();
+    Ctrl(Qt::Key_A);
+    Ctrl(Qt::Key_V);
+    EXPECT_EQ(Line(IdcStartFrom)->text(), "401000");
+
+    opcode->setFocus();
+    Ctrl(Qt::Key_A);
+    Ctrl(Qt::Key_X);
+    EXPECT_TRUE(opcode->toPlainText().isEmpty());
+    Box(IdcDisassemble)->setFocus();
+    Ctrl(Qt::Key_V);
+    EXPECT_EQ(Box(IdcDisassemble)->toPlainText(), "90 90\ncc");
+
+    Line(IdcStripColumns)->setFocus();
+    Ctrl(Qt::Key_A);
+    Ctrl(Qt::Key_X);
+    EXPECT_EQ(Line(IdcStripColumns)->text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "32");
+    Settle();
+    EXPECT_EQ(dlg.EventList()->rowCount(), 0);
+}
+
+TEST_F(WindowKeysTest, EscapeInABoxClosesTheWindow) {
+    Box(IdcDisassemble)->setFocus();
+    Key(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
 struct LineBreakCase {

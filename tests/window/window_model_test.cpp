@@ -1,9 +1,10 @@
 // The window model against a fake host: the opening, the exchange with its checks, the event
-// rows.
+// rows; and the keyboard table.
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "fake_host.h"
+#include "keyboard_table.h"
 #include "window_model.h"
 
 namespace {
@@ -186,5 +187,123 @@ TEST(WindowEventTime, FormatsLocalTimeWithALeadingSpace) {
         unsetenv("TZ");
     tzset();
 }
+
+// One key press and what the window does with it before its standard handling.
+struct KeyCase {
+    const char* name;
+    KeyPress press;
+    bool inEditBox;
+    bool handled;
+    KeyAction action;
+    int control;
+    void (WindowModel::*command)();
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr bool Ctrl = true, Alt = true, Keypad = true, InEdit = true, Handled = true;
+constexpr bool NoCtrl = false, NoAlt = false, NoKeypad = false, Elsewhere = false, Standard = false;
+
+const KeyCase KeyCases[] = {
+    {"CtrlASelectsAll",
+     {'A', Ctrl, NoAlt, NoKeypad},
+     InEdit,
+     Handled,
+     KeyAction::SelectAll,
+     0,
+     nullptr},
+    {"CtrlCCopies", {'C', Ctrl, NoAlt, NoKeypad}, InEdit, Handled, KeyAction::Copy, 0, nullptr},
+    {"CtrlVPastes", {'V', Ctrl, NoAlt, NoKeypad}, InEdit, Handled, KeyAction::Paste, 0, nullptr},
+    {"CtrlXCuts", {'X', Ctrl, NoAlt, NoKeypad}, InEdit, Handled, KeyAction::Cut, 0, nullptr},
+    {"CtrlZIsStandard", {'Z', Ctrl, NoAlt, NoKeypad}, InEdit, Standard, {}, 0, nullptr},
+    {"CtrlAOutsideAnEditBox", {'A', Ctrl, NoAlt, NoKeypad}, Elsewhere, Standard, {}, 0, nullptr},
+    // Ctrl comes first: with Alt held as well the key never runs a command.
+    {"CtrlAltAInAnEditBox",
+     {'A', Ctrl, Alt, NoKeypad},
+     InEdit,
+     Handled,
+     KeyAction::SelectAll,
+     0,
+     nullptr},
+    {"CtrlAltAElsewhere", {'A', Ctrl, Alt, NoKeypad}, Elsewhere, Standard, {}, 0, nullptr},
+    {"Alt1",
+     {'1', NoCtrl, Alt, NoKeypad},
+     Elsewhere,
+     Handled,
+     KeyAction::Focus,
+     IdcOpcode,
+     nullptr},
+    {"Alt2",
+     {'2', NoCtrl, Alt, NoKeypad},
+     InEdit,
+     Handled,
+     KeyAction::Focus,
+     IdcDisassemble,
+     nullptr},
+    {"AltA",
+     {'A', NoCtrl, Alt, NoKeypad},
+     InEdit,
+     Handled,
+     KeyAction::Command,
+     0,
+     &WindowModel::OnAssemble},
+    {"AltD",
+     {'D', NoCtrl, Alt, NoKeypad},
+     Elsewhere,
+     Handled,
+     KeyAction::Command,
+     0,
+     &WindowModel::OnDisassemble},
+    {"AltO",
+     {'O', NoCtrl, Alt, NoKeypad},
+     Elsewhere,
+     Handled,
+     KeyAction::Command,
+     0,
+     &WindowModel::OnOpen},
+    {"AltR",
+     {'R', NoCtrl, Alt, NoKeypad},
+     Elsewhere,
+     Handled,
+     KeyAction::Command,
+     0,
+     &WindowModel::OnReload},
+    {"AltS",
+     {'S', NoCtrl, Alt, NoKeypad},
+     Elsewhere,
+     Handled,
+     KeyAction::Command,
+     0,
+     &WindowModel::OnSaveAs},
+    {"AltT",
+     {'T', NoCtrl, Alt, NoKeypad},
+     Elsewhere,
+     Handled,
+     KeyAction::Command,
+     0,
+     &WindowModel::OnStripGenius},
+    // The buttons' own letters are the standard handling's.
+    {"AltBIsTheAboutButtons", {'B', NoCtrl, Alt, NoKeypad}, Elsewhere, Standard, {}, 0, nullptr},
+    {"AltKeypad1", {'1', NoCtrl, Alt, Keypad}, Elsewhere, Standard, {}, 0, nullptr},
+    {"PlainA", {'A', NoCtrl, NoAlt, NoKeypad}, InEdit, Standard, {}, 0, nullptr},
+};
+
+class WindowKeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(WindowKeyTest, TranslatesBeforeTheStandardHandling) {
+    const KeyCase& c = GetParam();
+    const KeyBinding* binding = TranslateKey(c.press, c.inEditBox);
+    ASSERT_EQ(binding != nullptr, c.handled);
+    if (!binding)
+        return;
+    EXPECT_EQ(binding->action, c.action);
+    EXPECT_EQ(binding->control, c.control);
+    EXPECT_TRUE(binding->command == c.command);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowModel, WindowKeyTest, testing::ValuesIn(KeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTextDocument>
@@ -43,6 +44,17 @@ std::optional<std::string> AskPath(QWidget* parent, QFileDialog::AcceptMode mode
     return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
+KeyPress KeyPressOf(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    // Qt's codes of the digit and letter keys are their upper-case characters.
+    return KeyPress{event.key(), (modifiers & Qt::ControlModifier) != 0,
+                    (modifiers & Qt::AltModifier) != 0, (modifiers & Qt::KeypadModifier) != 0};
+}
+
+bool IsEditBox(const QObject* object) {
+    return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QPlainTextEdit*>(object);
+}
+
 } // namespace
 
 CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
@@ -63,6 +75,10 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
                 [&box] { ++box.changes; });
     }
     ConnectControls();
+    // Keys go to the control with the focus first; the filter sees them before it does.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    installEventFilter(this);
     if (m_model.OnInitDialog())
         Control(IdcOpcode)->setFocus(Qt::OtherFocusReason);
 }
@@ -114,6 +130,61 @@ void CVexmoraDlg::RunCommand(void (WindowModel::*command)()) {
         ShowMessage(error.what(), CommandErrorCaption);
     } catch (...) {
         ShowMessage("Unknown error", CommandErrorCaption);
+    }
+}
+
+bool CVexmoraDlg::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return QDialog::eventFilter(watched, event);
+    const KeyBinding* binding =
+        TranslateKey(KeyPressOf(*static_cast<QKeyEvent*>(event)), IsEditBox(watched));
+    if (!binding)
+        return QDialog::eventFilter(watched, event);
+    // Claimed before Qt's shortcuts see it, so that a button's own mnemonic for the same key
+    // does not press the button as well; the key press follows.
+    event->accept();
+    if (type == QEvent::KeyPress)
+        PerformKey(*binding, qobject_cast<QWidget*>(watched));
+    return true;
+}
+
+void CVexmoraDlg::PerformKey(const KeyBinding& binding, QWidget* focus) {
+    auto* line = qobject_cast<QLineEdit*>(focus);
+    auto* box = qobject_cast<QPlainTextEdit*>(focus);
+    switch (binding.action) {
+    case KeyAction::SelectAll:
+        if (line) {
+            line->selectAll();
+        } else if (box) {
+            box->selectAll();
+            box->ensureCursorVisible();
+        }
+        break;
+    case KeyAction::Copy:
+        if (line)
+            line->copy();
+        else if (box)
+            box->copy();
+        break;
+    case KeyAction::Paste:
+        if (line)
+            line->paste();
+        else if (box)
+            box->paste();
+        break;
+    case KeyAction::Cut:
+        if (line)
+            line->cut();
+        else if (box)
+            box->cut();
+        break;
+    case KeyAction::Focus:
+        SetFocusTo(binding.control, false);
+        break;
+    case KeyAction::Command:
+        RunCommand(binding.command);
+        break;
     }
 }
 

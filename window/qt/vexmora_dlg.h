@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPlainTextEdit>
 
+#include "keyboard_table.h"
 #include "window_host.h"
 #include "window_model.h"
 
@@ -39,6 +40,11 @@ public:
 
     void OnAboutButton();
 
+protected:
+    // Sees every key press of the window's controls before they and the dialog handle it, and
+    // acts on the keys of the keyboard table there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // A large box and the count of its changes, to know whether it still holds the text it was
     // last given or read from.
@@ -52,6 +58,7 @@ private:
     // Runs a command; an exception that escapes it is shown in a message box, as an unhandled
     // exception of a command is reported, and the window stays usable.
     void RunCommand(void (WindowModel::*command)());
+    void PerformKey(const KeyBinding& binding, QWidget* focus);
     Box* BoxOf(int id);
 
     QHash<int, QWidget*> m_controls;
