@@ -7,6 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 cli="$build/bin/vexmora-cli"
 bash "$here/make-corpus.sh" >/dev/null
+export VEXMORA_CORPUS="$here/corpus"
 big="$here/corpus/code16m.bin"
 small="$here/corpus/libc.text"
 work=$(mktemp -d)
