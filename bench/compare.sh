@@ -55,7 +55,7 @@ done
 
 if [ -x "$build/bin/bench_window" ]; then
     echo "== Open through the window (offscreen), method 2"
-    for f in libc code16m; do
+    for f in libc_1_5MiB code_16MiB; do
         /usr/bin/time -f "peak memory %M KiB" "$build/bin/bench_window" --benchmark_filter="$f" 2>&1 |
             grep -E "BM_WindowOpen|peak memory"
     done
