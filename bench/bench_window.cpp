@@ -32,7 +32,7 @@ void BM_WindowOpen(benchmark::State& state, const char* file) {
     auto* listing = static_cast<QPlainTextEdit*>(window.Control(IdcDisassemble));
     for (auto _ : state) {
         window.Model().OnOpen();
-        listing->viewport()->repaint();
+        listing->repaint();
         QApplication::processEvents();
         state.PauseTiming();
         // Start each run from empty boxes, as after the window opens.

@@ -6,11 +6,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
 #include "event_log.h"
+#include "text_box.h"
 
 // Resources compiled into a static library are registered by hand.
 static void RegisterResources() {
@@ -29,7 +29,7 @@ void EnsureResources() {
 QWidget* MakeEdit(const ControlTemplate& control, QWidget* parent,
                   const TemplateResources& resources) {
     if (control.style & StyleMultiline) {
-        auto* box = new QPlainTextEdit(parent);
+        auto* box = new TextBox(parent);
         box->setFont(resources.editFont);
         box->setLineWrapMode(QPlainTextEdit::NoWrap);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -11,7 +11,6 @@
 
 #include "about_dlg.h"
 #include "event_log.h"
-#include "line_breaks.h"
 #include "template_builder.h"
 
 namespace {
@@ -70,7 +69,7 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
     const int boxIds[2] = {IdcOpcode, IdcDisassemble};
     for (int i = 0; i < 2; ++i) {
         Box& box = m_boxes[i];
-        box.edit = static_cast<QPlainTextEdit*>(Control(boxIds[i]));
+        box.edit = static_cast<TextBox*>(Control(boxIds[i]));
         connect(box.edit->document(), &QTextDocument::contentsChange, this,
                 [&box] { ++box.changes; });
     }
@@ -151,33 +150,33 @@ bool CVexmoraDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CVexmoraDlg::PerformKey(const KeyBinding& binding, QWidget* focus) {
     auto* line = qobject_cast<QLineEdit*>(focus);
-    auto* box = qobject_cast<QPlainTextEdit*>(focus);
+    auto* box = dynamic_cast<TextBox*>(focus);
     switch (binding.action) {
     case KeyAction::SelectAll:
         if (line) {
             line->selectAll();
         } else if (box) {
-            box->selectAll();
-            box->ensureCursorVisible();
+            box->SelectAllText();
+            box->EnsureCaretVisible();
         }
         break;
     case KeyAction::Copy:
         if (line)
             line->copy();
         else if (box)
-            box->copy();
+            box->CopyText();
         break;
     case KeyAction::Paste:
         if (line)
             line->paste();
         else if (box)
-            box->paste();
+            box->PasteText();
         break;
     case KeyAction::Cut:
         if (line)
             line->cut();
         else if (box)
-            box->cut();
+            box->CutText();
         break;
     case KeyAction::Focus:
         SetFocusTo(binding.control, false);
@@ -197,7 +196,7 @@ CVexmoraDlg::Box* CVexmoraDlg::BoxOf(int id) {
 
 std::string CVexmoraDlg::GetControlText(int id) {
     if (Box* box = BoxOf(id)) {
-        std::string text = FromBoxText(box->edit->document()->toRawText());
+        std::string text = box->edit->Text();
         box->agreedChanges = box->changes;
         return text;
     }
@@ -208,7 +207,7 @@ std::string CVexmoraDlg::GetControlText(int id) {
 
 void CVexmoraDlg::SetControlText(int id, std::string_view text) {
     if (Box* box = BoxOf(id)) {
-        box->edit->setPlainText(ToBoxText(text));
+        box->edit->SetText(text);
         box->agreedChanges = box->changes;
         return;
     }
@@ -244,8 +243,8 @@ void CVexmoraDlg::SetFocusTo(int id, bool selectText) {
         return;
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         line->selectAll();
-    else if (auto* box = qobject_cast<QPlainTextEdit*>(widget))
-        box->selectAll();
+    else if (auto* box = dynamic_cast<TextBox*>(widget))
+        box->SelectAllText();
 }
 
 std::string CVexmoraDlg::GetTitle() {

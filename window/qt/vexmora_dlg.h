@@ -5,9 +5,9 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QPlainTextEdit>
 
 #include "keyboard_table.h"
+#include "text_box.h"
 #include "window_host.h"
 #include "window_model.h"
 
@@ -49,7 +49,7 @@ private:
     // A large box and the count of its changes, to know whether it still holds the text it was
     // last given or read from.
     struct Box {
-        QPlainTextEdit* edit = nullptr;
+        TextBox* edit = nullptr;
         quint64 changes = 0;
         quint64 agreedChanges = 0;
     };

@@ -1,0 +1,318 @@
+// The large boxes with texts of many lines: the text shown in the read-only view and read back
+// byte for byte, keys, mouse, wheel and scroll range in the view, and the switch to the editor
+// on the first edit, which must land where the caret was.
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "line_breaks.h"
+#include "text_box.h"
+#include "text_view.h"
+#include "vexmora_dlg.h"
+
+namespace {
+
+class QuietDlg : public CVexmoraDlg {
+public:
+    void ShowMessage(std::string_view, std::string_view) override {}
+};
+
+// A listing-like text: offsets, a tab, Latin-1 bytes and now and then an empty line.
+std::string Listing(size_t lines, bool trailingBreak) {
+    std::string text;
+    text.reserve(lines * 32);
+    char row[64];
+    for (size_t i = 0; i < lines; ++i) {
+        if (i % 1000 != 999) {
+            std::snprintf(row, sizeof row, "%08zx %02zx\t%s", i, i & 0xff,
+                          i % 3 ? "NOP" : "MOV EAX,\xe9\xff");
+            text += row;
+        }
+        if (i + 1 < lines || trailingBreak)
+            text += "\r\n";
+    }
+    return text;
+}
+
+// Offset of a line and column in a text with "\r\n" line breaks.
+size_t CrLfOffset(const std::string& text, size_t line, size_t column) {
+    size_t at = 0;
+    for (size_t i = 0; i < line; ++i)
+        at = text.find("\r\n", at) + 2;
+    return at + column;
+}
+
+constexpr size_t Lines = TextBox::ViewLines + 10000;
+
+class TextViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    }
+
+    TextBox* Box() { return dynamic_cast<TextBox*>(dlg.Control(IdcDisassemble)); }
+    TextView* View() { return Box()->View(); }
+    void Show(const std::string& text) {
+        dlg.SetControlText(IdcDisassemble, text);
+        Box()->setFocus();
+        QApplication::processEvents();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // Caret to a line and column from the start of the text, by keys.
+    void CaretTo(size_t line, size_t column) {
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        Key(Qt::Key_Down, Qt::NoModifier, static_cast<int>(line));
+        Key(Qt::Key_Right, Qt::NoModifier, static_cast<int>(column));
+    }
+    size_t ViewOffset(size_t line, size_t column) { return View()->LineStart(line) + column; }
+    // The middle of a character cell of the view, for a line in sight and a column before any
+    // tab.
+    QPoint CellPoint(size_t line, size_t column) {
+        const QFontMetricsF metrics(View()->font());
+        const qreal margin = Box()->document()->documentMargin();
+        const qreal row = static_cast<qreal>(line) - View()->verticalScrollBar()->value();
+        return QPoint(static_cast<int>(margin + (column + 0.3) * metrics.horizontalAdvance('x')),
+                      static_cast<int>(margin + (row + 0.5) * metrics.height()));
+    }
+
+    QuietDlg dlg;
+};
+
+TEST_F(TextViewTest, LargeTextIsViewedAndReadsBackByteExact) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string readBack;
+        size_t lines;
+    } cases[] = {
+        {"TrailingBreak", Listing(Lines, true), Listing(Lines, true), Lines + 1},
+        {"NoTrailingBreak", Listing(Lines, false), Listing(Lines, false), Lines},
+        // A carriage return without its line feed is a character; a lone line feed is a line
+        // break and reads back as the pair.
+        {"LoneBreaks", "a\rb\n" + Listing(Lines, false), "a\rb\r\n" + Listing(Lines, false),
+         Lines + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.SetControlText(IdcDisassemble, c.text);
+        ASSERT_TRUE(Box()->IsViewing());
+        EXPECT_TRUE(Box()->toPlainText().isEmpty()); // the editor holds nothing meanwhile
+        EXPECT_EQ(View()->LineCount(), c.lines);
+        EXPECT_FALSE(dlg.ControlTextChanged(IdcDisassemble));
+        EXPECT_TRUE(dlg.GetControlText(IdcDisassemble) == c.readBack);
+    }
+
+    // One line short of the threshold goes to the editor, as every text did before.
+    const std::string small = Listing(TextBox::ViewLines - 1, false);
+    dlg.SetControlText(IdcDisassemble, small);
+    EXPECT_FALSE(Box()->IsViewing());
+    EXPECT_FALSE(View()->isVisible());
+    EXPECT_TRUE(View()->Text().empty());
+    EXPECT_EQ(Box()->document()->blockCount(), static_cast<int>(TextBox::ViewLines - 1));
+    EXPECT_TRUE(dlg.GetControlText(IdcDisassemble) == small);
+}
+
+TEST_F(TextViewTest, CtrlAAndCtrlCThroughTheDialogCopyTheWholeText) {
+    const std::string text = Listing(Lines, true);
+    Show(text);
+    ASSERT_EQ(QApplication::focusWidget(), Box());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(View()->Anchor(), 0u);
+    EXPECT_EQ(View()->Caret(), View()->Text().size());
+    // The dialog's handling scrolls to the caret at the end.
+    EXPECT_EQ(View()->verticalScrollBar()->value(), View()->verticalScrollBar()->maximum());
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text() == ToBoxText(text));
+    EXPECT_TRUE(Box()->IsViewing());
+    EXPECT_FALSE(dlg.ControlTextChanged(IdcDisassemble));
+}
+
+TEST_F(TextViewTest, FirstEditSwitchesToTheEditorAndAppliesItAtTheCaret) {
+    const std::string text = Listing(Lines, false);
+    const struct {
+        const char* name;
+        size_t line;
+        size_t column;
+        int select;     // characters selected to the right with Shift first
+        int removeFrom; // the characters the edit removes, from the caret
+        size_t removed;
+        std::function<void()> edit;
+        std::string inserted;
+    } cases[] = {
+        {"Type", 40000, 3, 0, 0, 0, [this] { QTest::keyClicks(Box(), "x"); }, "x"},
+        {"TypeOverSelection", 2, 1, 4, 0, 4, [this] { QTest::keyClicks(Box(), "y"); }, "y"},
+        {"Enter", 3, 8, 0, 0, 0, [this] { Key(Qt::Key_Return); }, "\r\n"},
+        {"Backspace", 5, 2, 0, -1, 1, [this] { Key(Qt::Key_Backspace); }, ""},
+        {"Delete", 5, 2, 0, 0, 1, [this] { Key(Qt::Key_Delete); }, ""},
+        {"CtrlV", 7, 0, 0, 0, 0,
+         [this] {
+             QApplication::clipboard()->setText("ab");
+             Key(Qt::Key_V, Qt::ControlModifier);
+         },
+         "ab"},
+        {"CtrlX", 9, 2, 3, 0, 3, [this] { Key(Qt::Key_X, Qt::ControlModifier); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(text);
+        CaretTo(c.line, c.column);
+        Key(Qt::Key_Right, Qt::ShiftModifier, c.select);
+        ASSERT_TRUE(Box()->IsViewing());
+        const int firstLine = View()->verticalScrollBar()->value();
+        c.edit();
+        ASSERT_FALSE(Box()->IsViewing());
+        EXPECT_FALSE(View()->isVisible());
+        std::string want = text;
+        want.replace(CrLfOffset(text, c.line, c.column) + c.removeFrom, c.removed, c.inserted);
+        EXPECT_TRUE(dlg.ControlTextChanged(IdcDisassemble));
+        EXPECT_TRUE(dlg.GetControlText(IdcDisassemble) == want);
+        EXPECT_EQ(Box()->verticalScrollBar()->value(), firstLine);
+        EXPECT_EQ(Box()->textCursor().blockNumber(),
+                  static_cast<int>(c.line) + (c.inserted == "\r\n" ? 1 : 0));
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), text.substr(CrLfOffset(text, 9, 2), 3).c_str());
+}
+
+TEST_F(TextViewTest, KeysMoveTheCaretAndShiftSelects) {
+    Show(Listing(Lines, false));
+    const int page = View()->verticalScrollBar()->pageStep();
+    ASSERT_GT(page, 1);
+    const size_t lineLength = View()->LineEnd(10) - View()->LineStart(10);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        size_t anchor;
+        size_t caret;
+    } cases[] = {
+        {"Up", Qt::Key_Up, Qt::NoModifier, ViewOffset(9, 4), ViewOffset(9, 4)},
+        {"Down", Qt::Key_Down, Qt::NoModifier, ViewOffset(11, 4), ViewOffset(11, 4)},
+        {"Left", Qt::Key_Left, Qt::NoModifier, ViewOffset(10, 3), ViewOffset(10, 3)},
+        {"Home", Qt::Key_Home, Qt::NoModifier, ViewOffset(10, 0), ViewOffset(10, 0)},
+        {"End", Qt::Key_End, Qt::NoModifier, ViewOffset(10, lineLength),
+         ViewOffset(10, lineLength)},
+        {"PageDown", Qt::Key_PageDown, Qt::NoModifier, ViewOffset(10 + page, 4),
+         ViewOffset(10 + page, 4)},
+        {"PageUp", Qt::Key_PageUp, Qt::NoModifier, ViewOffset(10 > page ? 10 - page : 0, 4),
+         ViewOffset(10 > page ? 10 - page : 0, 4)},
+        {"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 0, 0},
+        {"CtrlEnd", Qt::Key_End, Qt::ControlModifier, View()->Text().size(), View()->Text().size()},
+        {"ShiftDown", Qt::Key_Down, Qt::ShiftModifier, ViewOffset(10, 4), ViewOffset(11, 4)},
+        {"ShiftCtrlHome", Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier, ViewOffset(10, 4),
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaretTo(10, 4);
+        Key(c.key, c.modifiers);
+        EXPECT_EQ(View()->Anchor(), c.anchor);
+        EXPECT_EQ(View()->Caret(), c.caret);
+        const size_t line = View()->LineOf(View()->Caret());
+        const auto first = static_cast<size_t>(View()->verticalScrollBar()->value());
+        EXPECT_GE(line, first);
+        EXPECT_LT(line, first + static_cast<size_t>(page));
+    }
+    EXPECT_TRUE(Box()->IsViewing());
+}
+
+TEST_F(TextViewTest, ScrollRangeCoversEveryLineAndTheWidestLine) {
+    std::string text = Listing(Lines, false);
+    const std::string wide(500, 'w');
+    text.insert(CrLfOffset(text, 30000, 0), wide);
+    Show(text);
+    QScrollBar* vertical = View()->verticalScrollBar();
+    EXPECT_EQ(vertical->maximum() + vertical->pageStep(), static_cast<int>(Lines));
+    QScrollBar* horizontal = View()->horizontalScrollBar();
+    const qreal wideWidth = 500 * QFontMetricsF(View()->font()).horizontalAdvance('w');
+    EXPECT_GE(horizontal->maximum() + View()->viewport()->width(), wideWidth);
+
+    // The wheel scrolls by the application's lines per notch.
+    QWheelEvent wheel(QPointF(10, 10), View()->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View()->viewport(), &wheel);
+    EXPECT_EQ(vertical->value(), QApplication::wheelScrollLines());
+
+    // The last line with text is painted at the bottom of the range.
+    vertical->setValue(vertical->maximum());
+    const QImage image = View()->viewport()->grab().toImage();
+    const QColor base = View()->palette().color(QPalette::Base);
+    ASSERT_EQ(View()->LineEnd(Lines - 1), View()->LineStart(Lines - 1));
+    const QPoint last = CellPoint(Lines - 2, 0);
+    bool inked = false;
+    for (int x = 0; x < image.width() / 2 && !inked; ++x)
+        inked = image.pixelColor(x, last.y()) != base;
+    EXPECT_TRUE(inked);
+}
+
+TEST_F(TextViewTest, MouseClickPlacesTheCaretAndDragSelects) {
+    Show(Listing(Lines, false));
+    dlg.Control(IdcOpcode)->setFocus();
+    QWidget* viewport = View()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(2, 3));
+    EXPECT_EQ(QApplication::focusWidget(), Box());
+    EXPECT_EQ(View()->Caret(), ViewOffset(2, 3));
+    EXPECT_FALSE(View()->HasSelection());
+
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 2));
+    QMouseEvent move(QEvent::MouseMove, CellPoint(4, 5), viewport->mapToGlobal(CellPoint(4, 5)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(4, 5));
+    EXPECT_EQ(View()->Anchor(), ViewOffset(1, 2));
+    EXPECT_EQ(View()->Caret(), ViewOffset(4, 5));
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, CellPoint(6, 1));
+    EXPECT_EQ(View()->Anchor(), ViewOffset(1, 2));
+    EXPECT_EQ(View()->Caret(), ViewOffset(6, 1));
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(3, 2));
+    EXPECT_EQ(View()->SelectedText(), "00000003");
+    EXPECT_TRUE(Box()->IsViewing());
+}
+
+TEST_F(TextViewTest, DropSwitchesToTheEditorAndInsertsAtTheDropPoint) {
+    const std::string text = Listing(Lines, false);
+    Show(text);
+    QMimeData data;
+    data.setText("zz");
+    QDragEnterEvent enter(CellPoint(2, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View()->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(CellPoint(2, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View()->viewport(), &drop);
+    EXPECT_FALSE(Box()->IsViewing());
+    std::string want = text;
+    want.insert(CrLfOffset(text, 2, 4), "zz");
+    EXPECT_TRUE(dlg.GetControlText(IdcDisassemble) == want);
+}
+
+TEST_F(TextViewTest, SmallTextOrAnEditorChangeEndsTheView) {
+    Show(Listing(Lines, false));
+    dlg.SetControlText(IdcDisassemble, "nop\r\nint 3");
+    EXPECT_FALSE(Box()->IsViewing());
+    EXPECT_FALSE(View()->isVisible());
+    EXPECT_EQ(Box()->toPlainText(), "nop\nint 3");
+
+    // Code that fills the editor itself shows what it put there.
+    Show(Listing(Lines, false));
+    ASSERT_TRUE(Box()->IsViewing());
+    Box()->setPlainText("abc");
+    EXPECT_FALSE(Box()->IsViewing());
+    EXPECT_EQ(dlg.GetControlText(IdcDisassemble), "abc");
+}
+
+} // namespace

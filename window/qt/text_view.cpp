@@ -1,0 +1,596 @@
+#include "text_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char* Find(const char* from, const char* end, char c) {
+    return static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(end - from)));
+}
+
+bool IsWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || u >= 0xc0;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
+    // The owner keeps the keyboard focus; the view only shows what the keys do.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(true);
+    m_lineStarts.push_back(0);
+    UpdateMetrics();
+}
+
+void TextView::SetCrLfText(std::string_view text) {
+    Clear();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    size_t breaks = 0;
+    for (const char* q = p; (q = Find(q, end, '\n')); ++q)
+        ++breaks;
+    std::string buffer(text.size(), '\0');
+    std::vector<size_t> starts;
+    starts.reserve(breaks + 1);
+    char* const base = buffer.data();
+    char* out = base;
+    qreal widest = 0;
+    for (;;) {
+        starts.push_back(static_cast<size_t>(out - base));
+        const char* const nl = Find(p, end, '\n');
+        const char* lineEnd = nl ? nl : end;
+        if (nl && nl > p && nl[-1] == '\r')
+            --lineEnd;
+        const size_t n = static_cast<size_t>(lineEnd - p);
+        std::memcpy(out, p, n);
+        widest = std::max(widest, Advance(out, n));
+        out += n;
+        if (!nl)
+            break;
+        *out++ = '\n';
+        p = nl + 1;
+    }
+    buffer.resize(static_cast<size_t>(out - base));
+    m_text = std::move(buffer);
+    m_lineStarts = std::move(starts);
+    m_widest = widest;
+    m_anchor = m_caret = 0;
+    m_goalX = -1;
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+std::string TextView::CrLfText() const {
+    std::string text(m_text.size() + m_lineStarts.size() - 1, '\0');
+    char* out = text.data();
+    const char* p = m_text.data();
+    const char* const end = p + m_text.size();
+    for (;;) {
+        const char* const nl = Find(p, end, '\n');
+        const size_t n = static_cast<size_t>((nl ? nl : end) - p);
+        std::memcpy(out, p, n);
+        out += n;
+        if (!nl)
+            break;
+        *out++ = '\r';
+        *out++ = '\n';
+        p = nl + 1;
+    }
+    return text;
+}
+
+void TextView::Clear() {
+    std::string().swap(m_text);
+    std::vector<size_t>(1, 0).swap(m_lineStarts);
+    m_widest = 0;
+    m_anchor = m_caret = 0;
+    m_goalX = -1;
+    m_dragging = false;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+size_t TextView::LineOf(size_t position) const {
+    return static_cast<size_t>(
+               std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position) -
+               m_lineStarts.begin()) -
+           1;
+}
+
+size_t TextView::LineEnd(size_t line) const {
+    return line + 1 < m_lineStarts.size() ? m_lineStarts[line + 1] - 1 : m_text.size();
+}
+
+void TextView::SetSelection(size_t anchor, size_t caret) {
+    m_anchor = std::min(anchor, m_text.size());
+    m_caret = std::min(caret, m_text.size());
+    m_goalX = -1;
+    RestartBlink();
+    viewport()->update();
+}
+
+std::string_view TextView::SelectedText() const {
+    const size_t from = std::min(m_anchor, m_caret);
+    return std::string_view(m_text).substr(from, std::max(m_anchor, m_caret) - from);
+}
+
+void TextView::SelectAll() {
+    SetSelection(0, m_text.size());
+}
+
+void TextView::Copy() const {
+    if (HasSelection())
+        QApplication::clipboard()->setText(Latin1(SelectedText()));
+}
+
+void TextView::EnsureCaretVisible() {
+    const size_t line = LineOf(m_caret);
+    QScrollBar* vertical = verticalScrollBar();
+    const int lines = FullLinesInSight();
+    if (line < static_cast<size_t>(vertical->value()))
+        vertical->setValue(static_cast<int>(line));
+    else if (line >= static_cast<size_t>(vertical->value()) + static_cast<size_t>(lines))
+        vertical->setValue(static_cast<int>(line) - lines + 1);
+    const size_t start = m_lineStarts[line];
+    const qreal x = m_margin + Advance(m_text.data() + start, m_caret - start);
+    QScrollBar* horizontal = horizontalScrollBar();
+    const qreal width = viewport()->width();
+    if (x - m_margin < horizontal->value())
+        horizontal->setValue(static_cast<int>(std::floor(x - m_margin)));
+    else if (x + m_charWidth > horizontal->value() + width)
+        horizontal->setValue(static_cast<int>(std::ceil(x + m_charWidth - width)));
+}
+
+size_t TextView::PositionAt(QPoint point) const {
+    const qreal row = std::floor((point.y() - m_margin) / m_lineHeight);
+    const qreal line = std::clamp(verticalScrollBar()->value() + row, 0.0,
+                                  static_cast<qreal>(m_lineStarts.size() - 1));
+    return PositionOnLine(static_cast<size_t>(line),
+                          point.x() + horizontalScrollBar()->value() - m_margin);
+}
+
+void TextView::SetLayout(qreal margin, qreal tabStop) {
+    m_margin = margin;
+    m_tabStop = tabStop;
+    UpdateMetrics();
+}
+
+void TextView::SetCaretShown(bool shown) {
+    m_caretShown = shown;
+    RestartBlink();
+}
+
+bool TextView::HandleKey(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        return true;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        Copy();
+        return true;
+    }
+    using K = QKeySequence;
+    static const struct {
+        K::StandardKey move;
+        K::StandardKey select;
+        int step; // what a press does, see below
+    } moves[] = {
+        {K::MoveToNextChar, K::SelectNextChar, 0},
+        {K::MoveToPreviousChar, K::SelectPreviousChar, 1},
+        {K::MoveToNextLine, K::SelectNextLine, 2},
+        {K::MoveToPreviousLine, K::SelectPreviousLine, 3},
+        {K::MoveToNextPage, K::SelectNextPage, 4},
+        {K::MoveToPreviousPage, K::SelectPreviousPage, 5},
+        {K::MoveToStartOfLine, K::SelectStartOfLine, 6},
+        {K::MoveToStartOfBlock, K::SelectStartOfBlock, 6},
+        {K::MoveToEndOfLine, K::SelectEndOfLine, 7},
+        {K::MoveToEndOfBlock, K::SelectEndOfBlock, 7},
+        {K::MoveToStartOfDocument, K::SelectStartOfDocument, 8},
+        {K::MoveToEndOfDocument, K::SelectEndOfDocument, 9},
+        {K::MoveToNextWord, K::SelectNextWord, 10},
+        {K::MoveToPreviousWord, K::SelectPreviousWord, 11},
+    };
+    for (const auto& move : moves) {
+        const bool select = event->matches(move.select);
+        if (!select && !event->matches(move.move))
+            continue;
+        const size_t line = LineOf(m_caret);
+        const size_t start = m_lineStarts[line];
+        const qreal x = m_goalX >= 0 ? m_goalX : Advance(m_text.data() + start, m_caret - start);
+        const size_t last = m_lineStarts.size() - 1;
+        const size_t page = static_cast<size_t>(FullLinesInSight());
+        size_t to = m_caret;
+        bool keepGoal = false;
+        switch (move.step) {
+        case 0:
+            // Without Shift, a selection collapses to its end first.
+            to = !select && HasSelection() ? std::max(m_anchor, m_caret)
+                                           : std::min(m_caret + 1, m_text.size());
+            break;
+        case 1:
+            to = !select && HasSelection() ? std::min(m_anchor, m_caret)
+                                           : (m_caret > 0 ? m_caret - 1 : 0);
+            break;
+        case 2:
+            to = line < last ? PositionOnLine(line + 1, x) : m_text.size();
+            keepGoal = line < last;
+            break;
+        case 3:
+            to = line > 0 ? PositionOnLine(line - 1, x) : 0;
+            keepGoal = line > 0;
+            break;
+        case 4:
+        case 5: {
+            const size_t target =
+                move.step == 4 ? std::min(line + page, last) : (line > page ? line - page : 0);
+            to = PositionOnLine(target, x);
+            keepGoal = true;
+            QScrollBar* vertical = verticalScrollBar();
+            vertical->setValue(vertical->value() +
+                               (move.step == 4 ? 1 : -1) * static_cast<int>(page));
+            break;
+        }
+        case 6:
+            to = start;
+            break;
+        case 7:
+            to = LineEnd(line);
+            break;
+        case 8:
+            to = 0;
+            break;
+        case 9:
+            to = m_text.size();
+            break;
+        case 10:
+            to = NextWord(m_caret);
+            break;
+        case 11:
+            to = PreviousWord(m_caret);
+            break;
+        }
+        MoveCaret(to, select);
+        if (keepGoal)
+            m_goalX = x;
+        return true;
+    }
+    // Ctrl with Up or Down scrolls a line and leaves the caret where it is.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Up
+                                               ? QAbstractSlider::SliderSingleStepSub
+                                               : QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    }
+    return false;
+}
+
+void TextView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.setFont(font());
+    const QRect area = event->rect();
+    const QPalette& colors = palette();
+    const size_t first = static_cast<size_t>(verticalScrollBar()->value());
+    const qreal x = m_margin - horizontalScrollBar()->value();
+    const size_t selectionStart = std::min(m_anchor, m_caret);
+    const size_t selectionEnd = std::max(m_anchor, m_caret);
+    for (size_t line = first; line < m_lineStarts.size(); ++line) {
+        const qreal top = m_margin + static_cast<qreal>(line - first) * m_lineHeight;
+        if (top > area.bottom())
+            break;
+        if (top + m_lineHeight < area.top())
+            continue;
+        const size_t start = m_lineStarts[line];
+        const size_t end = LineEnd(line);
+        painter.setPen(colors.color(QPalette::Text));
+        DrawLine(painter, line, x, top, area.left(), area.right() + 1);
+        if (selectionStart >= selectionEnd || selectionStart > end || selectionEnd <= start)
+            continue;
+        const size_t from = std::max(selectionStart, start);
+        const size_t to = std::min(selectionEnd, end);
+        const qreal left = x + Advance(m_text.data() + start, from - start);
+        qreal right = x + Advance(m_text.data() + start, to - start);
+        if (selectionEnd > end)
+            right += m_charWidth; // the line break is selected as well
+        const QRectF selected(left, top, right - left, m_lineHeight);
+        painter.fillRect(selected, colors.brush(QPalette::Highlight));
+        painter.save();
+        painter.setClipRect(selected);
+        painter.setPen(colors.color(QPalette::HighlightedText));
+        DrawLine(painter, line, x, top, std::max<qreal>(left, area.left()),
+                 std::min<qreal>(right, area.right() + 1));
+        painter.restore();
+    }
+    if (m_caretShown && m_caretOn) {
+        const size_t line = LineOf(m_caret);
+        if (line >= first) {
+            const qreal top = m_margin + static_cast<qreal>(line - first) * m_lineHeight;
+            const size_t start = m_lineStarts[line];
+            const qreal caretX = x + Advance(m_text.data() + start, m_caret - start);
+            painter.fillRect(QRectF(caretX, top, 1, m_lineHeight), colors.color(QPalette::Text));
+        }
+    }
+}
+
+void TextView::DrawLine(QPainter& painter, size_t line, qreal x, qreal top, qreal left,
+                        qreal right) const {
+    const char* p = m_text.data() + m_lineStarts[line];
+    const char* const end = m_text.data() + LineEnd(line);
+    const qreal baseline = top + m_ascent;
+    qreal segmentX = x;
+    while (p < end && segmentX < right) {
+        const char* const tab = Find(p, end, '\t');
+        const char* const segmentEnd = tab ? tab : end;
+        const qreal n = static_cast<qreal>(segmentEnd - p);
+        // Only the characters in the painted area, one more on each side for overhangs.
+        const qreal firstChar = std::max<qreal>(0, std::floor((left - segmentX) / m_charWidth) - 1);
+        const qreal lastChar = std::min(n, std::ceil((right - segmentX) / m_charWidth) + 1);
+        if (firstChar < lastChar)
+            painter.drawText(QPointF(segmentX + firstChar * m_charWidth, baseline),
+                             QString::fromLatin1(p + static_cast<size_t>(firstChar),
+                                                 static_cast<qsizetype>(lastChar - firstChar)));
+        segmentX += n * m_charWidth;
+        if (!tab)
+            break;
+        segmentX = x + NextTabStop(segmentX - x);
+        p = tab + 1;
+    }
+}
+
+void TextView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TextView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        UpdateMetrics();
+}
+
+void TextView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_blink.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    m_caretOn = !m_caretOn;
+    viewport()->update();
+}
+
+void TextView::mousePressEvent(QMouseEvent* event) {
+    if (QWidget* owner = parentWidget())
+        owner->setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
+    MoveCaret(PositionAt(event->position().toPoint()), extend);
+    m_dragging = true;
+}
+
+void TextView::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    MoveCaret(PositionAt(event->position().toPoint()), true);
+}
+
+void TextView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+}
+
+void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const size_t at = PositionAt(event->position().toPoint());
+    size_t from = at;
+    size_t to = at;
+    while (from > 0 && IsWordByte(m_text[from - 1]))
+        --from;
+    while (to < m_text.size() && IsWordByte(m_text[to]))
+        ++to;
+    SetSelection(from, to);
+    m_dragging = false;
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    const bool selected = HasSelection();
+    auto shortcut = [](QKeySequence::StandardKey key) {
+        return QStringLiteral("\t") + QKeySequence(key).toString(QKeySequence::NativeText);
+    };
+    menu.addAction(QStringLiteral("Cu&t") + shortcut(QKeySequence::Cut), this,
+                   [this] {
+                       if (onEdit)
+                           onEdit(Edit::Cut);
+                   })
+        ->setEnabled(selected);
+    menu.addAction(QStringLiteral("&Copy") + shortcut(QKeySequence::Copy), this, [this] { Copy(); })
+        ->setEnabled(selected);
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    menu.addAction(QStringLiteral("&Paste") + shortcut(QKeySequence::Paste), this,
+                   [this] {
+                       if (onEdit)
+                           onEdit(Edit::Paste);
+                   })
+        ->setEnabled(clip && clip->hasText());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Select All") + shortcut(QKeySequence::SelectAll), this,
+                   [this] { SelectAll(); });
+    menu.exec(event->globalPos());
+}
+
+void TextView::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void TextView::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasText() || !onDrop)
+        return;
+    event->acceptProposedAction();
+    onDrop(PositionAt(event->position().toPoint()), event->mimeData()->text());
+}
+
+void TextView::UpdateMetrics() {
+    const QFontMetricsF metrics(font());
+    m_charWidth = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('x')));
+    m_lineHeight = std::max<qreal>(1, metrics.height());
+    m_ascent = metrics.ascent();
+    qreal widest = 0;
+    for (size_t line = 0; line < m_lineStarts.size(); ++line)
+        widest = std::max(widest, Advance(m_text.data() + m_lineStarts[line],
+                                          LineEnd(line) - m_lineStarts[line]));
+    m_widest = widest;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TextView::UpdateScrollBars() {
+    const int lines = FullLinesInSight();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, std::max(0, static_cast<int>(m_lineStarts.size()) - lines));
+    vertical->setPageStep(lines);
+    vertical->setSingleStep(1);
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int width = viewport()->width();
+    const int content = static_cast<int>(std::ceil(m_widest + 2 * m_margin + m_charWidth));
+    horizontal->setRange(0, std::max(0, content - width));
+    horizontal->setPageStep(width);
+    horizontal->setSingleStep(static_cast<int>(std::ceil(m_charWidth)) * 2);
+}
+
+int TextView::FullLinesInSight() const {
+    return std::max(1, static_cast<int>((viewport()->height() - m_margin) / m_lineHeight));
+}
+
+qreal TextView::NextTabStop(qreal x) const {
+    const qreal stop = m_tabStop >= 1 ? m_tabStop : 8 * m_charWidth;
+    return (std::floor(x / stop) + 1) * stop;
+}
+
+qreal TextView::Advance(const char* line, size_t n) const {
+    const char* p = line;
+    const char* const end = line + n;
+    qreal x = 0;
+    for (;;) {
+        const char* const tab = Find(p, end, '\t');
+        if (!tab)
+            return x + static_cast<qreal>(end - p) * m_charWidth;
+        x = NextTabStop(x + static_cast<qreal>(tab - p) * m_charWidth);
+        p = tab + 1;
+    }
+}
+
+size_t TextView::PositionOnLine(size_t line, qreal x) const {
+    return m_lineStarts[line] + ColumnAt(line, x);
+}
+
+size_t TextView::ColumnAt(size_t line, qreal x) const {
+    const char* const begin = m_text.data() + m_lineStarts[line];
+    const char* const end = m_text.data() + LineEnd(line);
+    const char* p = begin;
+    qreal segmentX = 0;
+    while (p < end) {
+        const char* const tab = Find(p, end, '\t');
+        const char* const segmentEnd = tab ? tab : end;
+        const qreal n = static_cast<qreal>(segmentEnd - p);
+        const qreal column = std::floor((x - segmentX) / m_charWidth + 0.5);
+        if (column <= n)
+            return static_cast<size_t>(p - begin) + static_cast<size_t>(std::max<qreal>(0, column));
+        if (!tab)
+            break;
+        const qreal tabStart = segmentX + n * m_charWidth;
+        segmentX = NextTabStop(tabStart);
+        if (x < (tabStart + segmentX) / 2)
+            return static_cast<size_t>(tab - begin);
+        p = tab + 1;
+    }
+    return static_cast<size_t>(end - begin);
+}
+
+void TextView::MoveCaret(size_t position, bool select) {
+    m_caret = std::min(position, m_text.size());
+    if (!select)
+        m_anchor = m_caret;
+    m_goalX = -1;
+    EnsureCaretVisible();
+    RestartBlink();
+    viewport()->update();
+}
+
+size_t TextView::NextWord(size_t position) const {
+    const size_t size = m_text.size();
+    if (position >= size)
+        return size;
+    if (m_text[position] == '\n')
+        return position + 1;
+    if (IsWordByte(m_text[position]))
+        while (position < size && IsWordByte(m_text[position]))
+            ++position;
+    else if (!IsBlank(m_text[position]))
+        ++position;
+    while (position < size && IsBlank(m_text[position]))
+        ++position;
+    return position;
+}
+
+size_t TextView::PreviousWord(size_t position) const {
+    if (position == 0)
+        return 0;
+    if (m_text[position - 1] == '\n')
+        return position - 1;
+    while (position > 0 && IsBlank(m_text[position - 1]))
+        --position;
+    if (position > 0 && IsWordByte(m_text[position - 1])) {
+        while (position > 0 && IsWordByte(m_text[position - 1]))
+            --position;
+    } else if (position > 0 && m_text[position - 1] != '\n') {
+        --position;
+    }
+    return position;
+}
+
+void TextView::RestartBlink() {
+    m_caretOn = m_caretShown;
+    const int flash = QApplication::cursorFlashTime();
+    if (m_caretShown && flash > 0)
+        m_blink.start(flash / 2, this);
+    else
+        m_blink.stop();
+    viewport()->update();
+}

@@ -1,0 +1,106 @@
+// A light read-only view of a large text: the text as one Latin-1 buffer with "\n" line breaks
+// and the offsets of its line starts. Taking a text in is one pass over its bytes, and only the
+// lines in sight are ever painted; the editor instead lays out and keeps every line, which
+// costs seconds and gigabytes for a listing of millions of lines.
+//
+// The view reads, selects and copies; it never edits. An edit it cannot serve itself (a drop,
+// Cut or Paste from its menu) goes to its owner, which takes the text into an editor first.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QKeyEvent;
+
+class TextView : public QAbstractScrollArea {
+public:
+    enum class Edit { Cut, Paste };
+
+    explicit TextView(QWidget* parent);
+
+    // Takes a text whose lines end in "\r\n" (or a lone "\n") and keeps it with "\n" alone;
+    // the caret goes to the start and the view scrolls to the top left.
+    void SetCrLfText(std::string_view text);
+    // The text with "\r\n" line breaks.
+    std::string CrLfText() const;
+    // The text with "\n" line breaks; positions are offsets into it.
+    const std::string& Text() const { return m_text; }
+    void Clear();
+
+    size_t LineCount() const { return m_lineStarts.size(); }
+    size_t LineOf(size_t position) const;
+    size_t LineStart(size_t line) const { return m_lineStarts[line]; }
+    size_t LineEnd(size_t line) const;
+
+    size_t Anchor() const { return m_anchor; }
+    size_t Caret() const { return m_caret; }
+    void SetSelection(size_t anchor, size_t caret);
+    bool HasSelection() const { return m_anchor != m_caret; }
+    std::string_view SelectedText() const;
+    void SelectAll();
+    void Copy() const;
+    void EnsureCaretVisible();
+    // The position nearest to a point of the viewport.
+    size_t PositionAt(QPoint point) const;
+
+    // Layout the view shares with its editor, so that both show the text alike.
+    void SetLayout(qreal margin, qreal tabStop);
+    // The caret shows and blinks while the view's owner has the keyboard focus.
+    void SetCaretShown(bool shown);
+    // Handles a navigation, selection or copy key; false for any other key.
+    bool HandleKey(QKeyEvent* event);
+
+    std::function<void(Edit)> onEdit;
+    std::function<void(size_t position, const QString& text)> onDrop;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void UpdateMetrics();
+    void UpdateScrollBars();
+    int FullLinesInSight() const;
+    qreal NextTabStop(qreal x) const;
+    // The width of `n` bytes of one line from its start.
+    qreal Advance(const char* line, size_t n) const;
+    size_t ColumnAt(size_t line, qreal x) const;
+    void MoveCaret(size_t position, bool select);
+    size_t PositionOnLine(size_t line, qreal x) const;
+    size_t NextWord(size_t position) const;
+    size_t PreviousWord(size_t position) const;
+    void DrawLine(QPainter& painter, size_t line, qreal x, qreal top, qreal left,
+                  qreal right) const;
+    void RestartBlink();
+
+    std::string m_text;
+    std::vector<size_t> m_lineStarts;
+    qreal m_widest = 0; // the widest line in pixels
+    size_t m_anchor = 0;
+    size_t m_caret = 0;
+    qreal m_goalX = -1; // the caret's column kept across lines of other lengths
+    qreal m_margin = 4;
+    qreal m_tabStop = 80;
+    qreal m_charWidth = 8;
+    qreal m_lineHeight = 16;
+    qreal m_ascent = 12;
+    bool m_caretShown = false;
+    bool m_caretOn = false;
+    bool m_dragging = false;
+    QBasicTimer m_blink;
+};
