@@ -110,7 +110,7 @@ private:
         return status;
     }
     std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Invocation& inv);
-    bool ReadInput(const std::string& path, InputFile& file, int& status);
+    bool ReadInput(const std::string& path, std::string& data, int& status);
     bool ReadHexOption(const Invocation& inv, const char* name, uint32_t& value, int& status);
     bool ReadIntOption(const Invocation& inv, const char* name, int low, int high, int& value,
                        int& status);
@@ -191,13 +191,13 @@ std::optional<std::string> Cli::ParseArgs(const std::vector<std::string>& args, 
     return std::nullopt;
 }
 
-bool Cli::ReadInput(const std::string& path, InputFile& file, int& status) {
+bool Cli::ReadInput(const std::string& path, std::string& data, int& status) {
     int error = 0;
     if (path == "-" && in_ != stdin) {
-        // In-process callers hand their own standard input: read it through a pipe-like path.
-        error = file.OpenStream(in_);
+        // In-process callers (the tests) hand their own standard input.
+        error = ReadWholeStream(in_, data);
     } else {
-        error = file.Open(path);
+        error = ReadWholeFile(path, data);
     }
     if (error != 0) {
         const std::string name = path == "-" ? "standard input" : path;
@@ -304,10 +304,10 @@ int Cli::Disasm(const Invocation& inv) {
     if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
         !ReadHexOption(inv, "initial-offset", initial, status))
         return status;
-    InputFile input;
+    std::string input;
     if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
         return status;
-    const std::string_view text = input.Data();
+    const std::string_view text = input;
     const bool codeOnly = inv.Has("code-only");
     if (method != MethodDistorm)
         return Listing(nullptr, 0, text, method, codeOnly, initial);
@@ -325,10 +325,10 @@ int Cli::Open(const Invocation& inv) {
         !ReadHexOption(inv, "initial-offset", initial, status) ||
         !ReadHexOption(inv, "start", start, status))
         return status;
-    InputFile input;
+    std::string input;
     if (!ReadInput(inv.files[0], input, status))
         return status;
-    const std::string_view data = input.Data();
+    const std::string_view data = input;
     if (start >= data.size()) {
         char message[128];
         std::snprintf(message, sizeof message,
@@ -352,10 +352,10 @@ int Cli::Hex(const Invocation& inv) {
     if (!ReadIntOption(inv, "style", 1, 3, style, status) ||
         !ReadIntOption(inv, "bytes-per-line", 1, 1 << 20, perLine, status))
         return status;
-    InputFile input;
+    std::string input;
     if (!ReadInput(inv.files[0], input, status))
         return status;
-    const std::string_view data = input.Data();
+    const std::string_view data = input;
     // Whole lines at a time keep the text identical to one pass over all bytes.
     const size_t chunk = static_cast<size_t>(perLine) * (1 + 65536 / static_cast<size_t>(perLine));
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
@@ -372,10 +372,10 @@ int Cli::Hex(const Invocation& inv) {
 
 int Cli::Unhex(const Invocation& inv) {
     int status = ExitOk;
-    InputFile input;
+    std::string input;
     if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
         return status;
-    const std::string_view text = input.Data();
+    const std::string_view text = input;
     const HexNotation notation = DetectHexNotation(text);
     const std::string* output = inv.Find("output");
     if (output) {
@@ -426,7 +426,7 @@ int Cli::Asm(const Invocation& inv) {
         return Fail(ExitUsage, "--mask needs --each");
     const uint32_t compactFlags = inv.Has("short") ? CompactDisplacement | CompactImmediate : 0;
     const std::string path = inv.files.empty() ? "-" : inv.files[0];
-    InputFile input;
+    std::string input;
     if (!ReadInput(path, input, status))
         return status;
     const std::string name = path == "-" ? "<stdin>" : path;
@@ -434,7 +434,7 @@ int Cli::Asm(const Invocation& inv) {
 
     // Lines end at "\n", with or without a "\r" before it, as in the files scripts write. The
     // window's splitting (trim the whole text, cut at "\r\n" only) would misnumber lines here.
-    const std::string_view text = input.Data();
+    const std::string_view text = input;
     std::vector<uint8_t> code;
     std::string work;
     std::string lines; // --each output, written in pieces
@@ -496,12 +496,12 @@ int Cli::Strip(const Invocation& inv) {
     int count = 32;
     if (!ReadIntOption(inv, "count", 0, INT_MAX, count, status))
         return status;
-    InputFile input;
+    std::string input;
     if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
         return status;
     // The window's box holds its lines with "\r\n" between them; a file here may use "\n".
     // Turned into the box's form, the text is cut exactly as the window would cut it.
-    const std::string_view data = input.Data();
+    const std::string_view data = input;
     std::string text;
     text.reserve(data.size() + data.size() / 16);
     for (size_t i = 0; i < data.size(); ++i) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,40 +94,11 @@ int WriteFileReplacing(const std::string& path, const void* data, size_t size,
     return error;
 }
 
-InputFile::~InputFile() {
-    if (map_)
-        munmap(map_, size_);
-}
-
-int InputFile::Open(const std::string& path) {
-    if (path == "-")
-        return ReadAllFrom(STDIN_FILENO, buffer_);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    struct stat st {};
-    int error = 0;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
-                         MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map != MAP_FAILED) {
-            map_ = static_cast<char*>(map);
-            size_ = static_cast<size_t>(st.st_size);
-        } else {
-            error = ReadAllFrom(fd, buffer_);
-        }
-    } else {
-        error = ReadAllFrom(fd, buffer_);
-    }
-    close(fd);
-    return error;
-}
-
-int InputFile::OpenStream(std::FILE* stream) {
+int ReadWholeStream(std::FILE* stream, std::string& data) {
     char chunk[65536];
     size_t got;
-    buffer_.clear();
+    data.clear();
     while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        buffer_.append(chunk, got);
+        data.append(chunk, got);
     return std::ferror(stream) ? EIO : 0;
 }

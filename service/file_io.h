@@ -10,26 +10,8 @@
 // Reads the whole file (or standard input for "-") into `data`. Returns 0 or the errno value.
 int ReadWholeFile(const std::string& path, std::string& data);
 
-// A whole file's contents for reading: mapped when it is a regular file (no copy, no cleared
-// buffer), read into memory otherwise (pipes, standard input as "-").
-class InputFile {
-public:
-    InputFile() = default;
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    ~InputFile();
-
-    // Returns 0 or the errno value.
-    int Open(const std::string& path);
-    // Reads an already open stream to its end.
-    int OpenStream(std::FILE* stream);
-    std::string_view Data() const { return map_ ? std::string_view(map_, size_) : buffer_; }
-
-private:
-    char* map_ = nullptr;
-    size_t size_ = 0;
-    std::string buffer_;
-};
+// Reads an already open stream to its end into `data`. Returns 0 or the errno value.
+int ReadWholeStream(std::FILE* stream, std::string& data);
 
 // The step at which WriteFileReplacing failed.
 enum class WriteStep {
