@@ -25,14 +25,16 @@ public:
     void ShowMessage(std::string_view, std::string_view) override {}
 };
 
-// A listing-like text: offsets, a tab, Latin-1 bytes and now and then an empty line.
+// A text like a listing: offset, bytes, a tab, Latin-1 characters and now and then an empty line.
 std::string Listing(size_t lines, bool trailingBreak) {
     std::string text;
     text.reserve(lines * 32);
     char row[64];
     for (size_t i = 0; i < lines; ++i) {
         if (i % 1000 != 999) {
-            std::snprintf(row, sizeof row, "%08zx %02zx\t%s", i, i & 0xff,
+            char bytes[4];
+            std::snprintf(bytes, sizeof bytes, "%02zx", i & 0xff);
+            std::snprintf(row, sizeof row, "%08zx %-22s\t%s", i, bytes,
                           i % 3 ? "NOP" : "MOV EAX,\xe9\xff");
             text += row;
         }
@@ -48,6 +50,17 @@ size_t CrLfOffset(const std::string& text, size_t line, size_t column) {
     for (size_t i = 0; i < line; ++i)
         at = text.find("\r\n", at) + 2;
     return at + column;
+}
+
+// Pixels that differ between two images of the same size; -1 when their sizes differ.
+int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return -1;
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
 }
 
 constexpr size_t Lines = TextBox::ViewLines + 10000;
@@ -313,6 +326,29 @@ TEST_F(TextViewTest, SmallTextOrAnEditorChangeEndsTheView) {
     Box()->setPlainText("abc");
     EXPECT_FALSE(Box()->IsViewing());
     EXPECT_EQ(dlg.GetControlText(IdcDisassemble), "abc");
+}
+
+TEST_F(TextViewTest, PaintsTheLinesInSightAsTheEditorDoes) {
+    const std::string text = Listing(Lines, false);
+    const std::string head = text.substr(0, CrLfOffset(text, 40, 0));
+    // Without the focus neither shows a caret, which blinks.
+    dlg.Control(IdcOpcode)->setFocus();
+    for (int first : {0, 5}) {
+        SCOPED_TRACE(first);
+        dlg.SetControlText(IdcDisassemble, head);
+        // The editor counts one position per line break, as the view does.
+        QTextCursor cursor(Box()->document());
+        cursor.setPosition(static_cast<int>(CrLfOffset(text, 6, 3) - 6));
+        cursor.setPosition(static_cast<int>(CrLfOffset(text, 8, 5) - 8), QTextCursor::KeepAnchor);
+        Box()->setTextCursor(cursor);
+        Box()->verticalScrollBar()->setValue(first);
+        const QImage editor = Box()->viewport()->grab().toImage();
+
+        dlg.SetControlText(IdcDisassemble, text);
+        View()->SetSelection(ViewOffset(6, 3), ViewOffset(8, 5));
+        View()->verticalScrollBar()->setValue(first);
+        EXPECT_EQ(DifferingPixels(View()->viewport()->grab().toImage(), editor), 0);
+    }
 }
 
 } // namespace

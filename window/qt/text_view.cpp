@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
@@ -172,7 +173,7 @@ void TextView::EnsureCaretVisible() {
 }
 
 size_t TextView::PositionAt(QPoint point) const {
-    const qreal row = std::floor((point.y() - m_margin) / m_lineHeight);
+    const qreal row = std::floor((point.y() - Top()) / m_lineHeight);
     const qreal line = std::clamp(verticalScrollBar()->value() + row, 0.0,
                                   static_cast<qreal>(m_lineStarts.size() - 1));
     return PositionOnLine(static_cast<size_t>(line),
@@ -304,8 +305,10 @@ void TextView::paintEvent(QPaintEvent* event) {
     const qreal x = m_margin - horizontalScrollBar()->value();
     const size_t selectionStart = std::min(m_anchor, m_caret);
     const size_t selectionEnd = std::max(m_anchor, m_caret);
+    // As in the editor, a selection shows in the inactive colours without the focus.
+    const QPalette::ColorGroup group = m_caretShown ? QPalette::Active : QPalette::Inactive;
     for (size_t line = first; line < m_lineStarts.size(); ++line) {
-        const qreal top = m_margin + static_cast<qreal>(line - first) * m_lineHeight;
+        const qreal top = Top() + static_cast<qreal>(line - first) * m_lineHeight;
         if (top > area.bottom())
             break;
         if (top + m_lineHeight < area.top())
@@ -321,12 +324,13 @@ void TextView::paintEvent(QPaintEvent* event) {
         const qreal left = x + Advance(m_text.data() + start, from - start);
         qreal right = x + Advance(m_text.data() + start, to - start);
         if (selectionEnd > end)
-            right += m_charWidth; // the line break is selected as well
-        const QRectF selected(left, top, right - left, m_lineHeight);
-        painter.fillRect(selected, colors.brush(QPalette::Highlight));
+            right += m_lineBreakWidth;
+        const QRectF selected(std::floor(left), top, std::ceil(right) - std::floor(left),
+                              m_lineHeight);
+        painter.fillRect(selected, colors.brush(group, QPalette::Highlight));
         painter.save();
         painter.setClipRect(selected);
-        painter.setPen(colors.color(QPalette::HighlightedText));
+        painter.setPen(colors.color(group, QPalette::HighlightedText));
         DrawLine(painter, line, x, top, std::max<qreal>(left, area.left()),
                  std::min<qreal>(right, area.right() + 1));
         painter.restore();
@@ -334,7 +338,7 @@ void TextView::paintEvent(QPaintEvent* event) {
     if (m_caretShown && m_caretOn) {
         const size_t line = LineOf(m_caret);
         if (line >= first) {
-            const qreal top = m_margin + static_cast<qreal>(line - first) * m_lineHeight;
+            const qreal top = Top() + static_cast<qreal>(line - first) * m_lineHeight;
             const size_t start = m_lineStarts[line];
             const qreal caretX = x + Advance(m_text.data() + start, m_caret - start);
             painter.fillRect(QRectF(caretX, top, 1, m_lineHeight), colors.color(QPalette::Text));
@@ -471,6 +475,8 @@ void TextView::UpdateMetrics() {
     m_charWidth = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('x')));
     m_lineHeight = std::max<qreal>(1, metrics.height());
     m_ascent = metrics.ascent();
+    // The editor marks a selected line break a quarter of the font's size wide.
+    m_lineBreakWidth = QFontInfo(font()).pixelSize() / 4.0;
     qreal widest = 0;
     for (size_t line = 0; line < m_lineStarts.size(); ++line)
         widest = std::max(widest, Advance(m_text.data() + m_lineStarts[line],
@@ -492,6 +498,10 @@ void TextView::UpdateScrollBars() {
     horizontal->setRange(0, std::max(0, content - width));
     horizontal->setPageStep(width);
     horizontal->setSingleStep(static_cast<int>(std::ceil(m_charWidth)) * 2);
+}
+
+qreal TextView::Top() const {
+    return verticalScrollBar()->value() == 0 ? m_margin : 0;
 }
 
 int TextView::FullLinesInSight() const {

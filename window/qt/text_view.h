@@ -76,6 +76,8 @@ private:
     void UpdateMetrics();
     void UpdateScrollBars();
     int FullLinesInSight() const;
+    // Where the first line in sight starts: below the margin only at the top of the text.
+    qreal Top() const;
     qreal NextTabStop(qreal x) const;
     // The width of `n` bytes of one line from its start.
     qreal Advance(const char* line, size_t n) const;
@@ -99,6 +101,7 @@ private:
     qreal m_charWidth = 8;
     qreal m_lineHeight = 16;
     qreal m_ascent = 12;
+    qreal m_lineBreakWidth = 3;
     bool m_caretShown = false;
     bool m_caretOn = false;
     bool m_dragging = false;
