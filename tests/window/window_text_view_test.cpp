@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "event_log.h"
 #include "line_breaks.h"
 #include "text_box.h"
 #include "text_view.h"
@@ -152,6 +153,21 @@ TEST_F(TextViewTest, CtrlAAndCtrlCThroughTheDialogCopyTheWholeText) {
     EXPECT_TRUE(QApplication::clipboard()->text() == ToBoxText(text));
     EXPECT_TRUE(Box()->IsViewing());
     EXPECT_FALSE(dlg.ControlTextChanged(IdcDisassemble));
+}
+
+TEST_F(TextViewTest, AltKeysWorkFromABoxShowingTheView) {
+    dlg.Model().m_strOpcode = "90";
+    dlg.Model().m_strDisassemble = Listing(Lines, false);
+    dlg.Model().UpdateData(false);
+    ASSERT_TRUE(Box()->IsViewing());
+    dlg.Control(IdcOpcode)->setFocus();
+    Key(Qt::Key_2, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), Box());
+    // Disassemble from the listing box: one byte gives a listing of one line.
+    Key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(dlg.EventList()->rowCount(), 2);
+    EXPECT_FALSE(Box()->IsViewing());
+    EXPECT_TRUE(Box()->toPlainText().startsWith("00000000 90"));
 }
 
 TEST_F(TextViewTest, FirstEditSwitchesToTheEditorAndAppliesItAtTheCaret) {
