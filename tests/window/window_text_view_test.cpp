@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -193,6 +194,13 @@ TEST_F(TextViewTest, FirstEditSwitchesToTheEditorAndAppliesItAtTheCaret) {
              Key(Qt::Key_V, Qt::ControlModifier);
          },
          "ab"},
+        {"InputMethod", 11, 6, 0, 0, 0,
+         [this] {
+             QInputMethodEvent composed;
+             composed.setCommitString(QString::fromUtf8("\xc3\xa9"));
+             QApplication::sendEvent(Box(), &composed);
+         },
+         "\xe9"},
         {"CtrlX", 9, 2, 3, 0, 3, [this] { Key(Qt::Key_X, Qt::ControlModifier); }, ""},
     };
     for (const auto& c : cases) {

@@ -91,7 +91,8 @@ void TextBox::SetText(std::string_view text) {
             insertPlainText(dropped);
         };
     }
-    // The editor lets go of its text first, so that both never hold a large one at once.
+    // Both let go of their texts first, so that no two large ones are held at once.
+    m_view->Clear();
     m_switching = true;
     setPlainText(QString());
     m_switching = false;

@@ -181,6 +181,8 @@ size_t TextView::PositionAt(QPoint point) const {
 }
 
 void TextView::SetLayout(qreal margin, qreal tabStop) {
+    if (margin == m_margin && tabStop == m_tabStop)
+        return;
     m_margin = margin;
     m_tabStop = tabStop;
     UpdateMetrics();
