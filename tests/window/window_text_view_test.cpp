@@ -312,6 +312,23 @@ TEST_F(TextViewTest, MouseClickPlacesTheCaretAndDragSelects) {
     EXPECT_EQ(View()->Anchor(), ViewOffset(1, 2));
     EXPECT_EQ(View()->Caret(), ViewOffset(4, 5));
 
+    // Held below the text, the drag goes on selecting downwards.
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 2));
+    const QPoint below(CellPoint(1, 2).x(), viewport->height() + 20);
+    QMouseEvent out(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &out);
+    const int page = View()->verticalScrollBar()->pageStep();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return View()->verticalScrollBar()->value() > 2 * page; }, 5000));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, below);
+    const int scrolled = View()->verticalScrollBar()->value();
+    QTest::qWait(150);
+    EXPECT_EQ(View()->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(View()->Anchor(), ViewOffset(1, 2));
+    EXPECT_GT(View()->LineOf(View()->Caret()), static_cast<size_t>(2 * page));
+    View()->verticalScrollBar()->setValue(0);
+
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, CellPoint(6, 1));
     EXPECT_EQ(View()->Anchor(), ViewOffset(1, 2));
     EXPECT_EQ(View()->Caret(), ViewOffset(6, 1));

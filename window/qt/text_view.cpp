@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int AutoScrollMilliseconds = 50;
+
 const char* Find(const char* from, const char* end, char c) {
     return static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(end - from)));
 }
@@ -385,6 +387,13 @@ void TextView::changeEvent(QEvent* event) {
 }
 
 void TextView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_autoScroll.timerId()) {
+        if (m_dragging)
+            MoveCaret(PositionAt(m_dragPoint), true);
+        else
+            m_autoScroll.stop();
+        return;
+    }
     if (event->timerId() != m_blink.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;
@@ -406,12 +415,19 @@ void TextView::mousePressEvent(QMouseEvent* event) {
 void TextView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragging || !(event->buttons() & Qt::LeftButton))
         return;
-    MoveCaret(PositionAt(event->position().toPoint()), true);
+    m_dragPoint = event->position().toPoint();
+    MoveCaret(PositionAt(m_dragPoint), true);
+    if (viewport()->rect().contains(m_dragPoint))
+        m_autoScroll.stop();
+    else if (!m_autoScroll.isActive())
+        m_autoScroll.start(AutoScrollMilliseconds, this);
 }
 
 void TextView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_dragging = false;
+    m_autoScroll.stop();
 }
 
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {

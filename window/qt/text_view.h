@@ -106,4 +106,7 @@ private:
     bool m_caretOn = false;
     bool m_dragging = false;
     QBasicTimer m_blink;
+    // While a drag holds the mouse outside the text, the selection goes on growing that way.
+    QBasicTimer m_autoScroll;
+    QPoint m_dragPoint;
 };
