@@ -352,21 +352,28 @@ int Cli::Hex(const Invocation& inv) {
     if (!ReadIntOption(inv, "style", 1, 3, style, status) ||
         !ReadIntOption(inv, "bytes-per-line", 1, 1 << 20, perLine, status))
         return status;
-    std::string input;
-    if (!ReadInput(inv.files[0], input, status))
-        return status;
-    const std::string_view data = input;
-    // Whole lines at a time keep the text identical to one pass over all bytes.
-    const size_t chunk = static_cast<size_t>(perLine) * (1 + 65536 / static_cast<size_t>(perLine));
-    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    const std::string& path = inv.files[0];
+    std::FILE* file = path == "-" ? in_ : std::fopen(path.c_str(), "rb");
+    if (!file)
+        return Fail(ExitFailed, "cannot read " + path + ": " + std::strerror(errno));
+    // Streamed in whole lines, which keeps the text identical to one pass over all bytes and
+    // never holds more than a piece of a large file.
+    const size_t piece = static_cast<size_t>(perLine) * (1 + 65536 / static_cast<size_t>(perLine));
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[piece]);
     std::string text;
-    for (size_t done = 0; done < data.size(); done += chunk) {
+    size_t got;
+    while ((got = std::fread(bytes.get(), 1, piece, file)) > 0) {
         text.clear();
-        AppendHexText(bytes + done, std::min(chunk, data.size() - done),
-                      static_cast<size_t>(perLine), style, inv.Has("upper"), crlf_ ? "\r\n" : "\n",
-                      text);
+        AppendHexText(bytes.get(), got, static_cast<size_t>(perLine), style, inv.Has("upper"),
+                      crlf_ ? "\r\n" : "\n", text);
         std::fwrite(text.data(), 1, text.size(), out_);
     }
+    const bool readFailed = std::ferror(file) != 0;
+    const int error = errno;
+    if (file != in_)
+        std::fclose(file);
+    if (readFailed)
+        return Fail(ExitFailed, "cannot read " + path + ": " + std::strerror(error));
     return Finish();
 }
 

@@ -12,8 +12,9 @@ namespace {
 int ReadAllFrom(int fd, std::string& data) {
     struct stat st {};
     size_t used = 0;
+    // One byte beyond a regular file's size lets the read that finds its end need no growth.
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        data.resize(static_cast<size_t>(st.st_size));
+        data.resize(static_cast<size_t>(st.st_size) + 1);
     for (;;) {
         if (used == data.size())
             data.resize(data.size() < 65536 ? 65536 : data.size() * 2);
