@@ -90,7 +90,8 @@ bool DistormListing(const uint8_t* bytes, size_t count, bool codeOnly, std::stri
 
 int CDisasmFactory::DisassembleWithDistorm(std::string_view opcodeText, std::string& listing,
                                            bool codeOnly, uint32_t /*initialAddress*/) {
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[opcodeText.size() + 1]);
+    // Every item takes at least two characters.
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[opcodeText.size() / 2 + 1]);
     const int n = ParseHexText(opcodeText, buffer.get());
     if (n == 0)
         return 0;
