@@ -313,7 +313,7 @@ TEST_F(WindowBindingTest, EventTipShowsOnlyTextsCutOffByTheirColumn) {
 }
 
 TEST_F(WindowBindingTest, CaptionMnemonicsAreTheirAltShortcuts) {
-    // Offscreen key events do not reach the shortcut map; the mnemonics are checked as keys.
+    // The keys themselves are driven in the shortcut tests; this checks what the captions bind.
     EXPECT_EQ(Button(IdcAbout)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
     EXPECT_EQ(Button(IdcOpen)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
     EXPECT_EQ(Button(IdcStripGenius)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
