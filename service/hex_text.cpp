@@ -8,44 +8,36 @@
 
 namespace {
 
-bool ContainsEscapeMark(std::string_view text) {
-    // A backslash followed by X in either case.
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const void* hit = std::memchr(p, '\\', static_cast<size_t>(end - p));
-        if (!hit)
-            return false;
-        p = static_cast<const char*>(hit) + 1;
-        if (p < end && (*p == 'X' || *p == 'x'))
-            return true;
-    }
-    return false;
-}
+// What follows the lead character of an escaped item ('\\') and of a tagged item ('<').
+constexpr std::string_view EscapeRest = "X";
+constexpr std::string_view TagRest = "BH:";
 
-bool ContainsTagMark(std::string_view text) {
-    // "<BH:" in any letter case.
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const void* hit = std::memchr(p, '<', static_cast<size_t>(end - p));
-        if (!hit)
-            return false;
-        p = static_cast<const char*>(hit) + 1;
-        if (end - p >= 3 && (p[0] == 'B' || p[0] == 'b') && (p[1] == 'H' || p[1] == 'h') &&
-            p[2] == ':')
-            return true;
-    }
-    return false;
-}
-
-// Position of the next `mark` at or after p, or `length`. Items usually follow one another
-// directly, so look before calling memchr.
+// Position of the next `mark` at or after p (p < length), or `length`. Items usually follow one
+// another directly, so look before calling memchr.
 size_t NextMark(const char* s, size_t p, size_t length, char mark) {
     if (s[p] == mark)
         return p;
     const void* hit = std::memchr(s + p, mark, length - p);
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - s) : length;
+}
+
+// Whether `rest`, in any letter case, follows the lead character at p.
+bool RestFollows(std::string_view text, size_t p, std::string_view rest) {
+    if (text.size() - p - 1 < rest.size())
+        return false;
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (hex_tables::Upper(text[p + 1 + i]) != rest[i])
+            return false;
+    return true;
+}
+
+bool ContainsMark(std::string_view text, char lead, std::string_view rest) {
+    for (size_t p = 0; p < text.size(); ++p) {
+        p = NextMark(text.data(), p, text.size(), lead);
+        if (p < text.size() && RestFollows(text, p, rest))
+            return true;
+    }
+    return false;
 }
 
 template <int Style>
@@ -95,9 +87,9 @@ void AppendStyled(const uint8_t* data, size_t count, size_t perLine, bool upper,
 } // namespace
 
 HexNotation DetectHexNotation(std::string_view text) {
-    if (ContainsEscapeMark(text))
+    if (ContainsMark(text, '\\', EscapeRest))
         return Escaped;
-    if (ContainsTagMark(text))
+    if (ContainsMark(text, '<', TagRest))
         return Tagged;
     return Bare;
 }
@@ -127,7 +119,7 @@ size_t ReadHexItems(std::string_view text, HexNotation notation, size_t& pos, ui
     case Escaped:
         while (p < length && count < maxItems) {
             p = NextMark(s, p, length, '\\');
-            if (p + 1 < length && hex_tables::Upper(s[p + 1]) == 'X') {
+            if (p < length && RestFollows(text, p, EscapeRest)) {
                 if (p + 3 >= length) {
                     p = length; // cut off by the end of the text
                     break;
@@ -142,8 +134,7 @@ size_t ReadHexItems(std::string_view text, HexNotation notation, size_t& pos, ui
     case Tagged:
         while (p < length && count < maxItems) {
             p = NextMark(s, p, length, '<');
-            if (p + 3 < length && hex_tables::Upper(s[p + 1]) == 'B' &&
-                hex_tables::Upper(s[p + 2]) == 'H' && s[p + 3] == ':') {
+            if (p < length && RestFollows(text, p, TagRest)) {
                 if (p + 6 >= length) {
                     p = length; // fewer than three characters after the colon
                     break;
