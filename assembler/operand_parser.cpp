@@ -356,22 +356,13 @@ void ParseOperand(AsmOperand& op) {
         Complete(op);
         return;
     case TokFpuReg:
-        op.opType = ArgSTi;
-        op.regIndex = scanValue;
-        Complete(op);
-        return;
     case TokMmxReg:
-        op.opType = ArgMmx;
-        op.regIndex = scanValue;
-        Complete(op);
-        return;
     case TokCtrlReg:
-        op.opType = ArgCr;
-        op.regIndex = scanValue;
-        Complete(op);
-        return;
     case TokDebugReg:
-        op.opType = ArgDr;
+        op.opType = scanKind == TokFpuReg    ? ArgSTi
+                    : scanKind == TokMmxReg  ? ArgMmx
+                    : scanKind == TokCtrlReg ? ArgCr
+                                             : ArgDr;
         op.regIndex = scanValue;
         Complete(op);
         return;
