@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xdotool
     binutils xxd coreutils time hyperfine
+    dpkg-dev file python3 python3-dev pybind11-dev
 )
 
 missing=()

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes the Debian package, unpacks it into an empty folder and runs the programs from there, so
+# the installed layout is proved, not the build tree's: vexmora-cli must find the engine
+# component beside itself for method 1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+deb=$(bash scripts/package.sh | tail -n 1)
+echo "== $deb"
+dpkg-deb --field "$deb" Depends
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+for f in usr/bin/vexmora-cli usr/bin/DisasmEngineDLL.so usr/share/man/man1/vexmora-cli.1.gz \
+    usr/share/applications/vexmora.desktop; do
+    [ -e "$root/$f" ] || { echo "package lacks /$f"; exit 1; }
+done
+dpkg-deb --field "$deb" Depends | grep -q 'libcapstone' ||
+    { echo "Depends misses the libraries found by dpkg-shlibdeps"; exit 1; }
+
+# From an empty working folder and without the build tree on any search path.
+cd "$root"
+got=$(echo '31c0 50 682f2f7368 cd80' |
+    env -u LD_LIBRARY_PATH "$root/usr/bin/vexmora-cli" disasm -m 1 -a 8048000 | tr -s ' \t' ' ')
+want=$'08048000 31c0 XOR EAX, EAX \n08048002 50 PUSH EAX \n08048003 682f2f7368 PUSH 0X68732F2F \n08048008 cd80 INT 0X80 '
+if [ "$got" != "$want" ]; then
+    printf 'installed vexmora-cli disasm -m 1 gave:\n%s\n' "$got"
+    exit 1
+fi
+# Without the component beside it, method 1 must fail: the one found above came from there.
+mv "$root/usr/bin/DisasmEngineDLL.so" "$root/away.so"
+if echo 31c0 | env -u LD_LIBRARY_PATH "$root/usr/bin/vexmora-cli" disasm -m 1 >/dev/null 2>&1; then
+    echo "vexmora-cli found an engine component other than the installed one"
+    exit 1
+fi
+echo "the installed vexmora-cli runs and finds its engine component beside itself"
