@@ -26,6 +26,7 @@
 
 #include "command_table.h"
 
+#include "asm_messages.h"
 #include "operand_code.h"
 
 #include <iterator>
@@ -767,6 +768,30 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
                   return IsKnownGroup(row.groupType);
               }) == 0,
               "groups are known; element sizes are 0, 1, 2 or 4");
+
+// The longest mnemonic a row answers to: the longest of its names, a "*" taking one letter.
+constexpr size_t LongestName(std::string_view field) {
+    if (!field.empty() && (field.front() == '&' || field.front() == '$')) {
+        field.remove_prefix(1);
+    }
+    size_t longest = 0;
+    size_t length = 0;
+    for (const char c : field) {
+        if (c == ',' || c == ':') {
+            length = 0;
+        } else {
+            ++length;
+        }
+        longest = length > longest ? length : longest;
+    }
+    return longest;
+}
+
+static_assert(FirstRowBreaking([](const CommandEntry& row) {
+                  return row.operand1 != ArgJumpShort ||
+                         LongestName(Mnemonics(row)) <= MaxJumpMnemonicLength;
+              }) == 0,
+              "the jump-range message has room for the mnemonic of every short jump");
 
 constexpr char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;

@@ -18,14 +18,6 @@
 
 namespace {
 
-constexpr const char* MsgSpecifySize = "Please specify operand size";
-constexpr const char* MsgIndexing = "Invalid indexing mode";
-constexpr const char* MsgPopCs = "Unable to POP CS";
-constexpr const char* MsgDoesNotFit = "Constant does not fit into operand";
-constexpr const char* MsgJumpRange = "Relative jump out of range, use %s LONG form";
-constexpr const char* MsgWideImmediate = "Immediate operand cannot exceed 4 bytes";
-constexpr const char* MsgInternal = "Internal Assembler error";
-
 constexpr uint8_t SegmentPrefixByte[6] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65};
 
 // Room for the longest body the table yields and then some, so that no index computed below can
@@ -55,8 +47,8 @@ public:
     EncodeOutcome Run(AsmModel& model);
 
 private:
-    EncodeOutcome Fail(const char* message) {
-        CopyAsmMessage(err_, message);
+    EncodeOutcome Fail(AsmMessage message) {
+        CopyAsmMessage(err_, AsmMessageString(message));
         return EncodeError;
     }
     void Put(int at, uint8_t bits, uint8_t bitMask) {
@@ -168,7 +160,8 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
                 static_cast<int32_t>(uint32_t(model.jumpDisplacement) - rq_.address);
             if (jump_.size == 1 && !jump_.open && !FitsSigned8(rel)) {
                 if (rq_.longRetry || (rq_.jumpKeywords & (JumpShort | JumpLong))) {
-                    std::snprintf(err_, AsmErrorTextSize, MsgJumpRange, rq_.mnemonic);
+                    std::snprintf(err_, AsmErrorTextSize, AsmMessageString(MsgJumpRange),
+                                  rq_.mnemonic);
                     return EncodeError;
                 }
                 return RetryLong;
@@ -182,7 +175,7 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
     }
 
     if (p + length > static_cast<int>(sizeof model.codeBytes)) {
-        return Fail(MsgInternal);
+        return Fail(MsgInternalAssembler);
     }
     std::memcpy(model.codeBytes, prefix, p);
     std::memset(model.codeMask, 0xFF, p);
@@ -298,7 +291,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgOne:
         return EncodeSuccess;
     default:
-        return Fail(MsgInternal);
+        return Fail(MsgInternalAssembler);
     }
 }
 
@@ -443,7 +436,7 @@ EncodeOutcome Encoder::SegmentInOpcode(const AsmOperand& op) {
         return EncodeSuccess;
     }
     if (segment < 0 || segment > SegDS) {
-        return Fail(MsgInternal);
+        return Fail(MsgInternalAssembler);
     }
     if (segment == SegCS && std::strcmp(rq_.mnemonic, "POP") == 0) {
         return Fail(MsgPopCs);

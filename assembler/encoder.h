@@ -4,17 +4,11 @@
 
 #include <cstdint>
 
+#include "asm_messages.h"
 #include "command_table.h"
 #include "line_assembler.h"
+#include "operand_code.h"
 #include "operand_parser.h"
-
-// Jump keyword bits of the first operand, as the operand parser sets them, and the matcher's
-// pending mark: set while no jump or call form has looked at the keywords yet.
-constexpr int32_t JumpShort = 1;
-constexpr int32_t JumpLong = 2;
-constexpr int32_t JumpNear = 4;
-constexpr int32_t JumpFar = 8;
-constexpr int32_t JumpPending = 0x80;
 
 enum EncodeOutcome {
     EncodeSuccess, // the code is in the model; codeLength holds its length
@@ -38,6 +32,3 @@ struct EncodeRequest {
 
 // errorText must have room for AsmErrorTextSize characters.
 EncodeOutcome EncodeRow(const EncodeRequest& request, AsmModel& model, char* errorText);
-
-// Copies a message into an error buffer of AsmErrorTextSize characters.
-void CopyAsmMessage(char* errorText, const char* message);

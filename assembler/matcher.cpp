@@ -1,11 +1,13 @@
-// AssembleLine: reads the prefixes, the mnemonic and up to three operands of a line, walks the
-// instruction table for the first row that fits (or a later one when asked to skip some), and
-// has the encoder build its bytes. Row order decides among several fitting forms.
+// AssembleLine in three steps: read the instruction (prefixes, mnemonic, up to three operands),
+// find the row (walk the instruction table for the first row that fits, or a later one when asked
+// to skip some) and, when none fits, choose the error to report. The encoder builds the bytes of
+// the row found. Row order decides among several fitting forms.
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
 
+#include "asm_messages.h"
 #include "command_table.h"
 #include "encoder.h"
 #include "line_assembler.h"
@@ -31,35 +33,25 @@ enum MatchErrors : int {
 
 struct ErrorMessage {
     int bit;
-    const char* text;
+    AsmMessage message;
 };
 
+// clang-format off
 constexpr ErrorMessage MatchErrorMessages[] = {
-    {ErrJumpKeyword, "Invalid jump size modifier"},
-    {ErrOperandCount, "Wrong number of operands"},
-    {ErrOperandKind, "Command does not support given operands"},
-    {ErrOperandSize, "Bad operand size"},
-    {ErrSizeMismatch, "Different size of operands"},
-    {ErrSegment, "Invalid segment register"},
-    {ErrRange, "Constant out of expected range"},
+    {ErrJumpKeyword,  MsgJumpModifier},
+    {ErrOperandCount, MsgOperandCount},
+    {ErrOperandKind,  MsgUnsupported},
+    {ErrOperandSize,  MsgOperandSize},
+    {ErrSizeMismatch, MsgSizeMismatch},
+    {ErrSegment,      MsgSegment},
+    {ErrRange,        MsgRange},
 };
+// clang-format on
 
-constexpr const char* MsgInternalMorvath = "Internal MORVATH error";
-constexpr const char* MsgInternalAssembler = "Internal Assembler error";
-constexpr const char* MsgDuplicatedRep = "Duplicated REP prefix";
-constexpr const char* MsgDuplicatedLock = "Duplicated LOCK prefix";
-constexpr const char* MsgMnemonicExpected = "Command mnemonic expected";
-constexpr const char* MsgExtraInput = "Extra input after operand";
-constexpr const char* MsgUnrecognizedCommand = "Unrecognized command";
-constexpr const char* MsgTooFew = "Too few operands";
-constexpr const char* MsgTooMany = "Too many operands";
-constexpr const char* MsgUnsupported = "Command does not support given operands";
+// Set beside the jump keywords while no jump or call form has looked at them yet.
+constexpr int32_t JumpPending = 0x80;
 
 constexpr int MaxNameLength = 16;
-
-bool IsComma() {
-    return scanKind == TokPunct && scanValue == ',';
-}
 
 // The walk's state that lives across rows (and across both walks, for the keywords).
 struct Walk {
@@ -67,279 +59,290 @@ struct Walk {
     bool longRetry;
 };
 
+// ---------------------------------------------------------------------------------------------
+// Operand checks. Each operand code is checked in up to five regular ways, one table row per
+// code: the kind of operand written, its size, how that size joins the size settled for the
+// row so far, the range of a constant, and the jump keywords the code refuses. What does not
+// fit these columns is code in CheckOperand.
+
+// Kinds of written operand, one predicate per operand class.
+using KindTest = bool (*)(const AsmOperand& op);
+
+constexpr bool IsRegister(const AsmOperand& op) {
+    return op.opType == ArgReg;
+}
+constexpr bool IsRegisterNumber(const AsmOperand& op, int32_t number) {
+    return IsRegister(op) && (op.regIndex == number || op.regIndex == AnyRegister);
+}
+constexpr bool IsAccumulator(const AsmOperand& op) {
+    return IsRegisterNumber(op, 0);
+}
+constexpr bool IsCountRegister(const AsmOperand& op) {
+    return IsRegisterNumber(op, 1);
+}
+constexpr bool IsDataRegister(const AsmOperand& op) {
+    return IsRegisterNumber(op, 2);
+}
+constexpr bool IsMemory(const AsmOperand& op) {
+    return op.opType == ArgRm;
+}
+constexpr bool IsRegisterOrMemory(const AsmOperand& op) {
+    return IsMemory(op) || IsRegister(op);
+}
+constexpr bool IsFpuTop(const AsmOperand& op) {
+    return op.opType == ArgSTi && (op.regIndex == 0 || op.regIndex == AnyRegister);
+}
+constexpr bool IsFpuRegister(const AsmOperand& op) {
+    return op.opType == ArgSTi;
+}
+constexpr bool IsMmxRegister(const AsmOperand& op) {
+    return op.opType == ArgMmx;
+}
+constexpr bool IsMemoryOrMmx(const AsmOperand& op) {
+    return IsMemory(op) || IsMmxRegister(op);
+}
+constexpr bool IsAbsoluteMemory(const AsmOperand& op) {
+    return IsMemory(op) && op.baseReg == -1 && op.regIndex == -1;
+}
+// [ESI] or [EDI] and nothing else: the operands of the string instructions.
+constexpr bool IsOnly(const AsmOperand& op, int32_t base) {
+    return IsMemory(op) && op.baseReg == base && op.regIndex == -1 && op.constant == 0 &&
+           op.constantUndefined == 0;
+}
+constexpr bool IsStringSource(const AsmOperand& op) {
+    return IsOnly(op, 6);
+}
+constexpr bool IsStringDestination(const AsmOperand& op) {
+    return IsOnly(op, 7);
+}
+constexpr bool IsXlatTable(const AsmOperand& op) {
+    return op.opType == ArgXlat;
+}
+constexpr bool IsImmediate(const AsmOperand& op) {
+    return op.opType == ArgImm;
+}
+constexpr bool IsOne(const AsmOperand& op) {
+    return IsImmediate(op) && (op.constant == 1 || op.constantUndefined != 0);
+}
+constexpr bool IsFarAddress(const AsmOperand& op) {
+    return op.opType == ArgJumpFar;
+}
+constexpr bool IsSegmentRegister(const AsmOperand& op) {
+    return op.opType == ArgSeg;
+}
+constexpr bool IsControlRegister(const AsmOperand& op) {
+    return op.opType == ArgCr;
+}
+constexpr bool IsDebugRegister(const AsmOperand& op) {
+    return op.opType == ArgDr;
+}
+
+// How the written size is checked; a size of 0 means none was written.
+enum SizeRule : uint8_t {
+    SizeFree,   // anything
+    SizeW,      // a byte only where the row has a W bit
+    SizeExact,  // exactly the column's size, also when none was written
+    SizeOneOf,  // the column's size or none
+    SizeAbsent, // none may be written
+};
+
+// How the written size joins the operand size settled for the row so far.
+enum JoinRule : uint8_t {
+    JoinNone,
+    JoinStrict, // the first size settles it, later ones must equal it, none included
+    JoinLoose,  // as JoinStrict, but an operand without a size always joins
+    SettleSame, // settles the column's size, or must equal it: else "Different size"
+    SettleSize, // settles the column's size, or must equal it: else "Bad operand size"
+};
+
+enum RangeRule : uint8_t { RangeFree, RangeSigned8, RangeByte, RangeWord };
+
+struct OperandCheck {
+    uint8_t code;
+    KindTest kind;
+    SizeRule sizeRule;
+    uint8_t size; // for the size rule
+    JoinRule join;
+    uint8_t settles; // the size SettleSame and SettleSize settle
+    RangeRule range;
+    int32_t refusedJumps; // jump keywords the form refuses; 0 for forms that are no jumps
+};
+
+constexpr int32_t RefuseShortFar = JumpShort | JumpFar;
+
+// clang-format off
+constexpr OperandCheck OperandChecks[] = {
+//   code              kind                 size rule   size join        sets range         refused jumps
+    {ArgNone,          nullptr,             SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgReg,           IsRegister,          SizeW,      0,   JoinStrict, 0,   RangeFree,    0},
+    {ArgRegLow,        IsRegister,          SizeW,      0,   JoinStrict, 0,   RangeFree,    0},
+    {ArgReg32,         IsRegister,          SizeExact,  4,   JoinStrict, 0,   RangeFree,    0},
+    {ArgAcc,           IsAccumulator,       SizeW,      0,   JoinStrict, 0,   RangeFree,    0},
+    {ArgAX,            IsAccumulator,       SizeExact,  2,   JoinStrict, 0,   RangeFree,    0},
+    {ArgDX,            IsDataRegister,      SizeExact,  2,   JoinNone,   0,   RangeFree,    0},
+    {ArgCL,            IsCountRegister,     SizeExact,  1,   JoinNone,   0,   RangeFree,    0},
+    {ArgST0,           IsFpuTop,            SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgSTi,           IsFpuRegister,       SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgMmx,           IsMmxRegister,       SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {Arg3DNow,         IsMmxRegister,       SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgRm,            IsRegisterOrMemory,  SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
+    {ArgRm8,           IsRegisterOrMemory,  SizeOneOf,  1,   JoinNone,   0,   RangeFree,    0},
+    {ArgRm16,          IsRegisterOrMemory,  SizeOneOf,  2,   JoinNone,   0,   RangeFree,    0},
+    {ArgRm32,          IsRegisterOrMemory,  SizeOneOf,  4,   JoinNone,   0,   RangeFree,    0},
+    {ArgReg32InRm,     IsRegister,          SizeOneOf,  4,   JoinNone,   0,   RangeFree,    0},
+    {ArgMmxRm,         IsMemoryOrMmx,       SizeOneOf,  8,   JoinNone,   0,   RangeFree,    0},
+    {ArgMmxInRm,       IsMmxRegister,       SizeOneOf,  8,   JoinNone,   0,   RangeFree,    0},
+    {Arg3DNowRm,       IsMemoryOrMmx,       SizeOneOf,  8,   JoinNone,   0,   RangeFree,    0},
+    {Arg3DNowInRm,     IsMmxRegister,       SizeOneOf,  8,   JoinNone,   0,   RangeFree,    0},
+    {ArgJumpRm,        IsRegisterOrMemory,  SizeOneOf,  4,   JoinNone,   0,   RangeFree,    RefuseShortFar},
+    {ArgMem,           IsMemory,            SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemFarPtr,     IsMemory,            SizeOneOf,  6,   SettleSame, 4,   RangeFree,    0},
+    {ArgMemFarJump,    IsMemory,            SizeOneOf,  6,   JoinNone,   0,   RangeFree,    JumpShort | JumpLong | JumpNear},
+    {ArgMem6,          IsMemory,            SizeOneOf,  6,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemBounds,     IsMemory,            SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemI16,        IsMemory,            SizeOneOf,  2,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemW16,        IsMemory,            SizeOneOf,  2,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemI32,        IsMemory,            SizeOneOf,  4,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemI64,        IsMemory,            SizeOneOf,  8,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemBcd,        IsMemory,            SizeOneOf,  10,  JoinNone,   0,   RangeFree,    0},
+    {ArgMemF32,        IsMemory,            SizeOneOf,  4,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemF64,        IsMemory,            SizeOneOf,  8,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemF80,        IsMemory,            SizeOneOf,  10,  JoinNone,   0,   RangeFree,    0},
+    {ArgMemEnv,        IsMemory,            SizeAbsent, 0,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemState,      IsMemory,            SizeAbsent, 0,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemFxState,    IsMemory,            SizeAbsent, 0,   JoinNone,   0,   RangeFree,    0},
+    {ArgStrSrc,        IsStringSource,      SizeFree,   0,   JoinLoose,  0,   RangeFree,    0},
+    {ArgStrDst,        IsStringDestination, SizeFree,   0,   JoinLoose,  0,   RangeFree,    0},
+    {ArgXlat,          IsXlatTable,         SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgImm,           IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgImmLogic,      IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgImmService,    IsImmediate,         SizeFree,   0,   SettleSize, 4,   RangeFree,    0},
+    {ArgImm8S,         IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeSigned8, 0},
+    {ArgOne,           IsOne,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgCount8,        IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeByte,    0},
+    {ArgImm8,          IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeByte,    0},
+    {ArgImm16,         IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeWord,    0},
+    {ArgMemAbs,        IsAbsoluteMemory,    SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgJumpShort,     IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeFree,    JumpLong | JumpFar},
+    {ArgJumpNear,      IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeFree,    RefuseShortFar},
+    {ArgJumpFar,       IsFarAddress,        SizeFree,   0,   JoinNone,   0,   RangeFree,    JumpShort | JumpNear},
+    {ArgSeg,           IsSegmentRegister,   SizeFree,   0,   SettleSame, 2,   RangeFree,    0},
+    {ArgSegInOpcode,   IsSegmentRegister,   SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgCr,            IsControlRegister,   SizeFree,   0,   SettleSame, 4,   RangeFree,    0},
+    {ArgDr,            IsDebugRegister,     SizeFree,   0,   SettleSame, 4,   RangeFree,    0},
+};
+// clang-format on
+
+constexpr bool ChecksInCodeOrder() {
+    for (size_t i = 0; i < std::size(OperandChecks); ++i) {
+        if (OperandChecks[i].code != i || (i != ArgNone && OperandChecks[i].kind == nullptr)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(ChecksInCodeOrder(), "one check per operand code, in code order");
+static_assert(std::size(OperandChecks) == ArgDr + 1, "every written operand code has a check");
+
+constexpr bool InRange(RangeRule range, int32_t value) {
+    switch (range) {
+    case RangeFree:
+        return true;
+    case RangeSigned8:
+        return value >= -128 && value <= 127;
+    case RangeByte:
+        return value >= -128 && value <= 255;
+    case RangeWord:
+        return value >= 0 && value <= 65535;
+    }
+    return false;
+}
+
+int SizeErrors(const OperandCheck& check, int32_t size, bool wFlag) {
+    switch (check.sizeRule) {
+    case SizeFree:
+        return 0;
+    case SizeW:
+        return size == 1 && !wFlag ? ErrOperandSize : 0;
+    case SizeExact:
+        return size != check.size ? ErrOperandSize : 0;
+    case SizeOneOf:
+        return size != 0 && size != check.size ? ErrOperandSize : 0;
+    case SizeAbsent:
+        return size != 0 ? ErrOperandSize : 0;
+    }
+    return 0;
+}
+
+int JoinErrors(const OperandCheck& check, int32_t size, int32_t& dataSize) {
+    switch (check.join) {
+    case JoinNone:
+        return 0;
+    case JoinStrict:
+    case JoinLoose:
+        if (dataSize == 0) {
+            dataSize = size;
+        }
+        if (size == dataSize || (size == 0 && check.join == JoinLoose)) {
+            return 0;
+        }
+        return ErrSizeMismatch;
+    case SettleSame:
+    case SettleSize:
+        if (dataSize == 0) {
+            dataSize = check.settles;
+            return 0;
+        }
+        if (dataSize == check.settles) {
+            return 0;
+        }
+        return check.join == SettleSame ? ErrSizeMismatch : ErrOperandSize;
+    }
+    return 0;
+}
+
 // The checks of one written operand against the row's operand code. dataSize is the operand
 // size settled so far for this row; wFlag tells whether the row can encode 8-bit operands.
 int CheckOperand(uint8_t code, const AsmOperand& op, int32_t& dataSize, bool wFlag, Walk& walk) {
-    int e = 0;
-    const int32_t kind = op.opType;
-    const int32_t size = op.sizeBytes;
-    const int32_t reg = op.regIndex;
-    auto requireKind = [&](bool ok) {
-        if (!ok) {
-            e |= ErrOperandKind;
-        }
-    };
-    auto sizeOneOf = [&](int32_t allowed) { // 0 (not given) always passes
-        if (size != 0 && size != allowed) {
-            e |= ErrOperandSize;
-        }
-    };
-    auto joinStrictly = [&] {
-        if (dataSize == 0) {
-            dataSize = size;
-        }
-        if (size != dataSize) {
-            e |= ErrSizeMismatch;
-        }
-    };
-    auto join = [&] {
-        if (dataSize == 0) {
-            dataSize = size;
-        }
-        if (size != 0 && size != dataSize) {
-            e |= ErrSizeMismatch;
-        }
-    };
-    auto settle = [&](int32_t fixed, int error) {
-        if (dataSize == 0) {
-            dataSize = fixed;
-        } else if (dataSize != fixed) {
-            e |= error;
-        }
-    };
+    if (code >= std::size(OperandChecks) || code == ArgNone) {
+        return ErrInternal;
+    }
+    const OperandCheck& check = OperandChecks[code];
+    int e = check.kind(op) ? 0 : ErrOperandKind;
+    e |= SizeErrors(check, op.sizeBytes, wFlag);
+    e |= JoinErrors(check, op.sizeBytes, dataSize);
+    if (!InRange(check.range, op.constant)) {
+        e |= ErrRange;
+    }
     // A jump or call form looks at the keywords; from then on they no longer count against
     // other operands.
-    auto jumpKeywordsExcept = [&](int32_t refused) {
-        if (walk.jumpKeywords & refused) {
+    if (check.refusedJumps != 0) {
+        if (walk.jumpKeywords & check.refusedJumps) {
             e |= ErrJumpKeyword;
         }
         walk.jumpKeywords &= ~JumpPending;
-    };
-    auto inRange = [&](int32_t lo, int32_t hi) {
-        if (op.constant < lo || op.constant > hi) {
-            e |= ErrRange;
-        }
-    };
-    const bool isReg = kind == ArgReg;
-    const bool memOrReg = kind == ArgRm || kind == ArgReg;
-    auto exactly = [&](int32_t base) {
-        return kind == ArgRm && op.baseReg == base && reg == -1 && op.constant == 0 &&
-               op.constantUndefined == 0;
-    };
+    }
 
     switch (code) {
-    case ArgReg:
-    case ArgRegLow:
-        requireKind(isReg);
-        if (size == 1 && !wFlag) {
-            e |= ErrOperandSize;
-        }
-        joinStrictly();
-        break;
-    case ArgAcc:
-        requireKind(isReg && (reg == 0 || reg == AnyRegister));
-        if (size == 1 && !wFlag) {
-            e |= ErrOperandSize;
-        }
-        joinStrictly();
-        break;
-    case ArgReg32:
-        requireKind(isReg);
-        if (size != 4) {
-            e |= ErrOperandSize;
-        }
-        joinStrictly();
-        break;
-    case ArgAX:
-        requireKind(isReg && (reg == 0 || reg == AnyRegister));
-        if (size != 2) {
-            e |= ErrOperandSize;
-        }
-        joinStrictly();
-        break;
-    case ArgDX:
-        requireKind(isReg && (reg == 2 || reg == AnyRegister));
-        if (size != 2) {
-            e |= ErrOperandSize;
-        }
-        break;
-    case ArgCL:
-        requireKind(isReg && (reg == 1 || reg == AnyRegister));
-        if (size != 1) {
-            e |= ErrOperandSize;
-        }
-        break;
-    case ArgST0:
-        requireKind(kind == ArgSTi && (reg == 0 || reg == AnyRegister));
-        break;
-    case ArgSTi:
-        requireKind(kind == ArgSTi);
-        break;
-    case ArgMmx:
-    case Arg3DNow:
-        requireKind(kind == ArgMmx);
-        break;
-    case ArgRm:
-        requireKind(memOrReg);
-        if (size == 1 && !wFlag) {
-            e |= ErrOperandSize;
-        }
-        join();
-        break;
-    case ArgRm8:
-        requireKind(memOrReg);
-        sizeOneOf(1);
-        break;
-    case ArgRm16:
-        requireKind(memOrReg);
-        sizeOneOf(2);
-        break;
-    case ArgRm32:
-        requireKind(memOrReg);
-        sizeOneOf(4);
-        break;
-    case ArgReg32InRm:
-        requireKind(isReg);
-        sizeOneOf(4);
-        break;
-    case ArgMmxRm:
-    case Arg3DNowRm:
-        requireKind(kind == ArgRm || kind == ArgMmx);
-        sizeOneOf(8);
-        break;
-    case ArgMmxInRm:
-    case Arg3DNowInRm:
-        requireKind(kind == ArgMmx);
-        sizeOneOf(8);
-        break;
-    case ArgJumpRm:
-        requireKind(memOrReg);
-        sizeOneOf(4);
-        jumpKeywordsExcept(JumpShort | JumpFar);
-        break;
-    case ArgMem:
-        requireKind(kind == ArgRm);
-        break;
-    case ArgMemFarPtr:
-        requireKind(kind == ArgRm);
-        sizeOneOf(6);
-        settle(4, ErrSizeMismatch);
-        break;
-    case ArgMemFarJump:
-        requireKind(kind == ArgRm);
-        sizeOneOf(6);
-        jumpKeywordsExcept(JumpShort | JumpLong | JumpNear);
-        break;
-    case ArgMem6:
-        requireKind(kind == ArgRm);
-        sizeOneOf(6);
-        break;
-    case ArgMemBounds: {
-        requireKind(kind == ArgRm);
-        const int32_t half = size > 1 ? size / 2 : size;
+    case ArgMemBounds: { // a pair of values, each of the operand size
+        const int32_t half = op.sizeBytes > 1 ? op.sizeBytes / 2 : op.sizeBytes;
         if (half != 0 && half != dataSize) {
             e |= ErrSizeMismatch;
         }
         break;
     }
-    case ArgMemI16:
-    case ArgMemW16:
-        requireKind(kind == ArgRm);
-        sizeOneOf(2);
-        break;
-    case ArgMemI32:
-    case ArgMemF32:
-        requireKind(kind == ArgRm);
-        sizeOneOf(4);
-        break;
-    case ArgMemI64:
-    case ArgMemF64:
-        requireKind(kind == ArgRm);
-        sizeOneOf(8);
-        break;
-    case ArgMemBcd:
-    case ArgMemF80:
-        requireKind(kind == ArgRm);
-        sizeOneOf(10);
-        break;
-    case ArgMemEnv:
-    case ArgMemState:
-    case ArgMemFxState:
-        requireKind(kind == ArgRm);
-        if (size != 0) {
-            e |= ErrOperandSize;
-        }
-        break;
-    case ArgStrSrc:
-        requireKind(exactly(6));
-        join();
-        break;
-    case ArgStrDst:
-        requireKind(exactly(7));
-        if (op.segReg != -1 && op.segReg != 0) {
+    case ArgStrDst: // the destination of a string instruction is always in ES
+        if (op.segReg != -1 && op.segReg != SegES) {
             e |= ErrSegment;
         }
-        join();
         break;
-    case ArgXlat:
-        requireKind(kind == ArgXlat);
-        break;
-    case ArgImm:
-    case ArgImmLogic:
-        requireKind(kind == ArgImm);
-        break;
-    case ArgImmService:
-        requireKind(kind == ArgImm);
-        settle(4, ErrOperandSize);
-        break;
-    case ArgImm8S:
-        requireKind(kind == ArgImm);
-        inRange(-128, 127);
-        break;
-    case ArgOne:
-        requireKind(kind == ArgImm && (op.constant == 1 || op.constantUndefined != 0));
-        break;
-    case ArgCount8:
-    case ArgImm8:
-        requireKind(kind == ArgImm);
-        inRange(-128, 255);
-        break;
-    case ArgImm16:
-        requireKind(kind == ArgImm);
-        inRange(0, 65535);
-        break;
-    case ArgMemAbs:
-        requireKind(kind == ArgRm && op.baseReg == -1 && reg == -1);
-        break;
-    case ArgJumpShort:
-        requireKind(kind == ArgImm && !walk.longRetry);
-        jumpKeywordsExcept(JumpLong | JumpFar);
-        break;
-    case ArgJumpNear:
-        requireKind(kind == ArgImm);
-        jumpKeywordsExcept(JumpShort | JumpFar);
-        break;
-    case ArgJumpFar:
-        requireKind(kind == ArgJumpFar);
-        jumpKeywordsExcept(JumpShort | JumpNear);
-        break;
-    case ArgSeg:
-        requireKind(kind == ArgSeg);
-        settle(2, ErrSizeMismatch);
-        break;
-    case ArgSegInOpcode:
-        requireKind(kind == ArgSeg);
-        break;
-    case ArgCr:
-        requireKind(kind == ArgCr);
-        settle(4, ErrSizeMismatch);
-        break;
-    case ArgDr:
-        requireKind(kind == ArgDr);
-        settle(4, ErrSizeMismatch);
+    case ArgJumpShort: // a short jump that did not reach sends the walk back for long forms
+        if (walk.longRetry) {
+            e |= ErrOperandKind;
+        }
         break;
     default:
-        return ErrInternal;
+        break;
     }
     if (walk.jumpKeywords & JumpPending) {
         e |= ErrJumpKeyword;
@@ -356,6 +359,182 @@ int WrittenOperandCount(const CommandEntry& row) {
         ++n;
     }
     return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the instruction.
+
+struct Instruction {
+    int32_t repeatKind = 0; // TokRep, TokRepe, TokRepne or 0
+    bool lock = false;
+    char mnemonic[MaxMnemonicLength + 1]; // upper case, behind its repeat prefix
+    size_t mnemonicLength = 0;
+    const char* afterMnemonic = nullptr;
+    AsmOperand ops[3] = {EmptyOperand(), EmptyOperand(), EmptyOperand()};
+
+    std::string_view Mnemonic() const { return {mnemonic, mnemonicLength}; }
+};
+
+bool IsComma() {
+    return scanKind == TokPunct && scanValue == ',';
+}
+
+// The scanner stands on the line's first token, which is no end. Returns nullptr when the line
+// reads as an instruction, else the message, with scanPos where reading stopped.
+const char* ReadInstruction(Instruction& in) {
+    for (;;) {
+        if (scanKind == TokRep || scanKind == TokRepe || scanKind == TokRepne) {
+            if (in.repeatKind != 0) {
+                return AsmMessageString(MsgDuplicatedRep);
+            }
+            in.repeatKind = scanKind;
+        } else if (scanKind == TokLock) {
+            if (in.lock) {
+                return AsmMessageString(MsgDuplicatedLock);
+            }
+            in.lock = true;
+        } else if (scanKind == TokName && scanValue <= MaxNameLength) {
+            break;
+        } else {
+            return AsmMessageString(MsgMnemonicExpected);
+        }
+        ReadToken(1);
+    }
+
+    in.afterMnemonic = scanPos;
+    const std::string_view repeatText = in.repeatKind == TokRep     ? "REP "
+                                        : in.repeatKind == TokRepe  ? "REPE "
+                                        : in.repeatKind == TokRepne ? "REPNE "
+                                                                    : "";
+    std::memcpy(in.mnemonic, repeatText.data(), repeatText.size());
+    size_t length = repeatText.size();
+    for (const char* c = scanText; *c != '\0' && length < MaxMnemonicLength; ++c) {
+        in.mnemonic[length++] = (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
+    }
+    in.mnemonic[length] = '\0';
+    in.mnemonicLength = length;
+
+    ReadToken(0);
+    ParseOperand(in.ops[0]);
+    if (IsComma()) {
+        ReadToken(0);
+        ParseOperand(in.ops[1]);
+        if (IsComma()) {
+            ReadToken(0);
+            ParseOperand(in.ops[2]);
+        } else if (scanKind == TokPunct) {
+            return AsmMessageString(MsgExtraInput);
+        }
+    } else if (scanKind == TokPunct) {
+        return AsmMessageString(MsgExtraInput);
+    }
+    if (scanKind == TokError) {
+        return scanError ? scanError : AsmMessageString(MsgInternalAssembler);
+    }
+    if (scanKind != TokEnd) {
+        return AsmMessageString(MsgExtraInput);
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding the row.
+
+// One walk over the candidate rows: the row found, or what the rows tried tell about the line.
+struct RowSearch {
+    const CommandEntry* row = nullptr;
+    int32_t dataSize = 0;
+    int32_t addressSize = 4;
+    int matchedNames = 0; // rows of the mnemonic tried since the last skipped fit
+    int minOperands = 3;  // fewest and most written operands among the rows of the mnemonic
+    int maxOperands = 0;
+    int errors = 0; // of the last row tried
+};
+
+RowSearch FindRow(std::span<const uint16_t> candidates, const Instruction& in, Walk& walk,
+                  int32_t& skipMatches) {
+    RowSearch s;
+    for (const uint16_t rowIndex : candidates) {
+        const CommandEntry& row = CommandTable[rowIndex];
+        const MnemonicMatch match = MatchMnemonic(row, in.Mnemonic());
+        if (!match.matches) {
+            continue;
+        }
+        s.dataSize = match.operandSize;
+        s.addressSize = match.addressSize;
+        ++s.matchedNames;
+        const int n = WrittenOperandCount(row);
+        if (n == 0) {
+            s.minOperands = 0;
+        } else if (n < 3) {
+            s.minOperands = n < s.minOperands ? n : s.minOperands;
+            s.maxOperands = n > s.maxOperands ? n : s.maxOperands;
+        } else {
+            s.maxOperands = 3;
+        }
+        if (row.encodingFlags & FlagWord16) {
+            s.dataSize = 2;
+        }
+        const bool wFlag = (row.encodingFlags & (FlagW | FlagW3)) != 0;
+
+        s.errors = 0;
+        const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
+        for (int pos = 0; pos < 3 && s.errors == 0; ++pos) {
+            const bool written = in.ops[pos].opType != ArgNone;
+            if (codes[pos] == ArgNone || IsImplicitOperand(codes[pos])) {
+                if (written) {
+                    s.errors |= ErrOperandCount;
+                }
+                break;
+            }
+            if (!written) {
+                s.errors |= ErrOperandCount;
+                break;
+            }
+            s.errors |= CheckOperand(codes[pos], in.ops[pos], s.dataSize, wFlag, walk);
+            if (s.errors & ErrInternal) {
+                return s;
+            }
+        }
+        if (s.errors != 0) {
+            continue;
+        }
+        if (skipMatches > 0) {
+            --skipMatches;
+            s.matchedNames = 0;
+            continue;
+        }
+        s.row = &row;
+        return s;
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choosing the error when no row fits.
+
+AsmMessage ChooseError(const RowSearch& s, const Instruction& in) {
+    if (s.errors & ErrInternal) {
+        return MsgInternalAssembler;
+    }
+    if (s.matchedNames == 0) {
+        return MsgUnrecognizedCommand;
+    }
+    if (s.minOperands > 0 && in.ops[s.minOperands - 1].opType == ArgNone) {
+        return MsgTooFew;
+    }
+    if (s.maxOperands < 3 && in.ops[s.maxOperands].opType != ArgNone) {
+        return MsgTooMany;
+    }
+    if (s.matchedNames > 1) {
+        return MsgUnsupported;
+    }
+    for (const ErrorMessage& m : MatchErrorMessages) {
+        if (s.errors & m.bit) {
+            return m.message;
+        }
+    }
+    return MsgUnsupported;
 }
 
 // Minus the characters of line read so far: where the error was found.
@@ -393,163 +572,33 @@ int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_
     if (scanKind == TokEnd) {
         return 0;
     }
+    Instruction in;
+    if (const char* message = ReadInstruction(in)) {
+        return Fail(line, model, errorText, message);
+    }
 
-    int32_t repeatKind = 0;
-    bool lock = false;
+    Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
+    const std::span<const uint16_t> candidates = CandidateRows(in.Mnemonic());
     for (;;) {
-        if (scanKind == TokRep || scanKind == TokRepe || scanKind == TokRepne) {
-            if (repeatKind != 0) {
-                return Fail(line, model, errorText, MsgDuplicatedRep);
+        const RowSearch found = FindRow(candidates, in, walk, skipMatches);
+        if (!found.row) {
+            const AsmMessage message = ChooseError(found, in);
+            if (message == MsgUnrecognizedCommand) {
+                scanPos = in.afterMnemonic;
             }
-            repeatKind = scanKind;
-        } else if (scanKind == TokLock) {
-            if (lock) {
-                return Fail(line, model, errorText, MsgDuplicatedLock);
-            }
-            lock = true;
-        } else if (scanKind == TokName && scanValue <= MaxNameLength) {
-            break;
-        } else {
-            return Fail(line, model, errorText, MsgMnemonicExpected);
+            return Fail(line, model, errorText, AsmMessageString(message));
         }
-        ReadToken(1);
-    }
-
-    const char* const afterMnemonic = scanPos;
-    char mnemonic[MaxMnemonicLength + 1];
-    const std::string_view repeatText = repeatKind == TokRep     ? "REP "
-                                        : repeatKind == TokRepe  ? "REPE "
-                                        : repeatKind == TokRepne ? "REPNE "
-                                                                 : "";
-    std::memcpy(mnemonic, repeatText.data(), repeatText.size());
-    size_t length = repeatText.size();
-    for (const char* c = scanText; *c != '\0' && length < MaxMnemonicLength; ++c) {
-        mnemonic[length++] = (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
-    }
-    mnemonic[length] = '\0';
-    const std::string_view mnemonicText(mnemonic, length);
-
-    AsmOperand ops[3] = {EmptyOperand(), EmptyOperand(), EmptyOperand()};
-    ReadToken(0);
-    ParseOperand(ops[0]);
-    if (IsComma()) {
-        ReadToken(0);
-        ParseOperand(ops[1]);
-        if (IsComma()) {
-            ReadToken(0);
-            ParseOperand(ops[2]);
-        } else if (scanKind == TokPunct) {
-            return Fail(line, model, errorText, MsgExtraInput);
-        }
-    } else if (scanKind == TokPunct) {
-        return Fail(line, model, errorText, MsgExtraInput);
-    }
-    if (scanKind == TokError) {
-        return Fail(line, model, errorText, scanError ? scanError : MsgInternalAssembler);
-    }
-    if (scanKind != TokEnd) {
-        return Fail(line, model, errorText, MsgExtraInput);
-    }
-
-    Walk walk{ops[0].jumpForm != 0 ? (ops[0].jumpForm | JumpPending) : 0, false};
-    const std::span<const uint16_t> candidates = CandidateRows(mnemonicText);
-
-    for (;;) {
-        int matchedNames = 0;
-        int minOperands = 3;
-        int maxOperands = 0;
-        int errors = 0;
-        const CommandEntry* chosen = nullptr;
-        int32_t dataSize = 0;
-        int32_t addressSize = 4;
-
-        for (const uint16_t rowIndex : candidates) {
-            const CommandEntry& row = CommandTable[rowIndex];
-            const MnemonicMatch match = MatchMnemonic(row, mnemonicText);
-            if (!match.matches) {
-                continue;
-            }
-            dataSize = match.operandSize;
-            addressSize = match.addressSize;
-            ++matchedNames;
-            const int n = WrittenOperandCount(row);
-            if (n == 0) {
-                minOperands = 0;
-            } else if (n < 3) {
-                minOperands = n < minOperands ? n : minOperands;
-                maxOperands = n > maxOperands ? n : maxOperands;
-            } else {
-                maxOperands = 3;
-            }
-            if (row.encodingFlags & FlagWord16) {
-                dataSize = 2;
-            }
-            const bool wFlag = (row.encodingFlags & (FlagW | FlagW3)) != 0;
-
-            errors = 0;
-            const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
-            for (int pos = 0; pos < 3 && errors == 0; ++pos) {
-                const bool written = ops[pos].opType != ArgNone;
-                if (codes[pos] == ArgNone || IsImplicitOperand(codes[pos])) {
-                    if (written) {
-                        errors |= ErrOperandCount;
-                    }
-                    break;
-                }
-                if (!written) {
-                    errors |= ErrOperandCount;
-                    break;
-                }
-                errors |= CheckOperand(codes[pos], ops[pos], dataSize, wFlag, walk);
-                if (errors & ErrInternal) {
-                    return Fail(line, model, errorText, MsgInternalAssembler);
-                }
-            }
-            if (errors != 0) {
-                continue;
-            }
-            if (skipMatches > 0) {
-                --skipMatches;
-                matchedNames = 0;
-                continue;
-            }
-            chosen = &row;
-            break;
-        }
-
-        if (!chosen) {
-            if (matchedNames == 0) {
-                scanPos = afterMnemonic;
-                return Fail(line, model, errorText, MsgUnrecognizedCommand);
-            }
-            if (minOperands > 0 && ops[minOperands - 1].opType == ArgNone) {
-                return Fail(line, model, errorText, MsgTooFew);
-            }
-            if (maxOperands < 3 && ops[maxOperands].opType != ArgNone) {
-                return Fail(line, model, errorText, MsgTooMany);
-            }
-            if (matchedNames > 1) {
-                return Fail(line, model, errorText, MsgUnsupported);
-            }
-            for (const ErrorMessage& m : MatchErrorMessages) {
-                if (errors & m.bit) {
-                    return Fail(line, model, errorText, m.text);
-                }
-            }
-            return Fail(line, model, errorText, MsgUnsupported);
-        }
-
-        const EncodeRequest request{.row = chosen,
-                                    .operands = ops,
-                                    .dataSize = dataSize,
-                                    .addressSize = addressSize,
-                                    .lockPrefix = lock,
-                                    .repeatPrefix = repeatKind != 0,
+        const EncodeRequest request{.row = found.row,
+                                    .operands = in.ops,
+                                    .dataSize = found.dataSize,
+                                    .addressSize = found.addressSize,
+                                    .lockPrefix = in.lock,
+                                    .repeatPrefix = in.repeatKind != 0,
                                     .jumpKeywords = walk.jumpKeywords,
                                     .longRetry = walk.longRetry,
                                     .address = address,
                                     .compactFlags = compactFlags,
-                                    .mnemonic = mnemonic};
+                                    .mnemonic = in.mnemonic};
         switch (EncodeRow(request, *model, errorText)) {
         case EncodeSuccess:
             return model->codeLength;

@@ -75,4 +75,16 @@ enum OperandCode : uint8_t {
     ArgImplDest = 0x88,
 };
 
-constexpr bool IsImplicitOperand(unsigned code) { return code >= 0x80; }
+// Jump keywords in front of an operand, as bits: the scanner gives each keyword's bit as its
+// token value, the operand parser gathers them in AsmOperand::jumpForm, and the matcher and the
+// encoder read them.
+enum JumpForm : int32_t {
+    JumpShort = 1,
+    JumpLong = 2,
+    JumpNear = 4,
+    JumpFar = 8,
+};
+
+constexpr bool IsImplicitOperand(unsigned code) {
+    return code >= 0x80;
+}

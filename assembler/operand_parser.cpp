@@ -7,45 +7,21 @@
 
 #include "operand_parser.h"
 
+#include "asm_messages.h"
 #include "names.h"
 #include "operand_code.h"
 #include "scanner.h"
 
 namespace {
 
-constexpr const char* MsgBadJumpCombination = "Invalid combination of jump address modifiers";
-constexpr const char* MsgUnrecognizedOperand = "Unrecognized operand";
-constexpr const char* MsgIntegerExpected = "Integer number expected";
-constexpr const char* MsgFloatNotAllowed = "Floating-point numbers are not allowed in command";
-constexpr const char* MsgIntegerAddressExpected = "Integer address expected";
-constexpr const char* MsgOneOpeningBracket = "Only one opening bracket allowed";
-constexpr const char* MsgDuplicatedSize = "Duplicated size modifier";
-constexpr const char* MsgDuplicatedSegment = "Duplicated segment register";
-constexpr const char* MsgSemicolonExpected = "Semicolon expected";
-constexpr const char* MsgBracketsRequired = "Address expression requires brackets";
-constexpr const char* MsgSyntaxError = "Syntax error";
-constexpr const char* MsgTooManyRegisters = "Too many registers";
-constexpr const char* Msg16BitAddressing = "Sorry, 16-bit addressing is not supported";
-constexpr const char* MsgSubtractRegister = "Unable to subtract register";
-constexpr const char* MsgUndefinedScale = "Undefined scale is not allowed";
-constexpr const char* MsgInvalidScale = "Invalid scale";
-constexpr const char* MsgOneScaledRegister = "Only one register may be scaled";
-constexpr const char* MsgInvalidAddress = "Invalid address";
-constexpr const char* MsgJumpModifierNotAllowed = "Jump address modifier is not allowed";
-
-constexpr int32_t JumpShort = 1;
-constexpr int32_t JumpLong = 2;
-constexpr int32_t JumpNear = 4;
-constexpr int32_t JumpFar = 8;
-
 constexpr int RegAL = 0;
 constexpr int RegEBX = 3;
 constexpr int RegEBP = 5;
 constexpr int TallyCount = AnyRegister + 1;
 
-void Fail(const char* message) {
+void Fail(AsmMessage message) {
     scanKind = TokError;
-    scanError = message;
+    scanError = AsmMessageString(message);
 }
 
 inline bool IsPunct(char c) {

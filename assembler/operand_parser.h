@@ -12,7 +12,7 @@ struct AsmOperand {
     int32_t constant;          // immediate, displacement, or far offset
     int32_t constantUndefined; // 1 when CONST/OFFSET stood for a number
     int32_t segReg;            // memory segment override (-1 none), or far selector
-    int32_t jumpForm;          // SHORT 1, LONG 2, NEAR 4, FAR 8
+    int32_t jumpForm;          // JumpForm bits of the keywords written in front
 };
 
 // The state every caller sets up before ParseOperand: all 0, registers -1.

@@ -8,7 +8,9 @@
 
 #include "scanner.h"
 
+#include "asm_messages.h"
 #include "names.h"
+#include "operand_code.h"
 
 #include <array>
 #include <cstddef>
@@ -21,19 +23,6 @@ char scanText[ScanTextSize] = {};
 const char* scanError = "";
 
 namespace {
-
-constexpr const char* MsgUnknownIdentifier = "Unknown identifier";
-constexpr const char* MsgTooLongIdentifier = "Too long identifier";
-constexpr const char* MsgFpuIndex = "FPU registers have indexes 0 to 7";
-constexpr const char* MsgClosingParenthesis = "Closing parenthesis expected";
-constexpr const char* MsgIntegerExpected = "Integer number expected";
-constexpr const char* MsgHexDigitsExpected = "Hexadecimal digits after 0x... expected";
-constexpr const char* MsgMixedHexForms = "Please don't mix 0xXXXX and XXXXh forms";
-constexpr const char* MsgNotDecimal = "Not a decimal number";
-constexpr const char* MsgInvalidExponent = "Invalid exponent";
-constexpr const char* MsgEmptyCharConst = "Empty character constant";
-constexpr const char* MsgUnterminatedCharConst = "Unterminated character constant";
-constexpr const char* MsgSyntaxError = "Syntax error";
 
 constexpr int MaxIdentifierLength = ScanTextSize - 1;
 
@@ -121,10 +110,10 @@ struct NameDef {
 constexpr NameDef OtherNames[] = {
     {"ST", TokFpuReg, 0, SpStIndex},
     {"EIP", TokKwEip, 0, SpNone},
-    {"SHORT", TokJumpKw, 1, SpNone},
-    {"LONG", TokJumpKw, 2, SpNone},
-    {"NEAR", TokJumpKw, 4, SpNone},
-    {"FAR", TokJumpKw, 8, SpNone},
+    {"SHORT", TokJumpKw, JumpShort, SpNone},
+    {"LONG", TokJumpKw, JumpLong, SpNone},
+    {"NEAR", TokJumpKw, JumpNear, SpNone},
+    {"FAR", TokJumpKw, JumpFar, SpNone},
     {"LOCAL", TokLocalSlot, 0, SpSlot},
     {"ARG", TokArgSlot, 0, SpSlot},
     {"REP", TokRep, 0, SpNone},
@@ -225,8 +214,8 @@ inline const NameSlot* FindName(uint64_t key) {
 // kind; on an error it returns TokError with scanError set and `p` on the character where
 // reading stopped.
 
-int32_t Fail(const char* message) {
-    scanError = message;
+int32_t Fail(AsmMessage message) {
+    scanError = AsmMessageString(message);
     return TokError;
 }
 
