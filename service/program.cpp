@@ -1,0 +1,674 @@
+// Program assembly over the line assembler. The line assembler knows one line at one address
+// and no names; this layer gives each line its address, replaces every label and `$` by its
+// value written as a number of the dialect, hands the line to AssembleLine and repeats over the
+// lines until no length changes. Data lines (db, dw, dd) are built here.
+#include "program.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "command_table.h"
+#include "line_assembler.h"
+#include "mnemonic_index.h"
+#include "scanner.h"
+
+namespace {
+
+// Lengths only grow from pass to pass, so this bounds only a program whose label values keep
+// moving (addresses that wrap around the top of the 32-bit space).
+constexpr int MaxPasses = 64;
+
+// The line assembler leaves a jump field open at address 0; a jump line placed there is
+// assembled this far away, with its target moved by as much.
+constexpr uint32_t ZeroAddressShift = 0x1000;
+
+constexpr const char* MsgUndefinedLabel = "Undefined label %s";
+constexpr const char* MsgLabelTwice = "Label %s already defined on line %d";
+constexpr const char* MsgLabelReserved = "Label %s is a register or keyword";
+constexpr const char* MsgLabelMnemonic = "Label %s is a mnemonic";
+constexpr const char* MsgDataRange = "Data item out of range";
+constexpr const char* MsgDataExpected = "Data item expected";
+constexpr const char* MsgUnterminatedString = "Unterminated string";
+constexpr const char* MsgNotSettled = "Jump sizes do not settle";
+
+bool IsIdentStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@';
+}
+bool IsIdentChar(char c) {
+    return IsIdentStart(c) || (c >= '0' && c <= '9');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct Label {
+    uint32_t value;
+    int line;      // index of the defining line
+    int setInPass; // 0 until the first pass passes the definition
+};
+
+enum LineKind : uint8_t { KindEmpty, KindInstruction, KindData };
+
+struct LineState {
+    size_t textOffset;
+    uint32_t textLength;
+    uint32_t bodyStart; // first character behind the label, in the line
+    uint32_t address;
+    uint32_t length;
+    int32_t label; // defined here, or -1
+    LineKind kind;
+    uint8_t dataUnit;   // 1, 2 or 4
+    bool refsAddresses; // labels or `$`: reassembled in every pass
+    bool hasJump;       // a relative field: reassembled when its address moves
+    bool failed;        // the latest assembly of the instruction failed
+    bool fixedFailed;   // its label or data is wrong
+    uint8_t code[16];
+    uint8_t mask[16];
+};
+
+// A span of the rewritten text that replaced a span of the line, for mapping columns back.
+struct Replacement {
+    size_t outPos, outLen, srcPos, srcLen;
+};
+
+class ProgramAssembler {
+public:
+    ProgramAssembler(std::string_view text, const ProgramOptions& options, ProgramResult& result)
+        : text_(text), options_(options), result_(result) {}
+
+    bool Run();
+
+private:
+    // Reading one line.
+    void Load(const LineState& line);
+    std::string_view UpperName(size_t begin, size_t end);
+    bool ScansAsName(size_t begin);
+    bool IsPrefix(std::string_view upperName) const;
+
+    void Collect();
+    void CollectLine(int index, LineState& line);
+    void Error(int index, size_t column0, std::string message);
+    void ClearError(int index);
+
+    // Terms: numbers, character constants, labels and `$`.
+    enum class TermResult { None, Value, Failed };
+    TermResult ReadTerm(size_t& p, uint32_t& value, bool& symbolic, int index);
+    TermResult ReadSum(size_t& p, uint32_t& value, bool& symbolic, int& terms, int index);
+
+    bool Rewrite(int index, uint32_t shift);
+    void AssembleInstruction(int index, int pass);
+    bool ProcessData(int index, uint8_t* out);
+
+    std::string_view text_;
+    const ProgramOptions& options_;
+    ProgramResult& result_;
+
+    std::vector<LineState> lines_;
+    std::vector<Label> labels_;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> labelIndex_;
+    std::unordered_map<int, ProgramError> errors_; // by line index, the latest word on it
+    std::vector<ProgramError> fixedErrors_;
+    bool collecting_ = false;
+
+    // Working buffers, reused from line to line.
+    std::string src_; // the current line, zero-terminated for the scanner
+    std::string out_; // its rewritten instruction
+    std::string name_;
+    std::vector<Replacement> replacements_;
+    int pass_ = 0;
+    uint32_t address_ = 0; // of the current line
+    bool usedPlaceholder_ = false;
+};
+
+void ProgramAssembler::Load(const LineState& line) {
+    src_.assign(text_.substr(line.textOffset, line.textLength));
+}
+
+std::string_view ProgramAssembler::UpperName(size_t begin, size_t end) {
+    name_.assign(src_, begin, end - begin);
+    for (char& c : name_)
+        c = Upper(c);
+    return name_;
+}
+
+// Whether the line assembler's scanner reads the identifier at `begin` as a plain name, not as
+// a register or keyword.
+bool ProgramAssembler::ScansAsName(size_t begin) {
+    scanPos = src_.c_str() + begin;
+    ReadToken(1);
+    return scanKind == TokName;
+}
+
+bool ProgramAssembler::IsPrefix(std::string_view n) const {
+    return n == "LOCK" || n == "REP" || n == "REPE" || n == "REPZ" || n == "REPNE" || n == "REPNZ";
+}
+
+bool IsMnemonic(std::string_view upperName) {
+    if (upperName.size() > MaxMnemonicLength)
+        return false;
+    for (uint16_t row : CandidateRows(upperName))
+        if (MatchMnemonic(CommandTable[row], upperName).matches)
+            return true;
+    return false;
+}
+
+void ProgramAssembler::Error(int index, size_t column0, std::string message) {
+    ProgramError error{index + 1, static_cast<int>(column0) + 1, std::move(message)};
+    if (lines_[index].kind == KindInstruction && !collecting_) {
+        lines_[index].failed = true;
+        errors_[index] = std::move(error);
+    } else {
+        // Label definitions and data are judged once: their errors stay.
+        lines_[index].fixedFailed = true;
+        fixedErrors_.push_back(std::move(error));
+    }
+}
+
+void ProgramAssembler::ClearError(int index) {
+    if (lines_[index].failed) {
+        lines_[index].failed = false;
+        errors_.erase(index);
+    }
+}
+
+void ProgramAssembler::Collect() {
+    for (size_t start = 0; start < text_.size();) {
+        size_t end = text_.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text_.size();
+        size_t length = end - start;
+        if (length > 0 && text_[start + length - 1] == '\r')
+            --length;
+        LineState line{};
+        line.textOffset = start;
+        line.textLength = static_cast<uint32_t>(length);
+        line.label = -1;
+        lines_.push_back(line);
+        start = end + 1;
+    }
+    collecting_ = true;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        CollectLine(static_cast<int>(i), lines_[i]);
+    collecting_ = false;
+}
+
+void ProgramAssembler::CollectLine(int index, LineState& line) {
+    Load(line);
+    size_t p = 0;
+    while (IsBlank(src_[p]))
+        ++p;
+    // A label: a name right before a colon at the start of the line.
+    if (IsIdentStart(src_[p])) {
+        size_t e = p;
+        while (IsIdentChar(src_[e]))
+            ++e;
+        if (src_[e] == ':') {
+            const std::string name(UpperName(p, e));
+            char message[400];
+            if (!ScansAsName(p) || name == "DB" || name == "DW" || name == "DD") {
+                std::snprintf(message, sizeof message, MsgLabelReserved,
+                              src_.substr(p, e - p).c_str());
+                Error(index, p, message);
+            } else if (IsMnemonic(name)) {
+                std::snprintf(message, sizeof message, MsgLabelMnemonic,
+                              src_.substr(p, e - p).c_str());
+                Error(index, p, message);
+            } else if (auto it = labelIndex_.find(name); it != labelIndex_.end()) {
+                std::snprintf(message, sizeof message, MsgLabelTwice, src_.substr(p, e - p).c_str(),
+                              labels_[it->second].line + 1);
+                Error(index, p, message);
+            } else {
+                line.label = static_cast<int32_t>(labels_.size());
+                labels_.push_back(Label{0, index, 0});
+                labelIndex_.emplace(name, line.label);
+            }
+            p = e + 1;
+            while (IsBlank(src_[p]))
+                ++p;
+        }
+    }
+    line.bodyStart = static_cast<uint32_t>(p);
+    if (src_[p] == '\0' || src_[p] == ';') {
+        line.kind = KindEmpty;
+        return;
+    }
+    size_t e = p;
+    while (IsIdentChar(src_[e]))
+        ++e;
+    const std::string_view word = UpperName(p, e);
+    if ((word == "DB" || word == "DW" || word == "DD") &&
+        (src_[e] == '\0' || IsBlank(src_[e]) || src_[e] == ';')) {
+        line.kind = KindData;
+        line.dataUnit = word == "DB" ? 1 : (word == "DW" ? 2 : 4);
+        if (!line.fixedFailed)
+            ProcessData(index, nullptr);
+        return;
+    }
+    line.kind = KindInstruction;
+}
+
+ProgramAssembler::TermResult ProgramAssembler::ReadTerm(size_t& p, uint32_t& value, bool& symbolic,
+                                                        int index) {
+    const char c = src_[p];
+    if (c == '$') {
+        value = address_;
+        symbolic = true;
+        ++p;
+        return TermResult::Value;
+    }
+    if (IsDigit(c) || c == '\'') {
+        scanPos = src_.c_str() + p;
+        ReadToken(0);
+        if (scanKind != TokInteger && scanKind != TokDecimal)
+            return TermResult::None; // the line assembler words the error
+        value = static_cast<uint32_t>(scanValue);
+        p = static_cast<size_t>(scanPos - src_.c_str());
+        return TermResult::Value;
+    }
+    if (!IsIdentStart(c))
+        return TermResult::None;
+    size_t e = p;
+    while (IsIdentChar(src_[e]))
+        ++e;
+    const auto it = labelIndex_.find(UpperName(p, e));
+    if (it == labelIndex_.end()) {
+        if (!ScansAsName(p))
+            return TermResult::None; // a register or keyword
+        char message[400];
+        std::snprintf(message, sizeof message, MsgUndefinedLabel, src_.substr(p, e - p).c_str());
+        Error(index, p, message);
+        return TermResult::Failed;
+    }
+    const Label& label = labels_[it->second];
+    if (label.setInPass == 0) {
+        // Not reached yet in the first pass: a stand-in near the line keeps a jump short
+        // until the next pass knows better.
+        value = address_;
+        usedPlaceholder_ = true;
+    } else {
+        value = label.value;
+    }
+    symbolic = true;
+    p = e;
+    return TermResult::Value;
+}
+
+// A term, then any number of "+ term" and "- term".
+ProgramAssembler::TermResult ProgramAssembler::ReadSum(size_t& p, uint32_t& value, bool& symbolic,
+                                                       int& terms, int index) {
+    TermResult r = ReadTerm(p, value, symbolic, index);
+    if (r != TermResult::Value)
+        return r;
+    terms = 1;
+    for (;;) {
+        size_t q = p;
+        while (IsBlank(src_[q]))
+            ++q;
+        const char op = src_[q];
+        if (op != '+' && op != '-')
+            return TermResult::Value;
+        ++q;
+        while (IsBlank(src_[q]))
+            ++q;
+        uint32_t next = 0;
+        r = ReadTerm(q, next, symbolic, index);
+        if (r == TermResult::Failed)
+            return r;
+        if (r == TermResult::None)
+            return TermResult::Value; // the operator stays for the line assembler to judge
+        value = op == '+' ? value + next : value - next;
+        ++terms;
+        p = q;
+    }
+}
+
+// Builds out_ from the current line: labels and `$` become numbers. Outside brackets a sum of
+// terms becomes its value; inside brackets each name is replaced alone, since the line
+// assembler adds up the terms of an address itself. `shift` moves the first value of the first
+// operand (a jump target) along with a line that is assembled away from address 0.
+bool ProgramAssembler::Rewrite(int index, uint32_t shift) {
+    const LineState& line = lines_[index];
+    out_.clear();
+    replacements_.clear();
+    size_t p = line.bodyStart;
+    auto copy = [&](size_t to) {
+        out_.append(src_, p, to - p);
+        p = to;
+    };
+    auto replace = [&](size_t from, size_t to, uint32_t value) {
+        char number[16];
+        const int n = std::snprintf(number, sizeof number, "0x%X ", value);
+        replacements_.push_back(
+            Replacement{out_.size(), static_cast<size_t>(n), from - line.bodyStart, to - from});
+        out_.append(number, static_cast<size_t>(n));
+        p = to;
+    };
+
+    // Prefixes and the mnemonic are names the scanner reads as such: pass them as they are.
+    for (;;) {
+        size_t q = p;
+        while (IsBlank(src_[q]))
+            ++q;
+        if (!IsIdentStart(src_[q]))
+            break;
+        size_t e = q;
+        while (IsIdentChar(src_[e]))
+            ++e;
+        const bool prefix = IsPrefix(UpperName(q, e));
+        copy(e);
+        if (!prefix)
+            break;
+    }
+
+    int depth = 0;
+    bool firstOperand = true;
+    bool firstValue = true;
+    while (src_[p] != '\0' && src_[p] != ';') {
+        const char c = src_[p];
+        if (c == '[' || c == ']' || c == ',') {
+            if (c == '[')
+                ++depth;
+            else if (c == ']')
+                --depth;
+            else if (depth == 0)
+                firstOperand = false;
+            copy(p + 1);
+            continue;
+        }
+        const size_t start = p;
+        uint32_t value = 0;
+        bool symbolic = false;
+        int terms = 0;
+        TermResult r;
+        if (depth > 0) {
+            r = ReadTerm(p, value, symbolic, index);
+            terms = 1;
+        } else {
+            r = ReadSum(p, value, symbolic, terms, index);
+        }
+        if (r == TermResult::Failed)
+            return false;
+        if (r == TermResult::None) {
+            size_t e = p + 1;
+            if (IsIdentStart(c))
+                while (IsIdentChar(src_[e]))
+                    ++e;
+            p = start;
+            copy(e);
+            continue;
+        }
+        const bool jumpTarget = depth == 0 && firstOperand && firstValue;
+        firstValue = false;
+        const uint32_t moved = jumpTarget ? shift : 0;
+        if (symbolic || terms > 1 || moved != 0)
+            replace(start, p, value + moved);
+        else {
+            const size_t end = p;
+            p = start;
+            copy(end);
+        }
+    }
+    return true;
+}
+
+void ProgramAssembler::AssembleInstruction(int index, int pass) {
+    LineState& line = lines_[index];
+    ClearError(index);
+    Load(line);
+    usedPlaceholder_ = false;
+    // A failing line keeps the length it had, so that it cannot make the others swing.
+    if (!Rewrite(index, 0))
+        return;
+    line.refsAddresses = !replacements_.empty();
+
+    AsmModel model;
+    char errorText[ChoiceErrorTextSize];
+    const int32_t minLength = pass > 1 ? static_cast<int32_t>(line.length) : 0;
+    uint32_t at = line.address;
+    if (at == 0) {
+        // Only a jump line cares where it stands; find out with the plain form.
+        const int32_t probe = AssembleLine(out_.c_str(), 0, &model, 0, 0, errorText);
+        if (probe > 0 && model.jumpSize != 0) {
+            at = ZeroAddressShift;
+            Rewrite(index, ZeroAddressShift);
+        }
+    }
+    const int32_t result =
+        AssembleChosen(out_.c_str(), at, options_.choice, &model, errorText, minLength);
+    if (result > 0) {
+        line.length = static_cast<uint32_t>(result);
+        line.hasJump = model.jumpSize != 0;
+        std::memcpy(line.code, model.codeBytes, 16);
+        std::memcpy(line.mask, model.codeMask, 16);
+        return;
+    }
+    if (errorText[0] == '\0') {
+        line.length = 0; // no instruction after all
+        return;
+    }
+    // Map the position in the rewritten text back to the line as written.
+    const size_t outIndex = static_cast<size_t>(-result);
+    size_t srcIndex = outIndex;
+    for (const Replacement& r : replacements_) {
+        if (outIndex >= r.outPos + r.outLen) {
+            srcIndex = srcIndex + r.srcLen - r.outLen;
+        } else if (outIndex >= r.outPos) {
+            srcIndex = r.srcPos;
+            break;
+        } else {
+            break;
+        }
+    }
+    Error(index, line.bodyStart + srcIndex, errorText);
+}
+
+// Parses the items of a data line; with `out`, also evaluates them into it (the line's length
+// in bytes). Without `out` it only sizes the line and checks its syntax.
+bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
+    LineState& line = lines_[index];
+    const unsigned unit = line.dataUnit;
+    size_t p = line.bodyStart;
+    while (IsIdentChar(src_[p]))
+        ++p;
+    uint32_t length = 0;
+    for (;;) {
+        while (IsBlank(src_[p]))
+            ++p;
+        const size_t itemStart = p;
+        const char c = src_[p];
+        if (c == '\'' || c == '"') {
+            // A quoted string alone as an item: its characters, padded to the unit.
+            size_t q = p + 1;
+            size_t count = 0;
+            uint8_t* w = out ? out + length : nullptr;
+            while (src_[q] != '\0' && src_[q] != c) {
+                if (src_[q] == '\\' && src_[q + 1] != '\0')
+                    ++q;
+                if (w)
+                    *w++ = static_cast<uint8_t>(src_[q]);
+                ++count;
+                ++q;
+            }
+            if (src_[q] != c) {
+                Error(index, p, MsgUnterminatedString);
+                return false;
+            }
+            size_t after = q + 1;
+            while (IsBlank(src_[after]))
+                ++after;
+            if (src_[after] == ',' || src_[after] == '\0' || src_[after] == ';') {
+                const size_t padded = (count + unit - 1) / unit * unit;
+                if (w)
+                    std::memset(w, 0, padded - count);
+                length += static_cast<uint32_t>(padded);
+                p = after;
+                goto next;
+            }
+            // A character constant inside an expression: read below.
+        }
+        {
+            bool negate = false;
+            if (src_[p] == '-' || src_[p] == '+') {
+                negate = src_[p] == '-';
+                ++p;
+                while (IsBlank(src_[p]))
+                    ++p;
+            }
+            uint32_t value = 0;
+            bool symbolic = false;
+            int terms = 0;
+            TermResult r;
+            if (out) {
+                r = ReadSum(p, value, symbolic, terms, index);
+            } else {
+                // Sizing only: skip over the item without looking labels up.
+                r = TermResult::None;
+                while (src_[p] != '\0' && src_[p] != ',' && src_[p] != ';') {
+                    if (src_[p] == '\'' && src_[p + 1] != '\0' && src_[p + 2] == '\'') {
+                        p += 3;
+                        r = TermResult::Value;
+                        continue;
+                    }
+                    if (!IsBlank(src_[p]))
+                        r = TermResult::Value;
+                    ++p;
+                }
+            }
+            if (r == TermResult::Failed)
+                return false;
+            if (r == TermResult::None) {
+                Error(index, itemStart, MsgDataExpected);
+                return false;
+            }
+            if (negate)
+                value = 0u - value;
+            if (out) {
+                const int32_t v = static_cast<int32_t>(value);
+                if ((unit == 1 && (v < -128 || v > 255)) ||
+                    (unit == 2 && (v < -32768 || v > 65535))) {
+                    Error(index, itemStart, MsgDataRange);
+                    return false;
+                }
+                for (unsigned b = 0; b < unit; ++b)
+                    out[length + b] = static_cast<uint8_t>(value >> (8 * b));
+            }
+            length += unit;
+        }
+    next:
+        while (IsBlank(src_[p]))
+            ++p;
+        if (src_[p] == ',') {
+            ++p;
+            continue;
+        }
+        if (src_[p] != '\0' && src_[p] != ';') {
+            Error(index, p, MsgDataExpected);
+            return false;
+        }
+        break;
+    }
+    line.length = length;
+    return true;
+}
+
+bool ProgramAssembler::Run() {
+    result_ = ProgramResult{};
+    Collect();
+    const int count = static_cast<int>(lines_.size());
+
+    bool settled = false;
+    int lastChange = 0;
+    for (pass_ = 1; pass_ <= MaxPasses && !settled; ++pass_) {
+        bool changed = false;
+        bool placeholders = false;
+        uint32_t address = options_.origin;
+        for (int i = 0; i < count; ++i) {
+            LineState& line = lines_[i];
+            const bool moved = line.address != address;
+            line.address = address;
+            address_ = address;
+            if (line.label >= 0) {
+                labels_[line.label].value = address;
+                labels_[line.label].setInPass = pass_;
+            }
+            if (line.kind == KindInstruction &&
+                (pass_ == 1 || line.refsAddresses || (line.hasJump && moved))) {
+                const uint32_t before = line.length;
+                AssembleInstruction(i, pass_);
+                placeholders |= usedPlaceholder_;
+                if (pass_ > 1 && line.length != before) {
+                    changed = true;
+                    lastChange = i;
+                }
+            }
+            address += line.length;
+        }
+        result_.passes = pass_;
+        // The first pass stood in for labels it had not reached; without such stand-ins its
+        // addresses are already the final ones.
+        settled = pass_ == 1 ? !placeholders : !changed;
+    }
+    if (!settled)
+        Error(lastChange, lines_[lastChange].bodyStart, MsgNotSettled);
+
+    // Data, now that every label has its final value.
+    uint32_t total = 0;
+    for (const LineState& line : lines_)
+        total += line.length;
+    result_.bytes.resize(total);
+    result_.mask.resize(total);
+    result_.lines.reserve(lines_.size());
+    uint32_t offset = 0;
+    for (int i = 0; i < count; ++i) {
+        LineState& line = lines_[i];
+        const bool failed = line.failed || line.fixedFailed;
+        if (line.kind == KindData && !failed) {
+            Load(line);
+            address_ = line.address;
+            ProcessData(i, result_.bytes.data() + offset);
+            std::memset(result_.mask.data() + offset, 0xFF, line.length);
+        } else if (line.kind == KindInstruction && !failed) {
+            std::memcpy(result_.bytes.data() + offset, line.code, line.length);
+            std::memcpy(result_.mask.data() + offset, line.mask, line.length);
+        }
+        result_.lines.push_back(ProgramLine{i + 1, line.textOffset, line.textLength, line.address,
+                                            offset, failed ? 0 : line.length});
+        offset += line.length;
+    }
+
+    if (errors_.empty() && fixedErrors_.empty())
+        return true;
+    result_.errors = std::move(fixedErrors_);
+    for (auto& [index, error] : errors_)
+        result_.errors.push_back(std::move(error));
+    std::stable_sort(result_.errors.begin(), result_.errors.end(),
+                     [](const ProgramError& a, const ProgramError& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
+    result_.bytes.clear();
+    result_.mask.clear();
+    for (ProgramLine& line : result_.lines)
+        line.codeOffset = 0, line.codeLength = 0;
+    return false;
+}
+
+} // namespace
+
+bool AssembleProgram(std::string_view text, const ProgramOptions& options, ProgramResult& result) {
+    return ProgramAssembler(text, options, result).Run();
+}

@@ -1,0 +1,44 @@
+// Program assembly: a source text of many lines with labels, `$`, data and consecutive addresses,
+// assembled line by line through the line assembler, with jump sizes settled by relaxation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding_choice.h"
+
+struct ProgramOptions {
+    uint32_t origin = 0;   // address of the first byte
+    EncodingChoice choice; // shortest encodings, bytes to avoid
+};
+
+// One source line of the program, whether it gave code or not.
+struct ProgramLine {
+    int lineNumber;    // 1-based
+    size_t textOffset; // the line in the source text, without its line break
+    size_t textLength;
+    uint32_t address;    // where the line's code starts
+    uint32_t codeOffset; // into ProgramResult::bytes
+    uint32_t codeLength;
+};
+
+struct ProgramError {
+    int line;   // 1-based
+    int column; // 1-based, in the line as given
+    std::string message;
+};
+
+struct ProgramResult {
+    std::vector<uint8_t> bytes; // the code of the whole program; empty when there is an error
+    std::vector<uint8_t> mask;  // per byte: 1 bits determined, 0 bits left open
+    std::vector<ProgramLine> lines;
+    std::vector<ProgramError> errors; // every error, by line
+    int passes = 0;                   // passes over the lines until no length changed
+};
+
+// Lines end at "\n" (a "\r" before it belongs to the break). Returns true when the program
+// assembled without error.
+bool AssembleProgram(std::string_view text, const ProgramOptions& options, ProgramResult& result);
