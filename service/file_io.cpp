@@ -1,9 +1,15 @@
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,8 +39,11 @@ int ReadAllFrom(int fd, std::string& data) {
 }
 
 bool WriteAll(int fd, const char* p, size_t size) {
+    // A write to a regular file ends only for a signal that kills; in pieces, a signal with a
+    // handler (the removal of an interrupted save's temporary file) is not kept waiting long.
+    constexpr size_t Piece = size_t{4} << 20;
     while (size > 0) {
-        const ssize_t put = write(fd, p, size);
+        const ssize_t put = write(fd, p, std::min(size, Piece));
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -60,39 +69,386 @@ int ReadWholeFile(const std::string& path, std::string& data) {
     return error;
 }
 
-int WriteFileReplacing(const std::string& path, const void* data, size_t size,
-                       WriteStep* failedStep) {
-    WriteStep step = WriteStep::None;
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        if (failedStep)
-            *failedStep = WriteStep::Create;
-        return errno;
+// ---- Interrupted saves ----
+
+namespace {
+
+constexpr int CleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int CleanupSignalCount = sizeof CleanupSignals / sizeof CleanupSignals[0];
+
+// Read by the signal handler: only plain data, written before `armed` turns on.
+struct sigaction previousActions[CleanupSignalCount];
+bool installed[CleanupSignalCount];
+int armedFolder = -1;
+char armedName[NAME_MAX + 1];
+volatile sig_atomic_t armed = 0;
+
+void RemoveArmedFileAndResignal(int signal) {
+    if (armed)
+        unlinkat(armedFolder, armedName, 0);
+    armed = 0;
+    // The signal is blocked while this runs; with the old action back it takes effect as soon
+    // as this returns, so the process ends (or carries on) the way it would have without us.
+    for (int i = 0; i < CleanupSignalCount; ++i)
+        if (CleanupSignals[i] == signal)
+            sigaction(signal, &previousActions[i], nullptr);
+    raise(signal);
+}
+
+} // namespace
+
+RemoveOnInterrupt::RemoveOnInterrupt() {
+    for (int i = 0; i < CleanupSignalCount; ++i) {
+        installed[i] = false;
+        struct sigaction previous {};
+        if (sigaction(CleanupSignals[i], nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            continue;
+        previousActions[i] = previous;
+        struct sigaction action {};
+        action.sa_handler = RemoveArmedFileAndResignal;
+        sigemptyset(&action.sa_mask);
+        installed[i] = sigaction(CleanupSignals[i], &action, nullptr) == 0;
     }
+}
+
+RemoveOnInterrupt::~RemoveOnInterrupt() {
+    Disarm();
+    for (int i = 0; i < CleanupSignalCount; ++i)
+        if (installed[i])
+            sigaction(CleanupSignals[i], &previousActions[i], nullptr);
+}
+
+void RemoveOnInterrupt::Arm(int folderFd, const std::string& name) {
+    armed = 0;
+    if (name.size() >= sizeof armedName)
+        return;
+    armedFolder = folderFd;
+    name.copy(armedName, name.size());
+    armedName[name.size()] = '\0';
+    armed = 1;
+}
+
+void RemoveOnInterrupt::Disarm() {
+    armed = 0;
+}
+
+// ---- Replacing writes ----
+
+namespace {
+
+// Sets a signal to be ignored for as long as it lives.
+class IgnoreSignal {
+public:
+    explicit IgnoreSignal(int signal) : signal_(signal) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        restore_ = sigaction(signal_, &ignore, &previous_) == 0;
+    }
+    ~IgnoreSignal() {
+        if (restore_)
+            sigaction(signal_, &previous_, nullptr);
+    }
+    IgnoreSignal(const IgnoreSignal&) = delete;
+    IgnoreSignal& operator=(const IgnoreSignal&) = delete;
+
+private:
+    int signal_;
+    bool restore_;
+    struct sigaction previous_ {};
+};
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return fd_; }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = fd;
+    }
+    // Closes the descriptor and returns 0 or the errno value of a failed close, which on some
+    // file systems is where a failed write shows.
+    int Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd >= 0 && close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int fd_;
+};
+
+struct Outcome {
     int error = 0;
-    if (!WriteAll(fd, static_cast<const char*>(data), size) || fsync(fd) != 0)
-        error = errno;
-    // mkstemp creates the file private; give it the permissions a new file normally gets.
+    WriteStep step = WriteStep::None;
+    // The folder would not take a new file or the rename; the file itself may still be written.
+    bool folderRefused = false;
+};
+
+Outcome Failed(WriteStep step, int error = errno) {
+    return Outcome{error, step, false};
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links from `path` to the name of the file they finally lead to, which need
+// not exist (a dangling link creates the file it names). `st` receives that file's status when
+// it exists. Returns 0 or an errno value.
+int FollowLinks(const std::string& path, std::string& target, struct stat& st, bool& exists) {
+    target = path;
+    exists = false;
+    for (int hops = 0;; ++hops) {
+        if (lstat(target.c_str(), &st) != 0)
+            return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(st.st_mode)) {
+            exists = true;
+            return 0;
+        }
+        if (hops == 40)
+            return ELOOP;
+        char link[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), link, sizeof link);
+        if (length < 0)
+            return errno;
+        if (static_cast<size_t>(length) == sizeof link)
+            return ENAMETOOLONG;
+        const std::string next(link, static_cast<size_t>(length));
+        target = next[0] == '/' ? next : FolderOf(target) + "/" + next;
+    }
+}
+
+mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
-    struct stat st {};
-    const mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask);
-    if (error == 0 && fchmod(fd, mode) != 0)
-        error = errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        step = WriteStep::Write;
-    if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) {
-        error = errno;
-        step = WriteStep::Create;
+    return 0666 & ~mask;
+}
+
+// Gives a file written in place of `old` the old file's owner, group and mode. Only root may
+// give a file away; anyone may give it one of their own groups. Ownership is set first because
+// a change of owner clears the set-user-ID and set-group-ID bits.
+int TakeOver(int fd, const struct stat* old) {
+    if (!old)
+        return fchmod(fd, NewFileMode()) == 0 ? 0 : errno;
+    if (fchown(fd, old->st_uid, old->st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+        // Not permitted: the file keeps its saver's owner and group.
     }
-    if (error != 0)
-        unlink(temp.c_str());
+    return fchmod(fd, old->st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// A random name for a temporary file beside `name`, cut so that it fits the folder's limit.
+std::string TempNameFor(const std::string& name, long nameMax) {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char noise[6];
+    if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+        const uint64_t seed =
+            static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(clock());
+        for (size_t i = 0; i < sizeof noise; ++i)
+            noise[i] = static_cast<unsigned char>(seed >> (8 * i));
+    }
+    std::string temp = name.substr(0, static_cast<size_t>(std::max(1L, nameMax - 7)));
+    temp += '.';
+    for (unsigned char c : noise)
+        temp += Letters[c % (sizeof Letters - 1)];
+    return temp;
+}
+
+// Holds SIGTERM, SIGINT and SIGHUP back while a temporary file gets a name and is armed for
+// removal, so that an interrupt finds it either unnamed or armed.
+class HoldCleanupSignals {
+public:
+    HoldCleanupSignals() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : CleanupSignals)
+            sigaddset(&set, signal);
+        pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~HoldCleanupSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    HoldCleanupSignals(const HoldCleanupSignals&) = delete;
+    HoldCleanupSignals& operator=(const HoldCleanupSignals&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// Gives the unnamed file `fd` the name `name` in `folder`. Returns 0 or the errno value.
+int LinkUnnamed(int fd, int folder, const std::string& name) {
+    if (linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno == EEXIST)
+        return EEXIST;
+    // Linking by descriptor takes a capability; through the descriptor's /proc entry it does not.
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, proc.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Gives a temporary file a fresh random name beside `name` with `makeName(temp)`, which returns
+// 0 or an errno value, and arms `cleanup` with it. Returns the name, or an empty one with
+// `error` set.
+template <typename MakeName>
+std::string NameTemporary(const std::string& name, long nameMax, int folder,
+                          RemoveOnInterrupt& cleanup, MakeName makeName, int& error) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = TempNameFor(name, nameMax);
+        const HoldCleanupSignals hold;
+        error = makeName(temp);
+        if (error == 0) {
+            cleanup.Arm(folder, temp);
+            return temp;
+        }
+        if (error != EEXIST)
+            break;
+    }
+    return {};
+}
+
+// Writes the bytes to a temporary file in the target's folder and puts it in the target's place.
+// `old` is the target's status when it exists. `relink` is set when an unnamed file was written
+// but could not be named, which calls for a second try with a named one.
+Outcome WriteAtomically(const std::string& target, const struct stat* old, const char* data,
+                        size_t size, TempFileKind kind, bool& relink) {
+    relink = false;
+    const std::string name = NameOf(target);
+    const Fd folder(open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0)
+        return Failed(WriteStep::Create);
+    long nameMax = fpathconf(folder.Get(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+
+    RemoveOnInterrupt cleanup;
+    Fd file;
+    std::string temp; // the temporary file's name, once it has one
+    int error = 0;
+    if (kind == TempFileKind::Unnamed) {
+        file.Reset(openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (file.Get() < 0)
+            kind = TempFileKind::Named; // not on this file system
+    }
+    if (kind == TempFileKind::Named) {
+        temp = NameTemporary(
+            name, nameMax, folder.Get(), cleanup,
+            [&](const std::string& t) {
+                file.Reset(
+                    openat(folder.Get(), t.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+                return file.Get() < 0 ? errno : 0;
+            },
+            error);
+        if (temp.empty())
+            return Outcome{error, WriteStep::Create, true};
+    }
+    auto removeTemporary = [&] {
+        cleanup.Disarm();
+        if (!temp.empty())
+            unlinkat(folder.Get(), temp.c_str(), 0);
+    };
+
+    if (!WriteAll(file.Get(), data, size))
+        error = errno;
+    if (error == 0)
+        error = TakeOver(file.Get(), old);
+    if (error == 0 && fsync(file.Get()) != 0)
+        error = errno;
+    if (error != 0) {
+        removeTemporary();
+        return Failed(WriteStep::Write, error);
+    }
+
+    if (kind == TempFileKind::Unnamed) {
+        // A new target is named in one step, with nothing left over at any moment; an existing
+        // one is replaced through a temporary name.
+        if (!old && (error = LinkUnnamed(file.Get(), folder.Get(), name)) == 0) {
+            if ((error = file.Close()) != 0)
+                return Failed(WriteStep::Write, error);
+            return Outcome{};
+        }
+        temp = NameTemporary(
+            name, nameMax, folder.Get(), cleanup,
+            [&](const std::string& t) { return LinkUnnamed(file.Get(), folder.Get(), t); }, error);
+        if (temp.empty()) {
+            relink = true;
+            return Failed(WriteStep::Create, error);
+        }
+    }
+    if ((error = file.Close()) != 0) {
+        removeTemporary();
+        return Failed(WriteStep::Write, error);
+    }
+    if (renameat(folder.Get(), temp.c_str(), folder.Get(), name.c_str()) != 0) {
+        error = errno;
+        removeTemporary();
+        return Outcome{error, WriteStep::Create,
+                       error == EACCES || error == EPERM || error == EBUSY};
+    }
+    cleanup.Disarm();
+    return Outcome{};
+}
+
+// Writes the bytes over the file itself: a device or FIFO, or a file whose folder takes no new
+// file or whose other hard links must keep seeing it.
+Outcome WriteInPlace(const std::string& target, bool regular, const char* data, size_t size) {
+    Fd file(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0)
+        return Failed(WriteStep::Create);
+    // Over the old bytes first and cut the rest after: on a full disk the old file's own blocks
+    // still take the new bytes.
+    if (!WriteAll(file.Get(), data, size) ||
+        (regular &&
+         (ftruncate(file.Get(), static_cast<off_t>(size)) != 0 || fsync(file.Get()) != 0)))
+        return Failed(WriteStep::Write);
+    if (const int error = file.Close())
+        return Failed(WriteStep::Write, error);
+    return Outcome{};
+}
+
+Outcome Save(const std::string& path, const char* data, size_t size, TempFileKind kind) {
+    std::string target;
+    struct stat st {};
+    bool exists = false;
+    if (const int error = FollowLinks(path, target, st, exists))
+        return Failed(WriteStep::Create, error);
+    if (exists && !S_ISREG(st.st_mode))
+        return WriteInPlace(target, false, data, size);
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return Failed(WriteStep::Create);
+    if (exists && st.st_nlink > 1)
+        return WriteInPlace(target, true, data, size);
+    bool relink = false;
+    Outcome outcome = WriteAtomically(target, exists ? &st : nullptr, data, size, kind, relink);
+    if (relink)
+        outcome = WriteAtomically(target, exists ? &st : nullptr, data, size, TempFileKind::Named,
+                                  relink);
+    if (outcome.folderRefused && exists)
+        return WriteInPlace(target, true, data, size);
+    return outcome;
+}
+
+} // namespace
+
+int WriteFileReplacing(const std::string& path, const void* data, size_t size,
+                       WriteStep* failedStep, TempFileKind tempKind) {
+    const IgnoreSignal fileTooLarge(SIGXFSZ);
+    const IgnoreSignal noReader(SIGPIPE);
+    const Outcome outcome = Save(path, static_cast<const char*>(data), size, tempKind);
     if (failedStep)
-        *failedStep = step;
-    return error;
+        *failedStep = outcome.step;
+    return outcome.error;
 }
 
 int ReadWholeStream(std::FILE* stream, std::string& data) {

@@ -244,6 +244,19 @@ TEST_F(WindowAssemblyTest, SaveAsReplacesAnExistingFileAndKeepsItsPermissions) {
     EXPECT_EQ(Folder(), (Events{"old.bin"}));
 }
 
+TEST_F(WindowAssemblyTest, SaveAsThroughASymbolicLinkWritesTheFileItNames) {
+    const std::string real = MakeFile("real.bin", "old", 0600);
+    const std::string link = dir + "/link.bin";
+    ASSERT_EQ(symlink("real.bin", link.c_str()), 0);
+    SaveAs("90 cc", link);
+    EXPECT_EQ(host.Events(), (Events{"2 bytes are saved as " + link + " file"}));
+    EXPECT_EQ(ReadFile(real), "\x90\xcc");
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Folder(), (Events{"link.bin", "real.bin"}));
+}
+
 TEST_F(WindowAssemblyTest, SaveAsWithAnEmptyBoxWritesAnEmptyFile) {
     const std::string path = MakeFile("old.bin", "old");
     SaveAs("", path);
