@@ -168,7 +168,8 @@ BENCHMARK_CAPTURE(BM_AssembleLine, mix, MixLines)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond);
 
-// The service's loop: trim, upper-case, assemble, append. The buffer keeps its capacity from
+// The service's loop (AssembleLines over AssembleSourceLines): trim, upper-case, assemble,
+// append. The buffer keeps its capacity from
 // one iteration to the next, as it would after its first growth.
 void BM_AssembleLines(benchmark::State& state, const std::vector<std::string>& (*source)()) {
     const std::vector<std::string>& lines = source();

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "disasm_factory.h"
 #include "distorm_listing.h"
 #include "file_io.h"
 #include "line_assembler.h"
+#include "line_assembly.h"
 #include "source_lines.h"
 
 namespace {
@@ -405,10 +407,10 @@ int Cli::Unhex(const Invocation& inv) {
     return Finish();
 }
 
-// Appends `count` bytes as upper-case hex pairs separated by single spaces.
-void AppendSpacedHex(const uint8_t* bytes, int count, std::string& out) {
+// Appends bytes as upper-case hex pairs separated by single spaces.
+void AppendSpacedHex(std::span<const uint8_t> bytes, std::string& out) {
     static constexpr char Digits[] = "0123456789ABCDEF";
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0)
             out.push_back(' ');
         out.push_back(Digits[bytes[i] >> 4]);
@@ -441,61 +443,45 @@ int Cli::Asm(const Invocation& inv) {
 
     // Lines end at "\n", with or without a "\r" before it, as in the files scripts write. The
     // window's splitting (trim the whole text, cut at "\r\n" only) would misnumber lines here.
-    const std::string_view text = input;
+    const LineAssemblyOptions options{
+        .address = address, .compactFlags = compactFlags, .skipMatches = variant};
     std::vector<uint8_t> code;
-    std::string work;
     std::string lines; // --each output, written in pieces
-    AsmModel model;
-    char errorText[256];
-    bool rejected = false;
-    int number = 0;
-    for (size_t start = 0; start < text.size();) {
-        const size_t feed = std::min(text.find('\n', start), text.size());
-        std::string_view line = text.substr(start, feed - start);
-        start = feed + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        const size_t blanks = PrepareSourceLine(line, work);
-        errorText[0] = '\0';
-        const int32_t result =
-            AssembleLine(work.c_str(), address, &model, variant, compactFlags, errorText);
-        if (result > 0) {
-            if (each) {
-                AppendSpacedHex(model.codeBytes, result, lines);
+    const int rejected = AssembleSourceLines(
+        SplitSourceLines(input, LineBreaks::Lf), options, [&](const AssembledLine& line) {
+            if (line.Rejected()) {
+                std::fprintf(err_, "%s:%d:%d: error: %.*s\n", name.c_str(), line.lineNumber,
+                             line.column, static_cast<int>(line.message.size()),
+                             line.message.data());
+                if (each)
+                    lines.append("error ")
+                        .append(std::to_string(line.column))
+                        .append(": ")
+                        .append(line.message);
+            } else if (each) {
+                AppendSpacedHex(line.bytes, lines);
                 if (mask) {
                     lines.append(" | ");
-                    AppendSpacedHex(model.codeMask, result, lines);
+                    AppendSpacedHex(line.mask, lines);
                 }
             } else {
-                code.insert(code.end(), model.codeBytes, model.codeBytes + result);
+                code.insert(code.end(), line.bytes.begin(), line.bytes.end());
             }
-        } else if (result < 0) {
-            // The column counts in the line as written, leading blanks included.
-            const long column = 1L - result + static_cast<long>(blanks);
-            std::fprintf(err_, "%s:%d:%ld: error: %s\n", name.c_str(), number, column, errorText);
-            rejected = true;
-            if (each)
-                lines.append("error ")
-                    .append(std::to_string(column))
-                    .append(": ")
-                    .append(errorText);
-        }
-        if (each) {
-            lines.append(lineBreak);
-            if (lines.size() >= (1 << 16)) {
-                std::fwrite(lines.data(), 1, lines.size(), out_);
-                lines.clear();
+            if (each) {
+                lines.append(lineBreak);
+                if (lines.size() >= (1 << 16)) {
+                    std::fwrite(lines.data(), 1, lines.size(), out_);
+                    lines.clear();
+                }
             }
-        }
-    }
+        });
     if (each)
         std::fwrite(lines.data(), 1, lines.size(), out_);
     else
         Write(factory_.FormatHexBytes(code.data(), static_cast<int>(code.size()), perLine, style,
                                       inv.Has("upper")));
     status = Finish();
-    return status == ExitOk && rejected ? ExitFailed : status;
+    return status == ExitOk && rejected > 0 ? ExitFailed : status;
 }
 
 int Cli::Strip(const Invocation& inv) {

@@ -1,39 +1,60 @@
-// Assembles a list of source lines, each on its own at the same address, and joins their code.
+// Assembles source lines, each on its own at the same address, and reports each line.
 #include <algorithm>
+#include <climits>
 
 #include "disasm_factory.h"
 #include "line_assembler.h"
+#include "line_assembly.h"
 #include "source_lines.h"
 
-namespace {
-
-// Every line is assembled here, so that a relative jump gives the same bytes on any line.
-constexpr uint32_t LineAddress = 0x400000;
-
-} // namespace
-
-int CDisasmFactory::AssembleLines(const std::vector<std::string>& lines, std::vector<uint8_t>& out,
-                                  std::vector<LineRejection>* rejections) {
+int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOptions& options,
+                        const AssembledLineReport& report) {
     // One working copy for all lines, sized once for the longest.
     size_t longest = 0;
-    for (const std::string& line : lines)
-        longest = std::max(longest, line.size());
+    for (const SourceLine& line : lines)
+        longest = std::max(longest, line.text.size());
     std::string work;
     work.reserve(longest);
     AsmModel model;
-    char errorText[256];
-
-    const size_t start = out.size();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const size_t blanks = PrepareSourceLine(lines[i], work);
+    char errorText[AsmErrorTextSize];
+    int rejected = 0;
+    for (const SourceLine& line : lines) {
+        PrepareSourceLine(line.text, work);
         errorText[0] = '\0';
-        const int32_t length = AssembleLine(work.c_str(), LineAddress, &model, 0, 0, errorText);
+        const int32_t length = AssembleLine(work.c_str(), options.address, &model,
+                                            options.skipMatches, options.compactFlags, errorText);
+        AssembledLine result{line.lineNumber, {}, {}, 0, {}};
         if (length > 0) {
-            out.insert(out.end(), model.codeBytes, model.codeBytes + length);
-        } else if (length < 0 && rejections) {
-            rejections->push_back(LineRejection{static_cast<int>(i + 1), 1 - length, errorText,
-                                                static_cast<int>(blanks)});
+            result.bytes = {model.codeBytes, static_cast<size_t>(length)};
+            result.mask = {model.codeMask, static_cast<size_t>(length)};
+        } else if (length < 0) {
+            const long long column = static_cast<long long>(line.firstColumn) - length;
+            result.column = column > INT_MAX ? INT_MAX : static_cast<int>(column);
+            result.message = errorText;
+            ++rejected;
         }
+        report(result);
     }
+    return rejected;
+}
+
+int CDisasmFactory::AssembleLines(const std::vector<std::string>& lines, std::vector<uint8_t>& out,
+                                  std::vector<LineRejection>* rejections) {
+    std::vector<SourceLine> source;
+    source.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view text = TrimSource(lines[i]);
+        const int blanks = static_cast<int>(text.data() - lines[i].data());
+        source.push_back({text, static_cast<int>(i + 1), 1 + blanks});
+    }
+    const size_t start = out.size();
+    AssembleSourceLines(source, {}, [&](const AssembledLine& line) {
+        out.insert(out.end(), line.bytes.begin(), line.bytes.end());
+        if (line.Rejected() && rejections) {
+            const int blanks = source[static_cast<size_t>(line.lineNumber - 1)].firstColumn - 1;
+            rejections->push_back(LineRejection{line.lineNumber, line.column - blanks,
+                                                std::string(line.message), blanks});
+        }
+    });
     return static_cast<int>(out.size() - start);
 }

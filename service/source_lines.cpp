@@ -1,5 +1,8 @@
 #include "source_lines.h"
 
+#include <algorithm>
+#include <climits>
+
 std::string_view TrimSource(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
@@ -18,6 +21,58 @@ std::vector<std::string> SplitLines(std::string_view text) {
         lines.emplace_back(rest.substr(start, pair - start));
     if (start < rest.size())
         lines.emplace_back(rest.substr(start));
+    return lines;
+}
+
+namespace {
+
+int ClampToInt(size_t n) {
+    return n > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
+}
+
+SourceLine Trimmed(std::string_view line, int lineNumber, size_t column) {
+    const std::string_view text = TrimSource(line);
+    return {text, lineNumber, ClampToInt(column + static_cast<size_t>(text.data() - line.data()))};
+}
+
+} // namespace
+
+std::vector<SourceLine> SplitSourceLines(std::string_view text, LineBreaks breaks) {
+    std::vector<SourceLine> lines;
+    if (breaks == LineBreaks::Lf) {
+        int number = 0;
+        for (size_t start = 0; start < text.size();) {
+            const size_t feed = std::min(text.find('\n', start), text.size());
+            std::string_view line = text.substr(start, feed - start);
+            start = feed + 1;
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            lines.push_back(Trimmed(line, ++number, 1));
+        }
+        return lines;
+    }
+    // The whole-text trim removes whole lines and the blanks in front of the first line kept:
+    // count both, so that positions stay those of the text as the user sees it.
+    const std::string_view rest = TrimSource(text);
+    int number = 1;
+    size_t column = 1;
+    for (const char* c = text.data(); c < rest.data(); ++c) {
+        if (c[0] == '\r' && c + 1 < rest.data() && c[1] == '\n') {
+            ++number;
+            column = 1;
+            ++c;
+        } else {
+            ++column;
+        }
+    }
+    size_t start = 0;
+    for (size_t pair; (pair = rest.find("\r\n", start)) != std::string_view::npos;
+         start = pair + 2) {
+        lines.push_back(Trimmed(rest.substr(start, pair - start), number++, column));
+        column = 1;
+    }
+    if (start < rest.size())
+        lines.push_back(Trimmed(rest.substr(start), number, column));
     return lines;
 }
 

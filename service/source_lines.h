@@ -15,6 +15,25 @@ constexpr bool IsSourceBlank(char c) {
 // `text` without blanks at either end.
 std::string_view TrimSource(std::string_view text);
 
+// Where a source text's lines end.
+enum class LineBreaks {
+    CrLf, // the window's boxes: the whole text is trimmed, then cut at every "\r\n" only
+    Lf,   // files: every "\n" ends a line, a "\r" before it is dropped; nothing else is cut
+};
+
+// One line of a source text: trimmed at both ends, with where it stands in the text, so that a
+// position found after reading n characters of `text` is column firstColumn + n.
+struct SourceLine {
+    std::string_view text; // a view into the source text
+    int lineNumber;        // 1-based, counted in the text as given
+    int firstColumn;       // 1-based column of text's first character in its line
+};
+
+// Cuts a source text into its lines once, keeping their positions. CrLf gives exactly the
+// lines of SplitLines, each trimmed; Lf gives one line per line break, and one more for
+// characters after the last.
+std::vector<SourceLine> SplitSourceLines(std::string_view text, LineBreaks breaks);
+
 // The text trimmed at both ends and cut at every "\r\n" (only there: a lone line feed or
 // carriage return stays inside its line). Adjacent pairs give empty lines; an empty trimmed
 // text gives no line.

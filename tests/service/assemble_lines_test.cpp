@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "disasm_factory.h"
+#include "line_assembler.h"
+#include "line_assembly.h"
 
 namespace {
 
@@ -96,6 +99,56 @@ TEST(AssembleLines, CodeLongerThanItsText) {
     const Bytes one{0x0F, 0x84, 0xFA, 0xFF, 0xBF, 0xFF};
     for (size_t i = 0; i < out.size(); i += 6)
         ASSERT_EQ(Bytes(out.begin() + i, out.begin() + i + 6), one) << "at " << i;
+}
+
+// Every line is reported in order, with its code and mask or its message and column, and the
+// options reach the assembler.
+TEST(AssembleSourceLines, ReportsEveryLineWithTheOptions) {
+    struct Case {
+        const char* name;
+        LineAssemblyOptions options;
+        std::string source;
+        std::vector<std::string> reports; // "line: bytes | mask" or "line: error COLUMN: MESSAGE"
+        int rejected;
+    };
+    const Case cases[] = {
+        {"defaults",
+         {},
+         "nop\n\n  jmp 400010\n mov eax,ebx,ecx",
+         {"1: 90 | FF", "2:", "3: EB 0E | FF FF", "4: error 17: Too many operands"},
+         1},
+        {"address", {.address = 0x400010}, "jmp 400010", {"1: EB FE | FF FF"}, 0},
+        {"compact forms",
+         {.compactFlags = CompactDisplacement | CompactImmediate},
+         "add eax,1\nmov eax,[ebx+4]",
+         {"1: 83 C0 01 | FF FF FF", "2: 8B 43 04 | FF FF FF"},
+         0},
+        {"second fitting row", {.skipMatches = 1}, "mov eax,ebx", {"1: 89 D8 | FF FF"}, 0},
+        {"no fitting row left", {.skipMatches = 9}, "nop", {"1: error 4: Unrecognized command"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> reports;
+        const int rejected = AssembleSourceLines(
+            SplitSourceLines(c.source, LineBreaks::Lf), c.options, [&](const AssembledLine& line) {
+                std::string r = std::to_string(line.lineNumber) + ":";
+                char item[4];
+                for (size_t i = 0; i < line.bytes.size(); ++i) {
+                    std::snprintf(item, sizeof item, " %02X", line.bytes[i]);
+                    r += item;
+                }
+                if (!line.bytes.empty())
+                    r += " |";
+                for (size_t i = 0; i < line.mask.size(); ++i) {
+                    std::snprintf(item, sizeof item, " %02X", line.mask[i]);
+                    r += item;
+                }
+                if (line.Rejected())
+                    r += " error " + std::to_string(line.column) + ": " + std::string(line.message);
+                reports.push_back(r);
+            });
+        EXPECT_EQ(reports, c.reports) << c.name;
+        EXPECT_EQ(rejected, c.rejected) << c.name;
+    }
 }
 
 } // namespace

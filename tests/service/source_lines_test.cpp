@@ -87,4 +87,53 @@ TEST(PrepareSourceLine, TrimsUpperCasesAndCountsLeadingBlanks) {
     }
 }
 
+// Each line trimmed, with the line number and column of its first character in the text as
+// given: what every report of a position is counted from.
+TEST(SplitSourceLines, KeepsWhereEachTrimmedLineStands) {
+    struct Case {
+        const char* name;
+        LineBreaks breaks;
+        std::string text;
+        std::vector<std::string> positions; // "line:column:text"
+    };
+    const Case cases[] = {
+        {"box: blank lines and blanks before the first line",
+         LineBreaks::CrLf,
+         "\r\n \r\n\t  nop \r\n  int3\r\n\r\n",
+         {"3:4:nop", "4:3:int3"}},
+        {"box: lone breaks stay inside a line",
+         LineBreaks::CrLf,
+         "\n\nnop\rret\n",
+         {"1:3:nop\rret"}},
+        {"box: an empty line between two",
+         LineBreaks::CrLf,
+         "a\r\n\r\n b",
+         {"1:1:a", "2:1:", "3:2:b"}},
+        {"box: blanks only", LineBreaks::CrLf, " \r\n\t", {}},
+        {"file: every line counts",
+         LineBreaks::Lf,
+         "\n  nop\r\n\r\n\tret",
+         {"1:1:", "2:3:nop", "3:1:", "4:2:ret"}},
+        {"file: no line after the last break", LineBreaks::Lf, "nop\n", {"1:1:nop"}},
+        {"file: empty", LineBreaks::Lf, "", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> positions;
+        for (const SourceLine& line : SplitSourceLines(c.text, c.breaks))
+            positions.push_back(std::to_string(line.lineNumber) + ":" +
+                                std::to_string(line.firstColumn) + ":" + std::string(line.text));
+        EXPECT_EQ(positions, c.positions) << c.name;
+    }
+}
+
+// The box's lines are SplitLines's lines, trimmed, in the same order.
+TEST(SplitSourceLines, BoxLinesAreTheTrimmedLinesOfSplitLines) {
+    const std::string text = " \r\n mov eax,1 \r\n\r\n\tpush ebp\r\nret \r\n ";
+    const Lines split = SplitLines(text);
+    const std::vector<SourceLine> lines = SplitSourceLines(text, LineBreaks::CrLf);
+    ASSERT_EQ(lines.size(), split.size());
+    for (size_t i = 0; i < split.size(); ++i)
+        EXPECT_EQ(lines[i].text, TrimSource(split[i])) << i;
+}
+
 } // namespace

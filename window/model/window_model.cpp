@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "line_assembly.h"
 #include "source_lines.h"
 
 namespace {
@@ -87,27 +88,6 @@ bool ReadFileBytes(const std::string& path, FileBytes& file) {
         return false;
     }
     return true;
-}
-
-// Where the first line that SplitLines keeps stands in the text the user sees: the lines and
-// the blanks on its own line that the whole-text trim removed ahead of it.
-struct TrimmedStart {
-    int lines = 0;
-    int columns = 0;
-};
-
-TrimmedStart FindTrimmedStart(std::string_view text) {
-    TrimmedStart start;
-    for (size_t i = 0; i < text.size() && IsSourceBlank(text[i]); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++start.lines;
-            start.columns = 0;
-            ++i;
-        } else {
-            ++start.columns;
-        }
-    }
-    return start;
 }
 
 } // namespace
@@ -236,23 +216,27 @@ void WindowModel::OnAssemble() {
     if (m_nBytesPerLine < 1)
         return;
 
-    const std::string_view source = m_strDisassemble.Text();
-    const std::vector<std::string> lines = SplitLines(source);
-    const TrimmedStart start = FindTrimmedStart(source);
+    // The events wait until the lines are done: AddEvent may run other commands, which can
+    // change the text the lines point into.
     std::vector<uint8_t> code;
-    std::vector<LineRejection> rejections;
-    const int total = m_factory.AssembleLines(lines, code, &rejections);
+    std::vector<std::string> rejections;
+    AssembleSourceLines(SplitSourceLines(m_strDisassemble.Text(), LineBreaks::CrLf), {},
+                        [&](const AssembledLine& line) {
+                            code.insert(code.end(), line.bytes.begin(), line.bytes.end());
+                            // A rejected line adds no byte; without its own event the total
+                            // would read like success.
+                            if (line.Rejected())
+                                rejections.push_back(Format(
+                                    "Line %d, column %d: %.*s", line.lineNumber, line.column,
+                                    static_cast<int>(line.message.size()), line.message.data()));
+                        });
+    const int total = static_cast<int>(code.size());
     m_strOpcode = m_factory.FormatHexBytes(code.data(), total, m_nBytesPerLine, m_nHexStyle,
                                            m_bMakeUpper != 0);
     code = {};
 
-    // A rejected line adds no byte; without its own event the total would read like success.
-    for (const LineRejection& rejection : rejections) {
-        const int column =
-            rejection.column + rejection.leadingBlanks + (rejection.line == 1 ? start.columns : 0);
-        AddEvent(Format("Line %d, column %d: %s", rejection.line + start.lines, column,
-                        rejection.message.c_str()));
-    }
+    for (const std::string& rejection : rejections)
+        AddEvent(rejection);
     AddEvent(Format("Total %dbytes are assembled", total));
     UpdateData(false);
 }

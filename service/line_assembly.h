@@ -1,0 +1,34 @@
+// Line assembly, the one road from source lines to machine code: the window's Assemble,
+// vexmora-cli asm and the benchmarks all go through AssembleSourceLines. Each line is assembled
+// on its own at the same address, and every line is reported, in order, to a callback.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "source_lines.h"
+
+struct LineAssemblyOptions {
+    uint32_t address = 0x400000; // where every line is assembled (relative jumps count from it)
+    uint32_t compactFlags = 0;   // CompactDisplacement, CompactImmediate
+    int32_t skipMatches = 0;     // take the row after this many other fitting rows
+};
+
+// What became of one source line. The views are valid during the callback only.
+struct AssembledLine {
+    int lineNumber;
+    std::span<const uint8_t> bytes; // empty for a line without instruction and a rejected line
+    std::span<const uint8_t> mask;  // per byte: 1 bits are determined by the source
+    int column;                     // rejected: firstColumn + characters read; else 0
+    std::string_view message;       // rejected: the assembler's message; else empty
+
+    bool Rejected() const { return !message.empty(); }
+};
+
+using AssembledLineReport = std::function<void(const AssembledLine&)>;
+
+// Assembles every line and reports each to `report`. Returns the number of rejected lines.
+int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOptions& options,
+                        const AssembledLineReport& report);
