@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <chrono>
+
 #include "corpus.h"
 #include "disasm_factory.h"
+#include "engine_runner.h"
 
 extern char** environ;
 
@@ -41,6 +44,50 @@ void BM_Listing(benchmark::State& state) {
 BENCHMARK(BM_Listing)
     ->ArgNames({"method", "codeOnly"})
     ->ArgsProduct({{MethodEngine, MethodDistorm, MethodLibdasm}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+double ProcessCpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Method 1 with its component in the helper process (isolated:1, as the program runs it) and
+// in this process (isolated:0), one after the other in one run. Timed by the CPU time of this
+// process and its helpers together, so that the helper's share is counted; "wall" is the
+// elapsed time, in which the helper's decoding overlaps this process's formatting.
+void BM_EngineIsolation(benchmark::State& state) {
+    CDisasmFactory f;
+    const bool isolated = state.range(0) != 0;
+    SetEngineInProcess(!isolated);
+    std::string listing;
+    double wall = 0;
+    for (auto _ : state) {
+        const double cpuBefore =
+            ProcessCpuSeconds(RUSAGE_SELF) + ProcessCpuSeconds(RUSAGE_CHILDREN);
+        const auto start = std::chrono::steady_clock::now();
+        const int result = f.DisassembleText(LibcHexText(), listing, MethodEngine, false, 0);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (result <= 0) {
+            state.SkipWithError("the method failed (is DisasmEngineDLL.so beside the program?)");
+            break;
+        }
+        benchmark::DoNotOptimize(listing.data());
+        state.SetIterationTime(ProcessCpuSeconds(RUSAGE_SELF) + ProcessCpuSeconds(RUSAGE_CHILDREN) -
+                               cpuBefore);
+        std::string().swap(listing);
+    }
+    SetEngineInProcess(false);
+    state.counters["wall_ms"] =
+        benchmark::Counter(wall * 1000 / static_cast<double>(state.iterations()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LibcCode().size()));
+}
+BENCHMARK(BM_EngineIsolation)
+    ->ArgNames({"isolated"})
+    ->Args({0})
+    ->Args({1})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // The same bytes as a file, for programs that read files.

@@ -289,12 +289,11 @@ int Cli::Listing(const uint8_t* bytes, size_t count, std::string_view hexText, i
         return Finish();
     }
     std::string listing;
-    const int result = factory_.DisassembleText(hexText, listing, method, codeOnly, initial);
+    std::string why;
+    const int result = factory_.DisassembleText(hexText, listing, method, codeOnly, initial, &why);
     if (result < 0)
-        return Fail(ExitFailed,
-                    method == MethodEngine
-                        ? "disassembly method 1 failed: the engine component was not found"
-                        : "disassembly method " + std::to_string(method) + " failed");
+        return Fail(ExitFailed, "disassembly method " + std::to_string(method) + " failed" +
+                                    (why.empty() ? "" : ": " + why));
     Write(listing);
     return Finish();
 }

@@ -1,11 +1,12 @@
-// Disassembly method 1: the outside component decodes, this method only walks the bytes and
-// writes its answers as a listing. The component is loaded for the run and unloaded after it.
+// Disassembly method 1: the outside component decodes, this method writes its answers as a
+// listing. The engine runner loads the component for the run, in a helper process, walks the
+// bytes with it and hands back its records; a run that fails leaves the listing as it was.
 //
-// The method trusts the component to move the index and the address, but not to end its texts:
-// every field is read no further than its own size.
+// The method trusts the component to move the address, but not to move the index forward, nor
+// to end its texts: the runner reads every field no further than its own size.
 
 #include "disasm_factory.h"
-#include "engine_loader.h"
+#include "engine_runner.h"
 
 #include <cstring>
 #include <vector>
@@ -20,27 +21,25 @@ constexpr int LineSize = 9 + sizeof(EngineInstruction::hexText) + 1 +
                          sizeof(EngineInstruction::instructionText) + 1 +
                          sizeof(EngineInstruction::comment) + 2;
 
-template <size_t Size>
-size_t FieldLength(const char (&field)[Size]) {
-    return strnlen(field, Size);
-}
-
-template <size_t Size>
-void UpperCase(char (&field)[Size]) {
-    for (size_t i = 0; i < Size && field[i] != 0; ++i) {
-        if (field[i] >= 'a' && field[i] <= 'z') {
-            field[i] = static_cast<char>(field[i] - 'a' + 'A');
-        }
-    }
-}
-
 // Writes `text` left-aligned in `width` columns; a longer text is written whole.
-char* PutPadded(char* out, const char* text, size_t length, size_t width) {
-    std::memcpy(out, text, length);
-    out += length;
-    if (length < width) {
-        std::memset(out, ' ', width - length);
-        out += width - length;
+char* PutPadded(char* out, std::string_view text, size_t width) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+    if (text.size() < width) {
+        std::memset(out, ' ', width - text.size());
+        out += width - text.size();
+    }
+    return out;
+}
+
+// The instruction text, upper-cased, left-aligned in `width` columns.
+char* PutUpperPadded(char* out, std::string_view text, size_t width) {
+    for (const char c : text) {
+        *out++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (text.size() < width) {
+        std::memset(out, ' ', width - text.size());
+        out += width - text.size();
     }
     return out;
 }
@@ -56,56 +55,47 @@ char* PutAddress(char* out, uint32_t value) {
 } // namespace
 
 int CDisasmFactory::DisassembleWithEngine(std::string_view opcodeText, std::string& listing,
-                                          bool codeOnly, uint32_t initialAddress) {
-    // Zero-filled past the bytes read, because the component is given no byte count.
-    std::vector<uint8_t> bytes(opcodeText.size() / 2 + EngineMaxInstructionLength);
+                                          bool codeOnly, uint32_t initialAddress,
+                                          std::string* whyFailed) {
+    std::vector<uint8_t> bytes(opcodeText.size() / 2 + 1);
     const int n = ParseHexText(opcodeText, bytes.data());
     if (n == 0) {
         return 0;
     }
 
-    EngineComponent component;
-    if (!component.Load()) {
-        return -1;
-    }
-    EngineDisassembleFunction* disassemble = component.FindDisassemble();
-    if (disassemble == nullptr) {
-        return -1;
-    }
-
-    EngineInstruction record{};
-    record.instructionAddress = initialAddress;
-    ResetEngineInstruction(record);
-    listing.clear();
-    listing.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
-
+    // Made apart and moved in only when the run is done, so a failed run leaves the listing.
+    std::string made;
+    made.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
     char line[LineSize];
-    for (uint32_t index = 0; index < static_cast<uint32_t>(n); ++index) {
-        disassemble(&record, bytes.data(), &index);
-        UpperCase(record.instructionText);
-
-        char* out = line;
-        const size_t textLength = FieldLength(record.instructionText);
-        if (codeOnly) {
-            out = PutPadded(out, record.instructionText, textLength, TextWidth);
-        } else {
-            out = PutAddress(out, record.instructionAddress);
-            out = PutPadded(out, record.hexText, FieldLength(record.hexText), HexColumnWidth);
-            *out++ = '\t';
-            out = PutPadded(out, record.instructionText, textLength, TextWidth);
-            const size_t commentLength = FieldLength(record.comment);
-            if (commentLength > 0) {
-                *out++ = ';';
-                std::memcpy(out, record.comment, commentLength);
-                out += commentLength;
+    auto append = [&](const EngineLine* lines, size_t count) {
+        for (const EngineLine* l = lines; l != lines + count; ++l) {
+            char* out = line;
+            if (codeOnly) {
+                out = PutUpperPadded(out, l->instructionText, TextWidth);
+            } else {
+                out = PutAddress(out, l->address);
+                out = PutPadded(out, l->hexText, HexColumnWidth);
+                *out++ = '\t';
+                out = PutUpperPadded(out, l->instructionText, TextWidth);
+                if (!l->comment.empty()) {
+                    *out++ = ';';
+                    std::memcpy(out, l->comment.data(), l->comment.size());
+                    out += l->comment.size();
+                }
             }
+            *out++ = '\r';
+            *out++ = '\n';
+            made.append(line, static_cast<size_t>(out - line));
         }
-        *out++ = '\r';
-        *out++ = '\n';
-        listing.append(line, static_cast<size_t>(out - line));
-
-        record.instructionAddress += record.step + record.extraStep;
-        ResetEngineInstruction(record);
+    };
+    const EngineRunResult run =
+        RunEngine(bytes.data(), static_cast<uint32_t>(n), initialAddress, append);
+    if (!run.Ok()) {
+        if (whyFailed != nullptr) {
+            *whyFailed = run.Describe();
+        }
+        return -1;
     }
+    listing.swap(made);
     return n;
 }

@@ -39,11 +39,12 @@ public:
                                bool upper) const;
 
     // Dispatches to a method: -1 for an unknown method (listing untouched), else its result.
+    // When method 1 fails, `whyFailed` (if given) receives why, as a phrase for the user.
     int DisassembleText(std::string_view opcodeText, std::string& listing, int method,
-                        bool codeOnly, uint32_t initialAddress);
+                        bool codeOnly, uint32_t initialAddress, std::string* whyFailed = nullptr);
 
     int DisassembleWithEngine(std::string_view opcodeText, std::string& listing, bool codeOnly,
-                              uint32_t initialAddress);
+                              uint32_t initialAddress, std::string* whyFailed = nullptr);
     int DisassembleWithDistorm(std::string_view opcodeText, std::string& listing, bool codeOnly,
                                uint32_t initialAddress);
     int DisassembleWithLibdasm(std::string_view opcodeText, std::string& listing, bool codeOnly,

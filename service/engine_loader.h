@@ -1,9 +1,32 @@
 // Finds, loads and unloads the outside disassembler component of the engine method.
+//
+// The component is looked for by full path in absolute folders only: the program's own folder,
+// then the absolute entries of LD_LIBRARY_PATH, then the system's library folders. The working
+// folder and relative folders are never searched, whatever the environment says: an empty entry
+// of LD_LIBRARY_PATH means the working folder to the platform's loader, and a component's code
+// runs as soon as it is loaded, so a bare-name load cannot be made safe after the fact.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine_instruction.h"
+
+enum class EngineLoadStatus {
+    Loaded,
+    NotFound, // no loadable component in any folder searched
+    NoExport, // the first loadable component lacks the entry point
+};
+
+// The folders searched for the component, in order, each absolute and listed once.
+// `programFolder` is the running program's folder (or a test's stand-in for it).
+std::vector<std::string> EngineComponentFolders(const std::string& programFolder);
+
+// The folder of the running executable, or an empty text when it cannot be told.
+std::string ExecutableFolder();
+
+// The folder searched first: the running program's, unless a test stands another in.
+std::string EngineFirstFolder();
 
 // One loaded component. Unloaded when the object goes, so every way out of a run releases it.
 class EngineComponent {
@@ -13,23 +36,25 @@ public:
     EngineComponent(const EngineComponent&) = delete;
     EngineComponent& operator=(const EngineComponent&) = delete;
 
-    // Looks in the running executable's own folder, then by the platform's library search;
-    // never in the current working directory. False when no component could be loaded.
-    bool Load();
+    // Loads the first component that loads from the folders of EngineComponentFolders.
+    EngineLoadStatus Load(const std::string& programFolder);
+    // The same, starting in the folder EngineFirstFolder names.
+    EngineLoadStatus Load() { return Load(EngineFirstFolder()); }
     void Unload();
 
-    // The component's entry point, or nullptr when it does not export one.
-    EngineDisassembleFunction* FindDisassemble() const;
+    // The component's entry point; nullptr unless Load gave Loaded.
+    EngineDisassembleFunction* Disassemble() const { return disassemble; }
 
-    // Where the loaded component came from, as given to the platform loader.
+    // Where the loaded component came from (also after NoExport), as given to the loader.
     const std::string& Path() const { return path; }
 
 private:
     void* handle = nullptr;
+    EngineDisassembleFunction* disassemble = nullptr;
     std::string path;
 };
 
-// Makes Load look in `folder` only, skipping both the executable's folder and the platform's
-// search, so tests can offer components of their own (or none). An empty text restores the
-// usual search.
+// Makes the search start in `folder` instead of the program's own folder, so tests can offer
+// components of their own (or none). The rest of the search stays as it is. An empty text
+// restores the program's folder.
 void SetEngineComponentFolder(std::string folder);

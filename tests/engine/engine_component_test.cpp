@@ -13,8 +13,8 @@ namespace {
 class EngineComponentTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(component.Load());
-        disassemble = component.FindDisassemble();
+        ASSERT_EQ(component.Load(), EngineLoadStatus::Loaded);
+        disassemble = component.Disassemble();
         ASSERT_NE(disassemble, nullptr);
     }
 

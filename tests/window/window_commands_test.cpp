@@ -1,12 +1,14 @@
 // Disassemble, Open and Reload against a fake host: the events in order with their texts, the
 // title, and what every failure leaves behind.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine_loader.h"
 #include "fake_host.h"
 #include "hex_text.h"
 #include "window_model.h"
@@ -107,6 +109,51 @@ TEST_F(WindowCommandsTest, DisassembleWithoutBytesOrWithAFailingMethodKeepsTheLi
     EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
     // A listing that did not change is not shown again: for a large one that takes seconds.
     EXPECT_EQ(host.Count("set 1001"), 0);
+}
+
+// Method 1 with a component in the working folder only, and with components that crash or
+// stand still: the window stays, logs the failure and keeps its listing; standard error says why.
+TEST_F(WindowCommandsTest, EngineComponentThatCannotRunFailsTheMethodOnly) {
+    const std::string components = VEXMORA_TEST_COMPONENTS;
+    const std::string marker = dir + "/vexmora-engine-marker";
+    files.push_back(marker);
+    files.push_back(dir + "/" + EngineComponentFile);
+    std::filesystem::copy_file(components + "/marker/" + EngineComponentFile,
+                               dir + "/" + EngineComponentFile);
+    // A program folder without a component.
+    const std::string program = dir + "/program";
+    std::filesystem::create_directory(program);
+    const std::filesystem::path oldFolder = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    setenv("LD_LIBRARY_PATH", ":", 1);
+    ShowPreviousResult();
+    model.OnMethodRadio(MethodEngine);
+
+    struct Case {
+        const char* folder;
+        const char* opcode;
+        const char* why;
+    };
+    for (const Case& c : {Case{"", "90", "the engine component was not found"},
+                          Case{"/hostile", "00 F4", "crashed (signal 4, Illegal instruction)"},
+                          Case{"/hostile", "00 F9", "did not move forward"}}) {
+        SetEngineComponentFolder(c.folder[0] == 0 ? program : components + c.folder);
+        host.rows.clear();
+        host.Type(IdcOpcode, c.opcode);
+        testing::internal::CaptureStderr();
+        model.OnDisassemble();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(host.Events(), (Events{"Disassembling is started", "Disassembling is failed"}));
+        EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
+        EXPECT_NE(err.find(std::string("vexmora: disassembly method 1 failed: ")),
+                  std::string::npos);
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(marker));
+    }
+    SetEngineComponentFolder("");
+    unsetenv("LD_LIBRARY_PATH");
+    std::filesystem::current_path(oldFolder);
+    rmdir(program.c_str());
 }
 
 TEST_F(WindowCommandsTest, BadInitialOffsetStopsDisassembleAfterTheFirstEvent) {

@@ -142,8 +142,13 @@ void WindowModel::AddEvent(std::string_view text) {
 int WindowModel::Disassemble(uint32_t initialAddress) {
     std::string& listing = m_strDisassemble.EditUncounted();
     const size_t sizeBefore = listing.size();
+    std::string why;
     const int result = m_factory.DisassembleText(m_strOpcode, listing, m_nMethod, m_bCodeOnly != 0,
-                                                 initialAddress);
+                                                 initialAddress, &why);
+    // The event log says only "Disassembling is failed"; why (a crashed component's signal, a
+    // missing export) goes to standard error.
+    if (result == -1 && !why.empty())
+        std::fprintf(stderr, "vexmora: disassembly method %d failed: %s\n", m_nMethod, why.c_str());
     // Without a byte, or when the method fails, the listing stays as it was and need not be
     // shown again.
     if (result > 0 || listing.size() != sizeBefore)

@@ -1,0 +1,118 @@
+// vexmora-engine-host: runs the engine component for one disassembly, in a process of its own so
+// that a component that crashes ends nothing but this process.
+//
+//   vexmora-engine-host PROGRAM_FOLDER
+//
+// Started by the engine runner with its socket as descriptor 3: reads the run's header and bytes
+// from it, loads the component (searching PROGRAM_FOLDER first), calls it over the bytes, and
+// answers with batches of records and one result frame.
+
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+#include "engine_loader.h"
+#include "engine_protocol.h"
+#include "engine_runner.h"
+
+using namespace engine_protocol;
+
+namespace {
+
+constexpr int Channel = 3;
+
+bool ReadAll(uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t got = read(Channel, data, size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        data += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool SendAll(const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t sent = send(Channel, data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent <= 0) {
+            return false;
+        }
+        data += sent;
+        size -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+bool SendResult(EngineRunStatus status, uint32_t index, uint32_t next, const std::string& path) {
+    std::vector<uint8_t> frame(FrameHeaderSize + ResultFieldsSize + path.size());
+    frame[0] = FrameResult;
+    PutU32(&frame[1], static_cast<uint32_t>(ResultFieldsSize + path.size()));
+    frame[FrameHeaderSize] = static_cast<uint8_t>(status);
+    PutU32(&frame[FrameHeaderSize + 1], index);
+    PutU32(&frame[FrameHeaderSize + 5], next);
+    std::copy(path.begin(), path.end(), frame.begin() + FrameHeaderSize + ResultFieldsSize);
+    return SendAll(frame.data(), frame.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Nothing is left running when the program that started the run goes away.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (argc != 2) {
+        std::fprintf(stderr, "%s: started by the engine method only\n", argv[0]);
+        return 2;
+    }
+
+    RunHeader header{};
+    if (!ReadAll(reinterpret_cast<uint8_t*>(&header), sizeof header)) {
+        return 2;
+    }
+    // Zero-filled past the bytes: the component is given no byte count.
+    std::vector<uint8_t> bytes(static_cast<size_t>(header.count) + EngineMaxInstructionLength);
+    if (!ReadAll(bytes.data(), header.count)) {
+        return 2;
+    }
+
+    EngineComponent component;
+    switch (component.Load(argv[1])) {
+    case EngineLoadStatus::NotFound:
+        return SendResult(EngineRunStatus::NotFound, 0, 0, {}) ? 0 : 2;
+    case EngineLoadStatus::NoExport:
+        return SendResult(EngineRunStatus::NoExport, 0, 0, component.Path()) ? 0 : 2;
+    case EngineLoadStatus::Loaded:
+        break;
+    }
+
+    bool sent = true;
+    auto send = [&sent](const uint8_t* frame, size_t size) {
+        sent = sent && SendAll(frame, size);
+        return sent;
+    };
+    BatchWriter<decltype(send)> out(send);
+    uint32_t stalledIndex = 0;
+    uint32_t nextIndex = 0;
+    const bool done = CallComponent(component.Disassemble(), bytes.data(), header.count,
+                                    header.initialAddress, out, stalledIndex, nextIndex);
+    out.Flush();
+    // Unloaded before the answer, so that a component failing as it is unloaded fails the run.
+    component.Unload();
+    if (!sent || !SendResult(done ? EngineRunStatus::Done : EngineRunStatus::Stalled, stalledIndex,
+                             nextIndex, {})) {
+        return 2;
+    }
+    return 0;
+}
