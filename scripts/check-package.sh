@@ -11,7 +11,8 @@ dpkg-deb --field "$deb" Depends
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
-for f in usr/bin/vexmora-cli usr/bin/DisasmEngineDLL.so usr/share/man/man1/vexmora-cli.1.gz \
+for f in usr/bin/vexmora-cli usr/bin/DisasmEngineDLL.so usr/bin/vexmora-engine-host \
+    usr/share/man/man1/vexmora-cli.1.gz \
     usr/share/applications/vexmora.desktop; do
     [ -e "$root/$f" ] || { echo "package lacks /$f"; exit 1; }
 done
