@@ -25,10 +25,10 @@ constexpr const char* UsageText =
     "      hex text to a listing\n"
     "  open FILE [-s|--start HEX] [-m 1|2|3] [-c] [-a HEX]\n"
     "      a binary file, from a start offset, to a listing\n"
-    "  hex [--style 1|2|3] [-n|--bytes-per-line N] [-u|--upper] FILE\n"
+    "  hex [--style 1|2|3] [-n|--bytes-per-line N] [-u|--upper] [FILE]\n"
     "      a binary file to hex text\n"
     "  unhex [-o|--output OUT] [FILE]\n"
-    "      hex text to raw bytes\n"
+    "      hex text to raw bytes; a bad digit anywhere writes no byte at all\n"
     "  asm [--style 1|2|3] [-n N] [-u] [--each] [--mask] [--address HEX] [--short]\n"
     "      [--variant N] [FILE]\n"
     "      assembly lines to hex text; rejected lines go to standard error as\n"
@@ -39,7 +39,11 @@ constexpr const char* UsageText =
     "  strip [-k|--count N] [FILE]\n"
     "      cut N characters (default 32) from the front of every listing line\n"
     "\n"
-    "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1).\n"
+    "  COMMAND --help\n"
+    "      the usage of that command\n"
+    "\n"
+    "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1); only\n"
+    "method 1 uses the initial offset.\n"
     "Styles: 1 \"\\x80\\xff\", 2 80ff, 3 \"80 ff \" (default 1); 16 bytes per line.\n"
     "Texts use \"\\n\" line breaks; --crlf writes \"\\r\\n\" instead.\n"
     "Exit status: 0 success, 1 a conversion or file operation failed or a source line was\n"
@@ -77,7 +81,7 @@ const OptionSpec OptCount{'k', "count", true};
 const CommandSpec Commands[] = {
     {"disasm", {OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 0, 1},
     {"open", {OptStart, OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 1, 1},
-    {"hex", {OptStyle, OptPerLine, OptUpper, OptCrlf}, 1, 1},
+    {"hex", {OptStyle, OptPerLine, OptUpper, OptCrlf}, 0, 1},
     {"unhex", {OptOutput}, 0, 1},
     {"asm",
      {OptStyle, OptPerLine, OptUpper, OptEach, OptMask, OptAddress, OptShort, OptVariant, OptCrlf},
@@ -85,6 +89,35 @@ const CommandSpec Commands[] = {
      1},
     {"strip", {OptCount, OptCrlf}, 0, 1},
 };
+
+// The usage of one command: its lines of UsageText and the notes at its end.
+std::string CommandUsage(std::string_view command) {
+    const std::string_view text = UsageText;
+    const std::string prefix = "  " + std::string(command) + " ";
+    std::string usage = "usage:\n";
+    bool inBlock = false;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start) + 1;
+        const std::string_view line = text.substr(start, end - start);
+        start = end;
+        if (line.starts_with("  ") && line[2] != ' ')
+            inBlock = line.starts_with(prefix);
+        else if (!line.starts_with("      "))
+            inBlock = false;
+        if (inBlock)
+            usage.append(line.starts_with(prefix) ? "  vexmora-cli " + std::string(line.substr(2))
+                                                  : std::string(line));
+    }
+    return usage.append(text.substr(text.rfind("\n\n") + 1));
+}
+
+// Whether the arguments after the command ask for its usage.
+bool AsksForHelp(const std::vector<std::string>& args) {
+    for (size_t i = 1; i < args.size() && args[i] != "--"; ++i)
+        if (args[i] == "--help" || args[i] == "-h")
+            return true;
+    return false;
+}
 
 struct Invocation {
     const CommandSpec* command = nullptr;
@@ -118,6 +151,7 @@ private:
                        int& status);
     void Write(std::string_view text);
     int Finish();
+    void WarnIfInitialOffsetUnused(const Invocation& inv, int method);
 
     int Disasm(const Invocation& inv);
     int Open(const Invocation& inv);
@@ -275,6 +309,15 @@ int Cli::Finish() {
     return ExitOk;
 }
 
+// Methods 2 and 3 list from address 0 whatever -a says; a silent no would look like a yes.
+void Cli::WarnIfInitialOffsetUnused(const Invocation& inv, int method) {
+    if (method != MethodEngine && inv.Has("initial-offset"))
+        std::fprintf(err_,
+                     "vexmora-cli: warning: --initial-offset is used by method 1 only; method %d "
+                     "ignores it\n",
+                     method);
+}
+
 int Cli::Listing(const uint8_t* bytes, size_t count, std::string_view hexText, int method,
                  bool codeOnly, uint32_t initial) {
     if (method == MethodDistorm) {
@@ -305,6 +348,7 @@ int Cli::Disasm(const Invocation& inv) {
     if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
         !ReadHexOption(inv, "initial-offset", initial, status))
         return status;
+    WarnIfInitialOffsetUnused(inv, method);
     std::string input;
     if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
         return status;
@@ -326,6 +370,7 @@ int Cli::Open(const Invocation& inv) {
         !ReadHexOption(inv, "initial-offset", initial, status) ||
         !ReadHexOption(inv, "start", start, status))
         return status;
+    WarnIfInitialOffsetUnused(inv, method);
     std::string input;
     if (!ReadInput(inv.files[0], input, status))
         return status;
@@ -353,7 +398,7 @@ int Cli::Hex(const Invocation& inv) {
     if (!ReadIntOption(inv, "style", 1, 3, style, status) ||
         !ReadIntOption(inv, "bytes-per-line", 1, 1 << 20, perLine, status))
         return status;
-    const std::string& path = inv.files[0];
+    const std::string path = inv.files.empty() ? "-" : inv.files[0];
     std::FILE* file = path == "-" ? in_ : std::fopen(path.c_str(), "rb");
     if (!file)
         return Fail(ExitFailed, "cannot read " + path + ": " + std::strerror(errno));
@@ -385,24 +430,18 @@ int Cli::Unhex(const Invocation& inv) {
         return status;
     const std::string_view text = input;
     const HexNotation notation = DetectHexNotation(text);
-    const std::string* output = inv.Find("output");
-    if (output) {
-        // Read the whole text first: a bad digit must leave the target untouched.
-        std::string bytes(text.size() / 2 + 1, '\0');
-        size_t pos = 0;
-        const size_t count = ReadHexItems(text, notation, pos,
-                                          reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    // The whole text is read before any byte is written, to a file or to standard output alike:
+    // a bad digit anywhere (HexDigitError) writes nothing, as Save As does.
+    std::string bytes(text.size() / 2 + 1, '\0');
+    size_t pos = 0;
+    const size_t count =
+        ReadHexItems(text, notation, pos, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    if (const std::string* output = inv.Find("output")) {
         if (const int error = WriteFileReplacing(*output, bytes.data(), count))
             return Fail(ExitFailed, "cannot write " + *output + ": " + std::strerror(error));
         return ExitOk;
     }
-    // To standard output piece by piece; a bad digit ends the output where it stands.
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[1 << 20]);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t count = ReadHexItems(text, notation, pos, bytes.get(), 1 << 20);
-        std::fwrite(bytes.get(), 1, count, out_);
-    }
+    std::fwrite(bytes.data(), 1, count, out_);
     return Finish();
 }
 
@@ -512,6 +551,11 @@ int Cli::Run(const std::vector<std::string>& args) {
         std::fputs(UsageText, out_);
         return Finish();
     }
+    for (const CommandSpec& c : Commands)
+        if (args[0] == c.name && AsksForHelp(args)) {
+            std::fputs(CommandUsage(c.name).c_str(), out_);
+            return Finish();
+        }
     Invocation inv;
     if (auto error = ParseArgs(args, inv)) {
         std::fprintf(err_, "vexmora-cli: %s\n%s", error->c_str(), UsageText);
