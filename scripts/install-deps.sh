@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    qt6-base-dev
+    qt6-base-dev fonts-dejavu-core
     libdistorm3-dev libzydis-dev libcapstone-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev

@@ -206,6 +206,30 @@ INSTANTIATE_TEST_SUITE_P(
                       "Line 2, column 4: Unrecognized command", "Total 0bytes are assembled"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pasted listing can reject tens of thousands of lines: each gets its row, but the events
+// waiting meanwhile are handled once per run of rows, and once more after the total.
+TEST_F(WindowAssemblyTest, ManyRejectedLinesEachGetARowAndPumpInRuns) {
+    constexpr int Rejected = 3 * WindowModel::RowsPerPump + 5;
+    std::string source;
+    for (int i = 0; i < Rejected; ++i)
+        source += "foo\r\n";
+    host.Type(IdcDisassemble, source + "nop");
+    model.OnAssemble();
+    const Events events = host.Events();
+    ASSERT_EQ(events.size(), static_cast<size_t>(Rejected + 1));
+    EXPECT_EQ(events.front(), "Line 1, column 4: Unrecognized command");
+    EXPECT_EQ(events[Rejected - 1],
+              "Line " + std::to_string(Rejected) + ", column 4: Unrecognized command");
+    EXPECT_EQ(events.back(), "Total 1bytes are assembled");
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "pump"), 4);
+    // The total's row is handled at once, as every single event is.
+    const auto lastRow =
+        std::find_if(host.calls.rbegin(), host.calls.rend(),
+                     [](const std::string& call) { return call.starts_with("row "); });
+    ASSERT_NE(lastRow, host.calls.rbegin());
+    EXPECT_EQ(*std::prev(lastRow), "pump");
+}
+
 TEST_F(WindowAssemblyTest, AssembleWithBytesPerLineZeroStopsAfterTheMessage) {
     host.Type(IdcOpcode, "cc");
     host.Type(IdcDisassemble, "nop");

@@ -10,6 +10,9 @@
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include <unistd.h>
 
 #include "dialog_template.h"
+#include "dialog_units.h"
 #include "event_log.h"
 #include "fake_host.h"
 #include "line_breaks.h"
@@ -294,6 +298,107 @@ TEST_F(WindowBindingTest, EnterLeavesTheWindowOpenAndEscapeClosesIt) {
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
+TEST_F(WindowBindingTest, TemplateIsTheLayoutAndTheBoxesAndTheLogGrowWithTheWindow) {
+    const DialogUnits units(dlg.font());
+    const QSize templateSize(units.X(MainDialogTemplate.cx), units.Y(MainDialogTemplate.cy));
+    // The start fits the screen: the offscreen one is 800 by 600.
+    EXPECT_LE(dlg.height(), dlg.screen()->availableGeometry().height());
+    EXPECT_LT(dlg.minimumSize().height(), 768 - 2 * 48);
+
+    dlg.resize(templateSize);
+    QList<QWidget*> controls = dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QHash<QWidget*, QRect> atTemplate;
+    for (QWidget* control : controls)
+        atTemplate.insert(control, control->geometry());
+    for (const ControlTemplate& control : MainDialogTemplate.controls) {
+        if (control.kind == ControlKind::Edit && control.id != IdcStatic) {
+            EXPECT_EQ(dlg.Control(control.id)->geometry(),
+                      units.Rect(control.x, control.y, control.cx, control.cy))
+                << control.id;
+        }
+    }
+
+    const QSize gain(120, 163);
+    dlg.resize(templateSize + gain);
+    QWidget* opcode = dlg.Control(IdcOpcode);
+    QWidget* listing = dlg.Control(IdcDisassemble);
+    QWidget* log = dlg.Control(IdcEventLog);
+    const int opcodeGain = opcode->height() - atTemplate[opcode].height();
+    const int listingGain = listing->height() - atTemplate[listing].height();
+    const int logGain = log->height() - atTemplate[log].height();
+    EXPECT_EQ(opcodeGain + listingGain + logGain, gain.height());
+    EXPECT_NEAR(opcodeGain, gain.height() * 101 / 326, 1);
+    EXPECT_NEAR(logGain, gain.height() * 70 / 326, 1);
+    for (QWidget* control : controls) {
+        const QRect before = atTemplate[control];
+        const QRect now = control->geometry();
+        const bool grows = control == opcode || control == listing || control == log;
+        EXPECT_EQ(now.width(), before.width() + (grows ? gain.width() : 0));
+        if (!grows) {
+            EXPECT_EQ(now.height(), before.height());
+        }
+        EXPECT_EQ(now.left(), before.left());
+        // Below a box, a control moves down by what the boxes above it grew.
+        const int moved = before.top() > atTemplate[listing].bottom()  ? opcodeGain + listingGain
+                          : before.top() > atTemplate[opcode].bottom() ? opcodeGain
+                                                                       : 0;
+        EXPECT_EQ(now.top(), before.top() + moved);
+    }
+    EXPECT_EQ(dlg.height() - log->geometry().bottom(),
+              templateSize.height() - atTemplate[log].bottom());
+}
+
+TEST_F(WindowBindingTest, SizeAndPlaceAreRememberedBetweenRuns) {
+    char pattern[] = "/tmp/vexmora-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const QString file = QString::fromLocal8Bit(pattern) + "/vexmora.conf";
+    const QRect placed(30, 20, dlg.minimumSize().width() + 10, dlg.minimumSize().height() + 20);
+    dlg.setGeometry(placed);
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        dlg.SavePlacement(settings);
+    }
+    TestDlg again;
+    QSettings settings(file, QSettings::IniFormat);
+    again.RestorePlacement(settings);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.geometry(), placed);
+    std::remove(file.toLocal8Bit().constData());
+    rmdir(pattern);
+}
+
+TEST_F(WindowBindingTest, PushButtonsLeaveTheStylesMarginAroundTheirCaptions) {
+    for (int id : {IdcOpen, IdcSaveAs, IdcAssemble, IdcDisassembleButton, IdcReload, IdcAbout,
+                   IdcStripGenius}) {
+        QAbstractButton* button = Button(id);
+        const int caption =
+            button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+        EXPECT_GE(button->width() - caption,
+                  button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button))
+            << button->text().toStdString();
+    }
+}
+
+TEST_F(WindowBindingTest, NewestEventRowIsInFullViewAfterEveryAppend) {
+    EventLog* log = dlg.EventList();
+    auto newestInView = [log] {
+        const QRect row = log->visualRect(log->model()->index(log->rowCount() - 1, 0));
+        return log->viewport()->rect().contains(row);
+    };
+    // Past the log's height one by one, as the commands' events come, and in runs of rows that
+    // arrive without a pump in between.
+    Box(IdcOpcode)->setPlainText("90");
+    for (int i = 0; i < 12; ++i) {
+        dlg.Model().OnDisassemble();
+        ASSERT_TRUE(newestInView()) << "after command " << i;
+    }
+    for (int i = 0; i < 40; ++i) {
+        dlg.Model().AddEventInRun("rejected " + std::to_string(i));
+        ASSERT_TRUE(newestInView()) << "after row " << i;
+    }
+}
+
 TEST_F(WindowBindingTest, EventTipShowsOnlyTextsCutOffByTheirColumn) {
     EventLog* log = dlg.EventList();
     log->Append(" 12:00:00", "Disassembling is started");
@@ -344,7 +449,56 @@ TEST_F(WindowBindingTest, AboutBoxShowsVersionAndCreditsAndClosesWithEnter) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(texts.contains("About Vexmora"));
     EXPECT_TRUE(texts.contains("Vexmora Version 0.1, 2008-12-12"));
-    EXPECT_TRUE(texts.join('\n').contains("o Libraries (Special Thanks)\n  - "));
+    const QString credits = texts.join('\n');
+    EXPECT_TRUE(credits.contains("o Libraries (Special Thanks)\n  - diStorm3"));
+    // The toolkit disassembles nothing: it stands apart from the libraries.
+    const qsizetype toolkit = credits.indexOf("o Toolkit\n  - Qt");
+    EXPECT_GT(toolkit, credits.indexOf("  - Zydis"));
+    EXPECT_GT(toolkit, credits.indexOf("  - Capstone"));
+    EXPECT_EQ(credits.count("  - "), 4);
+}
+
+// The file dialogs as a user types into them: the name a user types, the filter selected.
+TEST(WindowPathDialog, OpenTakesTheTypedNameAndSaveAddsExeOnlyForExeFiles) {
+    char pattern[] = "/tmp/vexmora-dialog-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const QString dir = QString::fromLocal8Bit(pattern);
+    const std::string program = std::string(pattern) + "/crackme";
+    std::ofstream(program) << "MZ";
+    const struct {
+        const char* name;
+        QFileDialog::AcceptMode mode;
+        const char* filter;
+        const char* typed;
+        const char* chosen;
+    } cases[] = {
+        {"OpenWithoutExtension", QFileDialog::AcceptOpen, "EXE Files (*.exe)", "crackme",
+         "crackme"},
+        {"SaveExeFiles", QFileDialog::AcceptSave, "EXE Files (*.exe)", "out", "out.exe"},
+        {"SaveExeFilesWithExtension", QFileDialog::AcceptSave, "EXE Files (*.exe)", "out.bin",
+         "out.bin"},
+        {"SaveBinFile", QFileDialog::AcceptSave, "BIN File (*.bin)", "out", "out"},
+        {"SaveAllFiles", QFileDialog::AcceptSave, "All Files (*)", "out", "out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathDialog dialog(nullptr, c.mode);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setDirectory(dir);
+        dialog.selectNameFilter(c.filter);
+        dialog.selectFile(c.typed);
+        // A refused name would open a message box: close it, so the test fails instead of
+        // waiting.
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.selectedFiles().value(0), dir + "/" + c.chosen);
+    }
+    std::remove(program.c_str());
+    rmdir(pattern);
 }
 
 // The window as the user's keys find it: active, keys going to the control with the focus.

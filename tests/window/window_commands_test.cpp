@@ -237,17 +237,34 @@ TEST_F(WindowCommandsTest, EmptyFileIsOutOfBoundAtZero) {
     EXPECT_EQ(host.title, "Vexmora- No file opened");
 }
 
-TEST_F(WindowCommandsTest, UnreadableFilesLeaveNoTraceInTheWindow) {
+TEST_F(WindowCommandsTest, UnreadableFilesAreReportedAndChangeNothingElse) {
     ShowPreviousResult();
     const std::string missing = dir + "/missing.bin";
-    EXPECT_EQ(Load(missing), "Could not open file " + missing + " (error 2)\n");
-    EXPECT_EQ(Load(dir), "Error reading file (error 21)\n");
-    EXPECT_TRUE(host.rows.empty());
+    const std::string missingText = "Could not open file " + missing + " (error 2)\n";
+    const std::string folderText = "Could not open file " + dir + " (error 21)\n";
+    EXPECT_EQ(Load(missing), missingText);
+    EXPECT_EQ(Load(dir), folderText);
+    EXPECT_EQ(host.Events(), (Events{missingText, folderText}));
     EXPECT_EQ(host.texts[IdcOpcode], "cc");
     EXPECT_EQ(host.texts[IdcDisassemble], "previous listing");
     EXPECT_EQ(host.title, "Vexmora- No file opened");
     EXPECT_EQ(model.m_strFilePath, "");
     EXPECT_EQ(host.Count("set 1000") + host.Count("set 1001"), 0);
+}
+
+TEST_F(WindowCommandsTest, ReloadOfAFileGoneSinceItsLoadSaysSoInTheLog) {
+    const std::string path = MakeFile("code.bin", Bytes(2));
+    Load(path);
+    ASSERT_EQ(model.m_strFilePath, path);
+    std::remove(path.c_str());
+    host.rows.clear();
+    testing::internal::CaptureStdout();
+    model.OnReload();
+    const std::string text = "Could not open file " + path + " (error 2)\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), text);
+    EXPECT_EQ(host.Events(), (Events{text}));
+    EXPECT_EQ(model.m_strFilePath, path);
+    EXPECT_EQ(host.title, "Vexmora- " + path);
 }
 
 TEST_F(WindowCommandsTest, BadStartFromChangesNothingButTheLog) {

@@ -57,8 +57,9 @@ public:
     // A modal message box with an OK button.
     virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
     // The modal file dialogs. Both offer "EXE Files (*.exe)", "BIN File (*.bin)" and
-    // "All Files (*)", the first selected, default suffix "exe". The open dialog accepts only an
-    // existing file; the save dialog asks before replacing one. Empty when cancelled.
+    // "All Files (*)", the first selected. The open dialog accepts only an existing file, by the
+    // name as given; the save dialog adds ".exe" to a name without an extension while "EXE Files"
+    // is selected, and asks before replacing a file. Empty when cancelled.
     virtual std::optional<std::string> AskOpenPath() = 0;
     virtual std::optional<std::string> AskSavePath() = 0;
 

@@ -41,19 +41,21 @@ struct FileBytes {
     uint32_t count = 0;
 };
 
-// Reads the whole file. On failure writes one of the three read-failure messages to the
-// standard output and returns false.
-bool ReadFileBytes(const std::string& path, FileBytes& file) {
+// Reads the whole file. On failure returns one of the three read-failure messages; empty on
+// success.
+std::string ReadFileBytes(const std::string& path, FileBytes& file) {
     // Non-blocking so that a named pipe cannot hang the window at open; it has size 0 and is
     // then not read at all.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        std::printf("Could not open file %s (error %d)\n", path.c_str(), errno);
-        std::fflush(stdout);
-        return false;
-    }
+    if (fd < 0)
+        return Format("Could not open file %s (error %d)\n", path.c_str(), errno);
     struct stat st {};
     int error = fstat(fd, &st) == 0 ? 0 : errno;
+    // A folder opens for reading here but is no file to load: it cannot be opened as one.
+    if (error == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        return Format("Could not open file %s (error %d)\n", path.c_str(), EISDIR);
+    }
     // The service counts bytes in an int: a larger file cannot be shown whole.
     if (error == 0 && st.st_size > INT_MAX)
         error = EFBIG;
@@ -77,17 +79,11 @@ bool ReadFileBytes(const std::string& path, FileBytes& file) {
         file.count = static_cast<uint32_t>(count);
     }
     close(fd);
-    if (error != 0) {
-        std::printf("Error reading file (error %d)\n", error);
-        std::fflush(stdout);
-        return false;
-    }
-    if (file.count != size) {
-        std::printf("Internal read-error in system\n");
-        std::fflush(stdout);
-        return false;
-    }
-    return true;
+    if (error != 0)
+        return Format("Error reading file (error %d)\n", error);
+    if (file.count != size)
+        return "Internal read-error in system\n";
+    return {};
 }
 
 } // namespace
@@ -136,6 +132,15 @@ bool WindowModel::DoDataExchange(DataExchange& dx) {
 
 void WindowModel::AddEvent(std::string_view text) {
     m_host.AppendEventRow(EventTimeText(std::time(nullptr)), text);
+    m_rowsSincePump = 0;
+    m_host.PumpMessages();
+}
+
+void WindowModel::AddEventInRun(std::string_view text) {
+    m_host.AppendEventRow(EventTimeText(std::time(nullptr)), text);
+    if (++m_rowsSincePump < RowsPerPump)
+        return;
+    m_rowsSincePump = 0;
     m_host.PumpMessages();
 }
 
@@ -187,8 +192,14 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
         return;
 
     FileBytes file;
-    if (!ReadFileBytes(path, file))
+    const std::string failure = ReadFileBytes(path, file);
+    if (!failure.empty()) {
+        // The standard output of a desktop program is seen by nobody: the log shows it too.
+        std::fputs(failure.c_str(), stdout);
+        std::fflush(stdout);
+        AddEvent(failure);
         return;
+    }
 
     AddEvent("Disassembling is started");
     const uint32_t offset = m_factory.HexToLong(m_strStartFrom);
@@ -241,7 +252,7 @@ void WindowModel::OnAssemble() {
     code = {};
 
     for (const std::string& rejection : rejections)
-        AddEvent(rejection);
+        AddEventInRun(rejection);
     AddEvent(Format("Total %dbytes are assembled", total));
     UpdateData(false);
 }

@@ -37,6 +37,11 @@ public:
     // Appends a row with the time of day, then lets the host handle waiting events, so the row
     // shows before the caller goes on. Other commands may run inside this call.
     void AddEvent(std::string_view text);
+    // Appends a row of a run of rows that one command logs at once; the host handles waiting
+    // events only after every RowsPerPump rows, and at the next AddEvent. A handler run per row
+    // would cost far more than the row.
+    void AddEventInRun(std::string_view text);
+    static constexpr int RowsPerPump = 256;
 
     void OnDisassemble();
     void OnOpen();
@@ -68,6 +73,7 @@ private:
     int Disassemble(uint32_t initialAddress);
 
     WindowHost& m_host;
+    int m_rowsSincePump = 0;
     // Versions of the two box texts that the boxes last showed; none at first.
     uint64_t m_opcodeShown = UINT64_MAX;
     uint64_t m_disassembleShown = UINT64_MAX;

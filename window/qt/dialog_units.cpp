@@ -24,8 +24,13 @@ QFont FixedFaceFont(const char* face, int pointSize) {
     QFont font(QLatin1String(face), pointSize);
     font.setStyleHint(QFont::TypeWriter);
     if (!FaceIsAvailable(font, face)) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(pointSize);
+        // The same face on every machine, whatever else is installed: the window's size and
+        // the layout of its texts follow from it.
+        font.setFamily(QLatin1String(FallbackFixedFace));
+        if (!FaceIsAvailable(font, FallbackFixedFace)) {
+            font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            font.setPointSize(pointSize);
+        }
     }
     font.setWeight(QFont::Normal);
     return font;

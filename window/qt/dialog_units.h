@@ -5,7 +5,11 @@
 #include <QFont>
 #include <QRect>
 
-// The face asked for at that size, or the system's fixed-width font when the face is missing.
+// The fixed-width face that stands in for a missing one: fonts-dejavu-core, which the install
+// script installs, has it.
+inline constexpr const char* FallbackFixedFace = "DejaVu Sans Mono";
+
+// The face asked for at that size, else the fallback face, else the system's fixed-width font.
 QFont FixedFaceFont(const char* face, int pointSize);
 // The same choice of face at a size in pixels.
 QFont FixedFacePixelFont(const char* face, int pixelSize);

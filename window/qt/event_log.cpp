@@ -117,5 +117,8 @@ void EventLog::Append(const QString& time, const QString& text) {
     eventItem->setFlags(flags);
     setItem(row, 0, timeItem);
     setItem(row, 1, eventItem);
+    // The scroll range follows new rows only when the view next lays itself out; scrolling
+    // before that stops one row short.
+    updateGeometries();
     scrollToItem(timeItem, QAbstractItemView::EnsureVisible);
 }

@@ -1,9 +1,12 @@
 #include "vexmora_app.h"
 
+#include <QSettings>
+
 #include "template_builder.h"
 #include "vexmora_dlg.h"
 
 CVexmoraApp::CVexmoraApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setOrganizationName(QStringLiteral("Vexmora"));
     setApplicationName(QStringLiteral("Vexmora"));
     setApplicationVersion(QStringLiteral(VEXMORA_VERSION));
     setDesktopFileName(QStringLiteral("vexmora"));
@@ -12,6 +15,9 @@ CVexmoraApp::CVexmoraApp(int& argc, char** argv) : QApplication(argc, argv) {
 
 bool CVexmoraApp::InitInstance() {
     CVexmoraDlg dialog;
+    QSettings settings;
+    dialog.RestorePlacement(settings);
     dialog.exec();
+    dialog.SavePlacement(settings);
     return false;
 }

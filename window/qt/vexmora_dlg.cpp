@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 #include <QTextDocument>
 
 #include "about_dlg.h"
@@ -18,6 +20,9 @@ namespace {
 constexpr const char* EditFontFace = "Lucida Console";
 constexpr int EditFontPixels = 12;
 constexpr const char* CommandErrorCaption = "Vexmora";
+// What grows with the window; every other control keeps its place and size.
+constexpr int GrowingControls[] = {IdcOpcode, IdcDisassemble, IdcEventLog};
+constexpr const char* PlacementKey = "window/geometry";
 
 const QStringList& FileFilters() {
     static const QStringList filters = {QStringLiteral("EXE Files (*.exe)"),
@@ -31,13 +36,7 @@ QString FromLocal(std::string_view text) {
 }
 
 std::optional<std::string> AskPath(QWidget* parent, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
-    dialog.setNameFilters(FileFilters());
-    dialog.selectNameFilter(FileFilters().front());
-    dialog.setDefaultSuffix(QStringLiteral("exe"));
+    PathDialog dialog(parent, mode);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
@@ -56,14 +55,38 @@ bool IsEditBox(const QObject* object) {
 
 } // namespace
 
+PathDialog::PathDialog(QWidget* parent, AcceptMode mode) : QFileDialog(parent) {
+    setAcceptMode(mode);
+    setFileMode(mode == AcceptOpen ? ExistingFile : AnyFile);
+    setNameFilters(FileFilters());
+    selectNameFilter(FileFilters().front());
+    if (mode == AcceptSave) {
+        // The suffix follows the filter as the user picks one, and as it stands when the name
+        // is taken.
+        SuffixFor(FileFilters().front());
+        connect(this, &QFileDialog::filterSelected, this, &PathDialog::SuffixFor);
+    }
+}
+
+void PathDialog::accept() {
+    if (acceptMode() == AcceptSave)
+        SuffixFor(selectedNameFilter());
+    QFileDialog::accept();
+}
+
+void PathDialog::SuffixFor(const QString& filter) {
+    setDefaultSuffix(filter == FileFilters().front() ? QStringLiteral("exe") : QString());
+}
+
 CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
-    // A window of its own with caption, system menu and minimize box; fixed size.
+    // A window of its own with caption, system menu, minimize and maximize boxes; resizable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     const TemplateResources resources{FixedFacePixelFont(EditFontFace, EditFontPixels),
                                       ApplicationIcon(), EventRowIcon()};
-    m_controls = BuildFromTemplate(*this, MainDialogTemplate, resources);
+    m_controls = BuildFromTemplate(*this, MainDialogTemplate, resources, GrowingControls);
+    FitToScreen();
     setWindowIcon(resources.windowIcon);
     m_listEvent = static_cast<EventLog*>(Control(IdcEventLog));
     const int boxIds[2] = {IdcOpcode, IdcDisassemble};
@@ -83,6 +106,27 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
 }
 
 CVexmoraDlg::~CVexmoraDlg() = default;
+
+void CVexmoraDlg::FitToScreen() {
+    const QScreen* where = screen();
+    if (!where)
+        return;
+    // Room for the frame and the title bar that the window manager adds around the window.
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
+    const QSize room = where->availableGeometry().size() -
+                       QSize(frame, style()->pixelMetric(QStyle::PM_TitleBarHeight) + frame);
+    resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
+}
+
+void CVexmoraDlg::RestorePlacement(const QSettings& settings) {
+    const QByteArray placement = settings.value(QLatin1String(PlacementKey)).toByteArray();
+    if (!placement.isEmpty())
+        restoreGeometry(placement);
+}
+
+void CVexmoraDlg::SavePlacement(QSettings& settings) const {
+    settings.setValue(QLatin1String(PlacementKey), saveGeometry());
+}
 
 void CVexmoraDlg::ConnectControls() {
     const struct {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QHash>
+#include <QSettings>
 
 #include "keyboard_table.h"
 #include "text_box.h"
@@ -12,6 +14,19 @@
 #include "window_model.h"
 
 class EventLog;
+
+// The file dialogs of Open and Save As. Open takes the name as typed: most programs on Linux
+// have no extension. Save As adds ".exe" to a name without an extension only while the
+// "EXE Files" filter is selected.
+class PathDialog : public QFileDialog {
+public:
+    PathDialog(QWidget* parent, AcceptMode mode);
+
+    void accept() override;
+
+private:
+    void SuffixFor(const QString& filter);
+};
 
 class CVexmoraDlg : public QDialog, public WindowHost {
 public:
@@ -40,6 +55,11 @@ public:
 
     void OnAboutButton();
 
+    // The window's size and place between runs. The window opens at the template's size, made
+    // smaller where the screen is smaller; a placement saved before replaces that.
+    void RestorePlacement(const QSettings& settings);
+    void SavePlacement(QSettings& settings) const;
+
 protected:
     // Sees every key press of the window's controls before they and the dialog handle it, and
     // acts on the keys of the keyboard table there.
@@ -55,6 +75,7 @@ private:
     };
 
     void ConnectControls();
+    void FitToScreen();
     // Runs a command; an exception that escapes it is shown in a message box, as an unhandled
     // exception of a command is reported, and the window stays usable.
     void RunCommand(void (WindowModel::*command)());
