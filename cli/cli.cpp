@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -8,11 +9,16 @@
 #include <span>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "disasm_factory.h"
 #include "distorm_listing.h"
+#include "encoding_choice.h"
 #include "file_io.h"
 #include "line_assembler.h"
 #include "line_assembly.h"
+#include "paste_formats.h"
+#include "program.h"
 #include "source_lines.h"
 
 namespace {
@@ -25,7 +31,7 @@ constexpr const char* UsageText =
     "      hex text to a listing\n"
     "  open FILE [-s|--start HEX] [-m 1|2|3] [-c] [-a HEX]\n"
     "      a binary file, from a start offset, to a listing\n"
-    "  hex [--style 1|2|3] [-n|--bytes-per-line N] [-u|--upper] [FILE]\n"
+    "  hex [--style 1|2|3|--format F] [-n|--bytes-per-line N] [-u|--upper] [-o OUT] [FILE]\n"
     "      a binary file to hex text\n"
     "  unhex [-o|--output OUT] [FILE]\n"
     "      hex text to raw bytes; a bad digit anywhere writes no byte at all\n"
@@ -36,6 +42,13 @@ constexpr const char* UsageText =
     "      (with --mask, the mask of determined bits after \" | \"); --address sets the\n"
     "      address of every line (default 400000), --short allows the short forms,\n"
     "      --variant N takes the N-th fitting form instead of the first\n"
+    "  asm --program [--org HEX] [--listing] [FILE]\n"
+    "      a program: labels (name:), $ for the line's address, db/dw/dd data,\n"
+    "      consecutive addresses from --org (default 0), jumps short where they reach;\n"
+    "      --listing writes ADDRESS  BYTES  SOURCE for every line\n"
+    "  asm ... [--shortest] [--avoid HEXLIST] [--format F] [-o OUT]\n"
+    "      --shortest takes the shortest encoding of each line, --avoid (e.g. 00,0a,0d)\n"
+    "      the shortest without those bytes, or reports the line\n"
     "  strip [-k|--count N] [FILE]\n"
     "      cut N characters (default 32) from the front of every listing line\n"
     "\n"
@@ -45,6 +58,9 @@ constexpr const char* UsageText =
     "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1); only\n"
     "method 1 uses the initial offset.\n"
     "Styles: 1 \"\\x80\\xff\", 2 80ff, 3 \"80 ff \" (default 1); 16 bytes per line.\n"
+    "Formats: escaped, packed, spaced (the styles 1 to 3), c, python, nasm, raw (the bytes\n"
+    "themselves; to a terminal only with -o) and pattern (\"8B ?? 04\").\n"
+    "HEX values may carry 0x.\n"
     "Texts use \"\\n\" line breaks; --crlf writes \"\\r\\n\" instead.\n"
     "Exit status: 0 success, 1 a conversion or file operation failed or a source line was\n"
     "rejected, 2 usage error.\n";
@@ -77,14 +93,21 @@ const OptionSpec OptAddress{0, "address", true};
 const OptionSpec OptShort{0, "short", false};
 const OptionSpec OptVariant{0, "variant", true};
 const OptionSpec OptCount{'k', "count", true};
+const OptionSpec OptFormat{0, "format", true};
+const OptionSpec OptProgram{0, "program", false};
+const OptionSpec OptOrg{0, "org", true};
+const OptionSpec OptShortest{0, "shortest", false};
+const OptionSpec OptAvoid{0, "avoid", true};
+const OptionSpec OptListing{0, "listing", false};
 
 const CommandSpec Commands[] = {
     {"disasm", {OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 0, 1},
     {"open", {OptStart, OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 1, 1},
-    {"hex", {OptStyle, OptPerLine, OptUpper, OptCrlf}, 0, 1},
+    {"hex", {OptStyle, OptFormat, OptPerLine, OptUpper, OptOutput, OptCrlf}, 0, 1},
     {"unhex", {OptOutput}, 0, 1},
     {"asm",
-     {OptStyle, OptPerLine, OptUpper, OptEach, OptMask, OptAddress, OptShort, OptVariant, OptCrlf},
+     {OptStyle, OptFormat, OptPerLine, OptUpper, OptEach, OptMask, OptAddress, OptShort, OptVariant,
+      OptProgram, OptOrg, OptShortest, OptAvoid, OptListing, OptOutput, OptCrlf},
      0,
      1},
     {"strip", {OptCount, OptCrlf}, 0, 1},
@@ -119,6 +142,14 @@ bool AsksForHelp(const std::vector<std::string>& args) {
     return false;
 }
 
+// What --style or --format asked for: a style of hex text, or a format to paste.
+struct OutputFormat {
+    int style = HexStyleEscaped;
+    std::optional<PasteFormat> paste;
+    int perLine = 16;
+    bool upper = false;
+};
+
 struct Invocation {
     const CommandSpec* command = nullptr;
     std::vector<std::pair<std::string, std::string>> values; // long name, value
@@ -152,6 +183,11 @@ private:
     void Write(std::string_view text);
     int Finish();
     void WarnIfInitialOffsetUnused(const Invocation& inv, int method);
+    bool ReadFormat(const Invocation& inv, OutputFormat& format, int& status);
+    bool ReadChoice(const Invocation& inv, EncodingChoice& choice, int& status);
+    int Output(const Invocation& inv, const OutputFormat& format, const uint8_t* bytes,
+               const uint8_t* mask, size_t count);
+    int AsmProgram(const Invocation& inv, const OutputFormat& format, const EncodingChoice& choice);
 
     int Disasm(const Invocation& inv);
     int Open(const Invocation& inv);
@@ -247,7 +283,11 @@ bool Cli::ReadHexOption(const Invocation& inv, const char* name, uint32_t& value
     const std::string* text = inv.Find(name);
     if (!text)
         return true;
-    std::string digits = *text;
+    // An optional 0x, as scripts and other tools write addresses.
+    std::string_view rest = TrimSource(*text);
+    if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
+        rest.remove_prefix(2);
+    std::string digits(rest);
     try {
         value = factory_.HexToLong(digits);
         return true;
@@ -341,6 +381,135 @@ int Cli::Listing(const uint8_t* bytes, size_t count, std::string_view hexText, i
     return Finish();
 }
 
+bool Cli::ReadFormat(const Invocation& inv, OutputFormat& format, int& status) {
+    if (!ReadIntOption(inv, "style", 1, 3, format.style, status) ||
+        !ReadIntOption(inv, "bytes-per-line", 1, 1 << 20, format.perLine, status))
+        return false;
+    format.upper = inv.Has("upper");
+    const std::string* name = inv.Find("format");
+    if (!name)
+        return true;
+    if (inv.Has("style")) {
+        status = Fail(ExitUsage, "--style and --format exclude each other");
+        return false;
+    }
+    static constexpr const char* Styles[] = {"escaped", "packed", "spaced"};
+    for (int style = 1; style <= 3; ++style)
+        if (*name == Styles[style - 1]) {
+            format.style = style;
+            return true;
+        }
+    format.paste = PasteFormatByName(*name);
+    if (!format.paste) {
+        status = Fail(ExitUsage, "--format takes escaped, packed, spaced, c, python, nasm, raw or "
+                                 "pattern, not '" +
+                                     *name + "'");
+        return false;
+    }
+    if (*format.paste == PasteFormat::Raw && !inv.Has("output") && ::isatty(::fileno(out_))) {
+        status = Fail(ExitUsage, "raw bytes go to a terminal only with -o");
+        return false;
+    }
+    return true;
+}
+
+bool Cli::ReadChoice(const Invocation& inv, EncodingChoice& choice, int& status) {
+    choice.shortest = inv.Has("shortest");
+    if (const std::string* list = inv.Find("avoid")) {
+        std::string bad;
+        if (!ParseByteList(*list, choice.avoid, &bad)) {
+            status = Fail(ExitUsage,
+                          "--avoid takes hexadecimal bytes such as 00,0a,0d, not '" + bad + "'");
+            return false;
+        }
+    }
+    if (choice.Active() && (inv.Has("variant") || inv.Has("short"))) {
+        status = Fail(ExitUsage, "--shortest and --avoid choose the form: no --variant or --short");
+        return false;
+    }
+    return true;
+}
+
+// Writes the bytes in the asked format to standard output, or with -o to a file.
+int Cli::Output(const Invocation& inv, const OutputFormat& format, const uint8_t* bytes,
+                const uint8_t* mask, size_t count) {
+    std::string text;
+    if (format.paste)
+        AppendPasteText(bytes, mask, count, static_cast<size_t>(format.perLine), *format.paste,
+                        format.upper, crlf_ ? "\r\n" : "\n", text);
+    else
+        AppendHexText(bytes, count, static_cast<size_t>(format.perLine), format.style, format.upper,
+                      crlf_ ? "\r\n" : "\n", text);
+    if (const std::string* path = inv.Find("output")) {
+        if (const int error = WriteFileReplacing(*path, text.data(), text.size()))
+            return Fail(ExitFailed, "cannot write " + *path + ": " + std::strerror(error));
+        return ExitOk;
+    }
+    std::fwrite(text.data(), 1, text.size(), out_);
+    return Finish();
+}
+
+int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format,
+                    const EncodingChoice& choice) {
+    int status = ExitOk;
+    ProgramOptions options;
+    options.choice = choice;
+    if (!ReadHexOption(inv, "org", options.origin, status))
+        return status;
+    if (inv.Has("each") || inv.Has("address") || inv.Has("variant") || inv.Has("short"))
+        return Fail(ExitUsage, "--program takes --org, --shortest and --avoid; not --each, "
+                               "--address, --variant or --short");
+    const std::string path = inv.files.empty() ? "-" : inv.files[0];
+    std::string input;
+    if (!ReadInput(path, input, status))
+        return status;
+    const std::string name = path == "-" ? "<stdin>" : path;
+    ProgramResult result;
+    if (!AssembleProgram(input, options, result)) {
+        for (const ProgramError& e : result.errors)
+            std::fprintf(err_, "%s:%d:%d: error: %s\n", name.c_str(), e.line, e.column,
+                         e.message.c_str());
+        std::fflush(err_);
+        return ExitFailed;
+    }
+    if (!inv.Has("listing"))
+        return Output(inv, format, result.bytes.data(), result.mask.data(), result.bytes.size());
+
+    // ADDRESS  BYTES  SOURCE, ten bytes to a line; longer code goes on below its line.
+    constexpr uint32_t PerRow = 10;
+    std::string text;
+    char head[16];
+    const char* lineBreak = crlf_ ? "\r\n" : "\n";
+    for (const ProgramLine& line : result.lines) {
+        for (uint32_t done = 0; done == 0 || done < line.codeLength; done += PerRow) {
+            std::snprintf(head, sizeof head, "%08X  ", line.address + done);
+            text += head;
+            const uint32_t n = std::min(PerRow, line.codeLength - done);
+            std::string bytes;
+            AppendPasteText(result.bytes.data() + line.codeOffset + done,
+                            result.mask.data() + line.codeOffset + done, n, PerRow,
+                            PasteFormat::Pattern, true, "", bytes);
+            bytes.erase(std::remove(bytes.begin(), bytes.end(), ' '), bytes.end());
+            if (done + n < line.codeLength)
+                bytes += '-';
+            text += bytes;
+            if (done == 0) {
+                text.append(2 * PerRow + 3 - bytes.size(), ' ');
+                text.append(input, line.textOffset, line.textLength);
+            }
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            text += lineBreak;
+        }
+        if (text.size() >= (1 << 16)) {
+            std::fwrite(text.data(), 1, text.size(), out_);
+            text.clear();
+        }
+    }
+    std::fwrite(text.data(), 1, text.size(), out_);
+    return Finish();
+}
+
 int Cli::Disasm(const Invocation& inv) {
     int status = ExitOk;
     int method = MethodEngine;
@@ -393,12 +562,20 @@ int Cli::Open(const Invocation& inv) {
 
 int Cli::Hex(const Invocation& inv) {
     int status = ExitOk;
-    int style = HexStyleEscaped;
-    int perLine = 16;
-    if (!ReadIntOption(inv, "style", 1, 3, style, status) ||
-        !ReadIntOption(inv, "bytes-per-line", 1, 1 << 20, perLine, status))
+    OutputFormat format;
+    if (!ReadFormat(inv, format, status))
         return status;
     const std::string path = inv.files.empty() ? "-" : inv.files[0];
+    const int style = format.style;
+    const int perLine = format.perLine;
+    if (format.paste || inv.Has("output")) {
+        // The pasted forms have a head and a tail around the bytes: read them whole.
+        std::string input;
+        if (!ReadInput(path, input, status))
+            return status;
+        return Output(inv, format, reinterpret_cast<const uint8_t*>(input.data()), nullptr,
+                      input.size());
+    }
     std::FILE* file = path == "-" ? in_ : std::fopen(path.c_str(), "rb");
     if (!file)
         return Fail(ExitFailed, "cannot read " + path + ": " + std::strerror(errno));
@@ -458,13 +635,17 @@ void AppendSpacedHex(std::span<const uint8_t> bytes, std::string& out) {
 
 int Cli::Asm(const Invocation& inv) {
     int status = ExitOk;
-    int style = HexStyleEscaped;
-    int perLine = 16;
     int variant = 0;
     uint32_t address = 0x400000;
-    if (!ReadIntOption(inv, "style", 1, 3, style, status) ||
-        !ReadIntOption(inv, "bytes-per-line", 1, 1 << 20, perLine, status) ||
-        !ReadHexOption(inv, "address", address, status) ||
+    OutputFormat format;
+    EncodingChoice choice;
+    if (!ReadFormat(inv, format, status) || !ReadChoice(inv, choice, status))
+        return status;
+    if (inv.Has("program"))
+        return AsmProgram(inv, format, choice);
+    if (inv.Has("org") || inv.Has("listing"))
+        return Fail(ExitUsage, "--org and --listing need --program");
+    if (!ReadHexOption(inv, "address", address, status) ||
         !ReadIntOption(inv, "variant", 0, INT_MAX, variant, status))
         return status;
     const bool each = inv.Has("each");
@@ -482,8 +663,9 @@ int Cli::Asm(const Invocation& inv) {
     // Lines end at "\n", with or without a "\r" before it, as in the files scripts write. The
     // window's splitting (trim the whole text, cut at "\r\n" only) would misnumber lines here.
     const LineAssemblyOptions options{
-        .address = address, .compactFlags = compactFlags, .skipMatches = variant};
+        .address = address, .compactFlags = compactFlags, .skipMatches = variant, .choice = choice};
     std::vector<uint8_t> code;
+    std::vector<uint8_t> codeMask;
     std::string lines; // --each output, written in pieces
     const int rejected = AssembleSourceLines(
         SplitSourceLines(input, LineBreaks::Lf), options, [&](const AssembledLine& line) {
@@ -504,6 +686,7 @@ int Cli::Asm(const Invocation& inv) {
                 }
             } else {
                 code.insert(code.end(), line.bytes.begin(), line.bytes.end());
+                codeMask.insert(codeMask.end(), line.mask.begin(), line.mask.end());
             }
             if (each) {
                 lines.append(lineBreak);
@@ -513,12 +696,16 @@ int Cli::Asm(const Invocation& inv) {
                 }
             }
         });
-    if (each)
+    if (each) {
         std::fwrite(lines.data(), 1, lines.size(), out_);
-    else
-        Write(factory_.FormatHexBytes(code.data(), static_cast<int>(code.size()), perLine, style,
-                                      inv.Has("upper")));
-    status = Finish();
+        status = Finish();
+    } else if (format.paste || inv.Has("output")) {
+        status = Output(inv, format, code.data(), codeMask.data(), code.size());
+    } else {
+        Write(factory_.FormatHexBytes(code.data(), static_cast<int>(code.size()), format.perLine,
+                                      format.style, format.upper));
+        status = Finish();
+    }
     return status == ExitOk && rejected > 0 ? ExitFailed : status;
 }
 

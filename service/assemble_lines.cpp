@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "disasm_factory.h"
+#include "encoding_choice.h"
 #include "line_assembler.h"
 #include "line_assembly.h"
 #include "source_lines.h"
@@ -16,18 +17,21 @@ int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOpt
     std::string work;
     work.reserve(longest);
     AsmModel model;
-    char errorText[AsmErrorTextSize];
+    char errorText[ChoiceErrorTextSize];
     int rejected = 0;
     for (const SourceLine& line : lines) {
         PrepareSourceLine(line.text, work);
         errorText[0] = '\0';
-        const int32_t length = AssembleLine(work.c_str(), options.address, &model,
-                                            options.skipMatches, options.compactFlags, errorText);
+        const int32_t length =
+            options.choice.Active()
+                ? AssembleChosen(work.c_str(), options.address, options.choice, &model, errorText)
+                : AssembleLine(work.c_str(), options.address, &model, options.skipMatches,
+                               options.compactFlags, errorText);
         AssembledLine result{line.lineNumber, {}, {}, 0, {}};
         if (length > 0) {
             result.bytes = {model.codeBytes, static_cast<size_t>(length)};
             result.mask = {model.codeMask, static_cast<size_t>(length)};
-        } else if (length < 0) {
+        } else if (errorText[0] != '\0') {
             const long long column = static_cast<long long>(line.firstColumn) - length;
             result.column = column > INT_MAX ? INT_MAX : static_cast<int>(column);
             result.message = errorText;

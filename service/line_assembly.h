@@ -8,12 +8,14 @@
 #include <span>
 #include <string_view>
 
+#include "encoding_choice.h"
 #include "source_lines.h"
 
 struct LineAssemblyOptions {
     uint32_t address = 0x400000; // where every line is assembled (relative jumps count from it)
     uint32_t compactFlags = 0;   // CompactDisplacement, CompactImmediate
     int32_t skipMatches = 0;     // take the row after this many other fitting rows
+    EncodingChoice choice = {};  // when active, it chooses the row and the field forms instead
 };
 
 // What became of one source line. The views are valid during the callback only.

@@ -125,6 +125,12 @@ TEST(AssembleSourceLines, ReportsEveryLineWithTheOptions) {
          0},
         {"second fitting row", {.skipMatches = 1}, "mov eax,ebx", {"1: 89 D8 | FF FF"}, 0},
         {"no fitting row left", {.skipMatches = 9}, "nop", {"1: error 4: Unrecognized command"}, 1},
+        {"shortest", {.choice = {.shortest = true}}, "push 1", {"1: 6A 01 | FF FF"}, 0},
+        {"no encoding without 00",
+         {.choice = {.avoid = 1}},
+         "push 0",
+         {"1: error 1: Every encoding holds byte 00; best: 6A 00"},
+         1},
     };
     for (const Case& c : cases) {
         std::vector<std::string> reports;
