@@ -15,6 +15,7 @@
 #include "line_assembler.h"
 #include "mnemonic_index.h"
 #include "scanner.h"
+#include "source_lines.h"
 
 namespace {
 
@@ -65,8 +66,10 @@ struct Label {
 enum LineKind : uint8_t { KindEmpty, KindInstruction, KindData };
 
 struct LineState {
-    size_t textOffset;
+    size_t textOffset; // the trimmed line in the text
     uint32_t textLength;
+    int lineNumber;
+    int firstColumn;
     uint32_t bodyStart; // first character behind the label, in the line
     uint32_t address;
     uint32_t length;
@@ -168,7 +171,9 @@ bool IsMnemonic(std::string_view upperName) {
 }
 
 void ProgramAssembler::Error(int index, size_t column0, std::string message) {
-    ProgramError error{index + 1, static_cast<int>(column0) + 1, std::move(message)};
+    const LineState& line = lines_[index];
+    ProgramError error{line.lineNumber, line.firstColumn + static_cast<int>(column0),
+                       std::move(message)};
     if (lines_[index].kind == KindInstruction && !collecting_) {
         lines_[index].failed = true;
         errors_[index] = std::move(error);
@@ -187,19 +192,16 @@ void ProgramAssembler::ClearError(int index) {
 }
 
 void ProgramAssembler::Collect() {
-    for (size_t start = 0; start < text_.size();) {
-        size_t end = text_.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text_.size();
-        size_t length = end - start;
-        if (length > 0 && text_[start + length - 1] == '\r')
-            --length;
+    const std::vector<SourceLine> source = SplitSourceLines(text_, options_.breaks);
+    lines_.reserve(source.size());
+    for (const SourceLine& s : source) {
         LineState line{};
-        line.textOffset = start;
-        line.textLength = static_cast<uint32_t>(length);
+        line.textOffset = static_cast<size_t>(s.text.data() - text_.data());
+        line.textLength = static_cast<uint32_t>(s.text.size());
+        line.lineNumber = s.lineNumber;
+        line.firstColumn = s.firstColumn;
         line.label = -1;
         lines_.push_back(line);
-        start = end + 1;
     }
     collecting_ = true;
     for (size_t i = 0; i < lines_.size(); ++i)
@@ -646,8 +648,11 @@ bool ProgramAssembler::Run() {
             std::memcpy(result_.bytes.data() + offset, line.code, line.length);
             std::memcpy(result_.mask.data() + offset, line.mask, line.length);
         }
-        result_.lines.push_back(ProgramLine{i + 1, line.textOffset, line.textLength, line.address,
-                                            offset, failed ? 0 : line.length});
+        // The line as written, with the blanks in front of it.
+        const size_t lead = static_cast<size_t>(line.firstColumn - 1);
+        result_.lines.push_back(ProgramLine{line.lineNumber, line.textOffset - lead,
+                                            line.textLength + lead, line.address, offset,
+                                            failed ? 0 : line.length});
         offset += line.length;
     }
 

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "encoding_choice.h"
+#include "source_lines.h"
 
 struct ProgramOptions {
-    uint32_t origin = 0;   // address of the first byte
-    EncodingChoice choice; // shortest encodings, bytes to avoid
+    uint32_t origin = 0;                // address of the first byte
+    EncodingChoice choice;              // shortest encodings, bytes to avoid
+    LineBreaks breaks = LineBreaks::Lf; // CrLf for the text of the window's box
 };
 
 // One source line of the program, whether it gave code or not.
@@ -39,6 +41,6 @@ struct ProgramResult {
     int passes = 0;                   // passes over the lines until no length changed
 };
 
-// Lines end at "\n" (a "\r" before it belongs to the break). Returns true when the program
-// assembled without error.
+// Lines are cut as SplitSourceLines cuts them. Returns true when the program assembled without
+// error.
 bool AssembleProgram(std::string_view text, const ProgramOptions& options, ProgramResult& result);
