@@ -1,0 +1,286 @@
+"""The Python module against the same cases as vexmora-cli's tests."""
+
+import threading
+import unittest
+
+import vexmora
+
+# The execve("/bin//sh") shellcode, a line at a time.
+EXECVE_SOURCE = """xor eax,eax
+push eax
+push 68732f2f
+push 6e69622f
+mov ebx,esp
+push eax
+push ebx
+mov ecx,esp
+cdq
+mov al,0b
+int 80
+"""
+EXECVE_CODE = bytes.fromhex("33c050682f2f7368682f62696e8bdc50538bcc99c6c00bcd80")
+
+# The same as a program: jmp-call-pop with its string behind the code.
+EXECVE_PROGRAM = """        jmp short call_shellcode
+shellcode:
+        pop esi
+        xor eax, eax
+        mov [esi+7], al
+        mov [esi+8], esi
+        mov [esi+0x0c], eax
+        mov al, 0x0b
+        mov ebx, esi
+        lea ecx, [esi+8]
+        lea edx, [esi+0x0c]
+        int 0x80
+call_shellcode:
+        call shellcode
+        db '/bin/sh'
+"""
+EXECVE_PROGRAM_CODE = bytes.fromhex(
+    "eb185e33c088460789760889460cb00b8bde8d4e088d560ccd80e8e3ffffff2f62696e2f7368"
+)
+
+
+class Asm(unittest.TestCase):
+    def test_lines_to_bytes(self):
+        cases = [
+            (EXECVE_SOURCE, {}, EXECVE_CODE),
+            ("xor eax,eax\r\npush eax\r\nint 80", {}, bytes.fromhex("33c050cd80")),
+            (b"nop\n\n; comment\nint3", {}, b"\x90\xcc"),
+            ("", {}, b""),
+            ("jmp 401000", {"address": 0x400000}, bytes.fromhex("e9fb0f0000")),
+            ("jmp 401000", {"address": 0x401000}, bytes.fromhex("ebfe")),
+            ("call 20", {"address": 0x10}, bytes.fromhex("e80b000000")),
+            ("add eax,1", {}, bytes.fromhex("81c001000000")),
+            ("add eax,1", {"program": True, "shortest": True}, bytes.fromhex("83c001")),
+            ("push 1", {"program": True, "avoid": b"\0"}, bytes.fromhex("6a01")),
+            ("mov eax,10", {"program": True, "shortest": True}, bytes.fromhex("b810000000")),
+            (EXECVE_PROGRAM, {"program": True, "shortest": True}, EXECVE_PROGRAM_CODE),
+            (EXECVE_PROGRAM, {"program": True, "avoid": "00,0a,0d,20"}, EXECVE_PROGRAM_CODE),
+            ("jmp 10\nnop", {"program": True}, bytes.fromhex("eb0e90")),
+            ("l: jmp l\nnop", {"program": True, "address": 0x8048000}, bytes.fromhex("ebfe90")),
+            ("db 'ab', 0\ndw 1\ndd $", {"program": True, "address": 0x10},
+             bytes.fromhex("616200010015000000")),
+        ]
+        for source, options, code in cases:
+            with self.subTest(source=source, **options):
+                self.assertEqual(vexmora.asm(source, **options), code)
+
+    def test_each_gives_address_code_and_mask_per_line(self):
+        got = vexmora.asm("nop\n\nmov eax,[ebx+10]\r\n; comment\nje 0", address=0x400000, each=True)
+        self.assertEqual(
+            got,
+            [
+                (0x400000, b"\x90", b"\xff"),
+                (0x400000, b"", b""),
+                (0x400000, bytes.fromhex("8b8310000000"), b"\xff" * 6),
+                (0x400000, b"", b""),
+                (0x400000, bytes.fromhex("0f84faffbfff"), b"\xff" * 6),
+            ],
+        )
+
+    def test_each_line_of_a_program_at_its_own_address(self):
+        got = vexmora.asm("start:\n  push 1\n\n  jmp start", address=0x1000, program=True,
+                          shortest=True, each=True)
+        self.assertEqual(
+            got,
+            [
+                (0x1000, b"", b""),
+                (0x1000, b"\x6a\x01", b"\xff\xff"),
+                (0x1002, b"", b""),
+                (0x1002, b"\xeb\xfc", b"\xff\xff"),
+            ],
+        )
+
+    def test_every_error_of_a_program(self):
+        with self.assertRaises(vexmora.AsmError) as caught:
+            vexmora.asm("x: nop\nx: nop\njmp y\neax: nop", program=True)
+        self.assertEqual(
+            caught.exception.errors,
+            [
+                (2, 1, "Label x already defined on line 1"),
+                (3, 5, "Undefined label y"),
+                (4, 1, "Label eax is a register or keyword"),
+            ],
+        )
+
+    def test_no_encoding_without_the_avoided_bytes(self):
+        with self.assertRaises(vexmora.AsmError) as caught:
+            vexmora.asm("nop\n  mov eax,0", program=True, avoid=b"\0")
+        self.assertEqual(
+            caught.exception.errors,
+            [(2, 3, "Every encoding holds byte 00; best: B8 00 00 00 00")],
+        )
+
+    def test_every_rejected_line_with_line_and_column(self):
+        source = "\nnop\r\n  mov eax,ebx,ecx\r\n; comment\n\tlock lock nop\nint3"
+        for each in (False, True):
+            with self.subTest(each=each), self.assertRaises(vexmora.AsmError) as caught:
+                vexmora.asm(source, each=each)
+            error = caught.exception
+            self.assertEqual(
+                error.errors, [(3, 18, "Too many operands"), (5, 12, "Duplicated LOCK prefix")]
+            )
+            first = (error.line, error.column, error.message)
+            self.assertEqual(first, (3, 18, "Too many operands"))
+            self.assertEqual(
+                str(error),
+                "line 3, column 18: Too many operands\nline 5, column 12: Duplicated LOCK prefix",
+            )
+            self.assertIsInstance(error, ValueError)
+
+    def test_bad_arguments(self):
+        with self.assertRaises(ValueError):
+            vexmora.asm("nop", avoid="00,zz")
+        with self.assertRaises(TypeError):
+            vexmora.asm(42)
+        with self.assertRaises(TypeError):
+            vexmora.asm("nop", address=-1)
+
+
+class Disasm(unittest.TestCase):
+    CODE = bytes.fromhex("90c331c0")
+
+    def test_three_methods_full_and_code_only(self):
+        upper = ["NOP", "RET", "XOR EAX, EAX"]
+        cases = [
+            (1, 0x401000, False,
+             "00401000 90                    \tNOP                 \n"
+             "00401001 c3                    \tRET                 \n"
+             "00401002 31c0                  \tXOR EAX, EAX        \n"),
+            (1, 0, True, "".join("%-20s\n" % t for t in upper)),
+            (2, 0, False,
+             "00000000 90                    \tNOP\n"
+             "00000001 c3                    \tRET\n"
+             "00000002 31c0                  \tXOR EAX, EAX\n"),
+            (2, 0, True, "NOP\nRET\nXOR EAX, EAX\n"),
+            (3, 0, False,
+             "00000000 90                     nop\n"
+             "00000001 c3                     ret\n"
+             "00000002 31c0                   xor eax, eax\n"),
+            (3, 0, True, "nop\nret\nxor eax, eax\n"),
+        ]
+        for method, address, code_only, listing in cases:
+            with self.subTest(method=method, code_only=code_only):
+                got = vexmora.disasm(self.CODE, method=method, address=address, code_only=code_only)
+                self.assertEqual(got, listing)
+
+    def test_bytes_like_inputs_and_defaults(self):
+        want = vexmora.disasm(self.CODE, 2)
+        self.assertEqual(vexmora.disasm(self.CODE), want)
+        self.assertEqual(vexmora.disasm(bytearray(self.CODE)), want)
+        self.assertEqual(vexmora.disasm(memoryview(b"xx" + self.CODE)[2:]), want)
+        self.assertEqual(vexmora.disasm(vexmora.asm(EXECVE_SOURCE), code_only=True).count("\n"), 11)
+
+    def test_bad_arguments(self):
+        with self.assertRaises(ValueError):
+            vexmora.disasm(self.CODE, method=4)
+        with self.assertRaises(TypeError):
+            vexmora.disasm("90c3")
+
+
+class Hex(unittest.TestCase):
+    CODE = bytes.fromhex("80ffcde090")
+
+    def test_every_format_with_a_partial_last_line(self):
+        cases = [
+            ({}, '"\\x80\\xff\\xcd\\xe0\\x90"'),
+            ({"per_line": 4}, '"\\x80\\xff\\xcd\\xe0"\n"\\x90"'),
+            ({"format": "packed", "per_line": 4}, "80ffcde0\n90"),
+            ({"format": "spaced", "per_line": 4, "upper": True}, "80 FF CD E0 \n90 "),
+            ({"format": "c", "per_line": 4},
+             "unsigned char code[] = {\n    0x80, 0xff, 0xcd, 0xe0,\n    0x90\n};\n"),
+            ({"format": "python", "per_line": 4, "upper": True},
+             '(b"\\x80\\xFF\\xCD\\xE0"\n b"\\x90")\n'),
+            ({"format": "nasm", "per_line": 4}, "db 0x80, 0xff, 0xcd, 0xe0\ndb 0x90\n"),
+            ({"format": "pattern", "per_line": 4, "mask": b"\xff\xff\x00\xf0\xff"},
+             "80 ff ?? e?\n90\n"),
+        ]
+        for options, text in cases:
+            with self.subTest(**options):
+                self.assertEqual(vexmora.hex(self.CODE, **options), text)
+
+    def test_bad_arguments(self):
+        with self.assertRaises(ValueError):
+            vexmora.hex(self.CODE, "octal")
+        with self.assertRaises(ValueError):
+            vexmora.hex(self.CODE, per_line=0)
+        with self.assertRaises(ValueError):
+            vexmora.hex(self.CODE, "raw")
+        with self.assertRaises(ValueError):
+            vexmora.hex(self.CODE, "pattern", mask=b"\xff")
+
+
+class Unhex(unittest.TestCase):
+    def test_every_notation(self):
+        cases = [
+            ("90 C3\n", b"\x90\xc3"),
+            (b"31c0", b"\x31\xc0"),
+            ('"\\x31\\xC0"\n"\\x90"', b"\x31\xc0\x90"),
+            ("<BH:31><BH:c0>", b"\x31\xc0"),
+            ("", b""),
+        ]
+        for text, code in cases:
+            with self.subTest(text=text):
+                self.assertEqual(vexmora.unhex(text), code)
+
+    def test_round_trip_of_every_byte_in_every_format(self):
+        code = bytes(range(256)) * 3
+        for fmt in ("escaped", "packed", "spaced"):
+            with self.subTest(format=fmt):
+                self.assertEqual(vexmora.unhex(vexmora.hex(code, fmt, per_line=7)), code)
+
+    def test_bad_digit(self):
+        with self.assertRaises(vexmora.HexDigitError) as caught:
+            vexmora.unhex("90 9,")
+        self.assertEqual(str(caught.exception), "Bad digit in Hex value string")
+        self.assertIsInstance(caught.exception, ValueError)
+
+
+class LargeInputs(unittest.TestCase):
+    def test_threads_converting_at_once_get_their_own_results(self):
+        # Large enough that every call runs without the interpreter lock.
+        program = "".join("l%d: inc eax\n jnz l%d\n" % (i, i // 2) for i in range(6000))
+        sources = [EXECVE_SOURCE * 4000, "nop\nret\nint3\n" * 30000, program]
+        programs = [False, False, True]
+        want = [vexmora.asm(s, program=p) for s, p in zip(sources, programs)]
+        codes = [bytes(range(256)) * 400, EXECVE_CODE * 4000]
+        want_hex = [vexmora.hex(c, "spaced") for c in codes]
+        want_listing = [vexmora.disasm(c, method=3) for c in codes]
+        failures = []
+
+        def work(i):
+            for _ in range(3):
+                if vexmora.asm(sources[i % 3], program=programs[i % 3]) != want[i % 3]:
+                    failures.append(("asm", i))
+                c = i % 2
+                if vexmora.hex(codes[c], "spaced") != want_hex[c]:
+                    failures.append(("hex", i))
+                if vexmora.unhex(want_hex[c]) != codes[c]:
+                    failures.append(("unhex", i))
+                if vexmora.disasm(codes[c], method=3) != want_listing[c]:
+                    failures.append(("disasm", i))
+
+        threads = [threading.Thread(target=work, args=(i,)) for i in range(6)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual(failures, [])
+
+
+class Documentation(unittest.TestCase):
+    def test_every_function_is_described(self):
+        for name in ("asm", "disasm", "hex", "unhex"):
+            with self.subTest(name=name):
+                doc = getattr(vexmora, name).__doc__
+                self.assertTrue(doc.startswith(name + "("), doc)
+                self.assertIn(name + "(", vexmora.__doc__)
+        for error in (vexmora.AsmError, vexmora.HexDigitError):
+            self.assertTrue(error.__doc__)
+            self.assertEqual(error.__module__, "vexmora")
+
+
+if __name__ == "__main__":
+    unittest.main()
