@@ -20,8 +20,8 @@
 
 #include "disasm_factory.h"
 #include "encoding_choice.h"
-#include "engine_instruction.h"
 #include "engine_loader.h"
+#include "engine_runner.h"
 #include "hex_text.h"
 #include "line_assembler.h"
 #include "line_assembly.h"
@@ -101,23 +101,21 @@ struct Rejection {
     throw py::error_already_set();
 }
 
-// Looks for the engine component beside this module and in the program folder of the tree it is
-// installed in, since a Python program's own folder is the interpreter's. When neither holds it,
-// the usual search (the interpreter's folder, then the system's) stays in force.
-void FindEngineComponentFolder() {
+// The running executable is the interpreter, so the folder of our programs (the engine component
+// and its host for method 1) is looked for beside this module (the build tree) and in the
+// programs' folder of the tree it is installed in. When neither holds the host, the
+// interpreter's folder stays the program folder (as for Debian's /usr/bin/python3).
+void FindProgramFolder() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&FindEngineComponentFolder), &info) == 0 ||
-        info.dli_fname == nullptr)
+    if (dladdr(reinterpret_cast<void*>(&FindProgramFolder), &info) == 0 ||
+        info.dli_fname == nullptr || info.dli_fname[0] != '/')
         return;
     std::string own = info.dli_fname;
-    const size_t slash = own.rfind('/');
-    if (slash == std::string::npos)
-        return;
-    own.erase(slash);
+    own.erase(own.rfind('/'));
     for (const std::string& folder : {own, own + "/" VEXMORA_MODULE_TO_BINDIR}) {
-        const std::string path = folder + "/" + EngineComponentFile;
-        if (folder[0] == '/' && access(path.c_str(), R_OK) == 0) {
-            SetEngineComponentFolder(folder);
+        const std::string host = folder + "/" + EngineHostFile;
+        if (access(host.c_str(), X_OK) == 0) {
+            SetProgramFolder(folder);
             return;
         }
     }
@@ -130,6 +128,7 @@ std::string Disasm(const py::object& code, int method, uint32_t address, bool co
     if (bytes.size() > INT_MAX / 2)
         throw py::value_error("code of 1 GiB or more cannot be disassembled in one call");
     std::string listing;
+    std::string why;
     int result;
     {
         std::optional<py::gil_scoped_release> release;
@@ -138,14 +137,12 @@ std::string Disasm(const py::object& code, int method, uint32_t address, bool co
         CDisasmFactory factory;
         const std::string hexText = factory.FormatHexBytes(
             bytes.data(), static_cast<int>(bytes.size()), INT_MAX, HexStylePacked, false);
-        result = factory.DisassembleText(hexText, listing, method, codeOnly, address);
+        result = factory.DisassembleText(hexText, listing, method, codeOnly, address, &why);
         DropCarriageReturns(listing);
     }
     if (result < 0)
-        throw std::runtime_error(method == MethodEngine
-                                     ? "disassembly method 1 failed: the engine component was "
-                                       "not found"
-                                     : "disassembly method " + std::to_string(method) + " failed");
+        throw std::runtime_error("disassembly method " + std::to_string(method) + " failed" +
+                                 (why.empty() ? "" : ": " + why));
     return listing;
 }
 
@@ -408,7 +405,7 @@ PYBIND11_MODULE(vexmora, m) {
     m.doc() = ModuleDoc;
     m.attr("__version__") = VEXMORA_VERSION;
     py::exec(ExceptionsCode, m.attr("__dict__"));
-    FindEngineComponentFolder();
+    FindProgramFolder();
 
     m.def("asm", &Asm, AsmDoc, py::arg("source"), py::arg("address") = 0,
           py::arg("program") = false, py::arg("shortest") = false, py::arg("avoid") = py::bytes(),

@@ -18,6 +18,11 @@ std::string& FolderOverride() {
     return folder;
 }
 
+std::string& ProgramFolderOverride() {
+    static std::string folder;
+    return folder;
+}
+
 bool IsAbsolute(const std::string& folder) {
     return !folder.empty() && folder.front() == '/';
 }
@@ -128,9 +133,18 @@ void SetEngineComponentFolder(std::string folder) {
     FolderOverride() = std::move(folder);
 }
 
+std::string ProgramFolder() {
+    const std::string& folder = ProgramFolderOverride();
+    return folder.empty() ? ExecutableFolder() : folder;
+}
+
+void SetProgramFolder(std::string folder) {
+    ProgramFolderOverride() = std::move(folder);
+}
+
 std::string EngineFirstFolder() {
     const std::string& folder = FolderOverride();
-    return folder.empty() ? ExecutableFolder() : folder;
+    return folder.empty() ? ProgramFolder() : folder;
 }
 
 std::vector<std::string> EngineComponentFolders(const std::string& programFolder) {

@@ -25,7 +25,16 @@ std::vector<std::string> EngineComponentFolders(const std::string& programFolder
 // The folder of the running executable, or an empty text when it cannot be told.
 std::string ExecutableFolder();
 
-// The folder searched first: the running program's, unless a test stands another in.
+// The folder of our programs, where the component and its host are installed: the running
+// executable's, unless SetProgramFolder named another.
+std::string ProgramFolder();
+
+// For the service inside an executable that is not ours (the Python module in the interpreter):
+// names the folder of our installed programs in place of the executable's. An empty text
+// restores the executable's folder.
+void SetProgramFolder(std::string folder);
+
+// The folder searched first: the program folder, unless a test stands another in.
 std::string EngineFirstFolder();
 
 // One loaded component. Unloaded when the object goes, so every way out of a run releases it.

@@ -219,7 +219,7 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddr
     if (InProcess()) {
         return RunEngineInProcess(bytes, n, initialAddress, sink);
     }
-    const std::string host = ExecutableFolder() + "/" + EngineHostFile;
+    const std::string host = ProgramFolder() + "/" + EngineHostFile;
     HostProcess process;
     const std::string failed = process.Start(host, EngineFirstFolder());
     if (!failed.empty()) {
