@@ -811,9 +811,10 @@ constexpr bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 // One alternative of a size-variant field against the whole mnemonic. A "*" takes a W (16 bits)
 // or D (32 bits) when one stands there; anything else is left for the next character and means
-// 16 bits.
+// plainSize: 16 bits for operand sizes (PUSHA), 32 bits for address sizes, so that a plain LOOP
+// counts with ECX as in every 32-bit program.
 constexpr bool MatchAlternative(std::string_view alternative, std::string_view mnemonic,
-                                int& size) {
+                                int plainSize, int& size) {
     size_t taken = 0;
     for (char c : alternative) {
         const char next = taken < mnemonic.size() ? mnemonic[taken] : '\0';
@@ -825,7 +826,7 @@ constexpr bool MatchAlternative(std::string_view alternative, std::string_view m
                 ++taken;
                 size = 4;
             } else {
-                size = 2;
+                size = plainSize;
             }
         } else if (taken < mnemonic.size() && next == c) {
             ++taken;
@@ -867,7 +868,7 @@ MnemonicMatch MatchMnemonic(const CommandEntry& entry, std::string_view mnemonic
         const size_t colon = rest.find(':');
         int size = first ? 2 : 4;
         first = false;
-        if (MatchAlternative(rest.substr(0, colon), mnemonic, size)) {
+        if (MatchAlternative(rest.substr(0, colon), mnemonic, kind == '$' ? 4 : 2, size)) {
             return kind == '&' ? MnemonicMatch{true, size, 4} : MnemonicMatch{true, 0, size};
         }
         if (colon == std::string_view::npos) {

@@ -169,10 +169,12 @@ TEST(AssembleLine, SizeVariantsOfTheMnemonic) {
         {"IRETD", "CF"},
         {"JCXZ 400010", "67 E3 0D"},
         {"JECXZ 400010", "E3 0E"},
-        {"LOOP 400010", "67 E2 0D"},
+        {"LOOP 400010", "E2 0E"}, // plain LOOP counts with ECX
         {"LOOPW 400010", "67 E2 0D"},
         {"LOOPD 400010", "E2 0E"},
-        {"LOOPE 400010", "67 E1 0D"},
+        {"LOOPE 400010", "E1 0E"},
+        {"LOOPWE 400010", "67 E1 0D"},
+        {"LOOPNZ 400010", "E0 0E"},
         {"LOOPDE 400010", "E1 0E"},
         {"LOOPDNE 400010", "E0 0E"},
         {"LOOPDZ 400010", "E1 0E"},
@@ -346,7 +348,7 @@ TEST(AssembleLine, JumpFieldsOfTheModel) {
     const Case cases[] = {
         {"JE 401000", At, 4, 0x400FFA, 2},
         {"JE 400010", At, 1, 0x40000E, 1},
-        {"LOOP 400010", At, 1, 0x40000D, 2}, // behind the 67 prefix
+        {"LOOPW 400010", At, 1, 0x40000D, 2}, // behind the 67 prefix
         {"CALL 400010", At, 4, 0x40000B, 1},
         {"JE 401000", 0, 1, 0x400FFE, 1}, // not known: no range test, the short form stays
         {"NOP", At, 0, 0, 0},
@@ -368,7 +370,7 @@ TEST(AssembleLine, AddressZeroLeavesRelativeFieldsAtZero) {
         {"JE 401000", "74 00"},
         {"JMP 12345678", "EB 00"},
         {"CALL 401000", "E8 00 00 00 00"},
-        {"LOOP 401000", "67 E2 00"},
+        {"LOOP 401000", "E2 00"},
         {"MOV EAX,5", "C7 C0 05 00 00 00"},
     };
     for (const Listing& c : cases) {
