@@ -14,7 +14,8 @@
 //   len         opcode bytes, ModRM pattern not counted; a REP row's prefix byte not counted
 //               (the encoder adds one when the repeat prefix was written).
 //   flags       encodingFlags: FlagW / FlagS / FlagW3 mark size bits in the last opcode byte,
-//               FlagWord16 a form that is 16-bit by itself.
+//               FlagWord16 a form that is 16-bit by itself; FlagPrefix66 / F3 / F2 a mandatory
+//               prefix, written right before the opcode.
 //   op1..op3    OperandCode, left-aligned; an implicit code (ArgImpl...) ends the written ones.
 //   group       groupType: group in the high four bits (GroupMmx, GroupFpu, ...). Low four bits
 //               are the element size in GroupMmx and Group3DNow, else GroupSizeUnstated and
@@ -623,6 +624,485 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000F0FF, 0x0000800F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JCC"},           // 583
     {0x0000F0FF, 0x0000900F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETCC"},         // 584
     {0x0000F0FF, 0x0000400F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVCC"},        // 585
+
+    // Rows 586 on extend the instruction set. They stand behind the first 585 so that every line
+    // those accept keeps its bytes; where a new row shares a mnemonic with an old one, the old one is
+    // tried first.
+    //
+    // The engines' spellings of encodings the rows above already have. Condition codes: every alias of
+    // the processor manual (JAE/JNAE, SETAE/SETNAE, CMOVAE/CMOVNAE); short forms before near ones.
+    {0x000000FF, 0x00000073, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JAE"},           // 586
+    {0x000000FF, 0x00000072, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JNAE"},          // 587
+    {0x0000FFFF, 0x0000830F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JAE"},           // 588
+    {0x0000FFFF, 0x0000820F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JNAE"},          // 589
+    {0x0000FFFF, 0x0000930F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETAE"},         // 590
+    {0x0000FFFF, 0x0000920F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETNAE"},        // 591
+    {0x0000FFFF, 0x0000430F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVAE"},        // 592
+    {0x0000FFFF, 0x0000420F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "CMOVNAE"},       // 593
+
+    // SAL is SHL: the same three forms in the order of SHL's rows (46, 91, 98).
+    {0x000038FE, 0x000020C0, 1,   FlagW,         ArgRm,          ArgCount8,     ArgNone,      0x01, "SAL"},           // 594
+    {0x000038FE, 0x000020D0, 1,   FlagW,         ArgRm,          ArgOne,        ArgNone,      0x01, "SAL"},           // 595
+    {0x000038FE, 0x000020D2, 1,   FlagW,         ArgRm,          ArgCL,         ArgNone,      0x01, "SAL"},           // 596
+
+    // RET with a count, as RETN has it (row 30).
+    {0x000000FF, 0x000000C2, 1,   0,             ArgImm16,       ArgImplRet,    ArgNone,      0x80, "RET"},           // 597
+
+    // The FPU control forms without WAIT under their FN names: rows 296, 297, 320, 414, 415, 417,
+    // 419, 420, 423 and 424 already encode them so.
+    {0x0000FFFF, 0x0000E2DB, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FNCLEX"},        // 598
+    {0x0000FFFF, 0x0000E3DB, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FNINIT"},        // 599
+    {0x0000FFFF, 0x0000E0DF, 2,   FlagWord16,    ArgAX,          ArgNone,       ArgNone,      0x40, "FNSTSW"},        // 600
+    {0x000038FF, 0x000038DD, 1,   0,             ArgMemW16,      ArgNone,       ArgNone,      0x40, "FNSTSW"},        // 601
+    {0x000038FF, 0x000038D9, 1,   0,             ArgMemW16,      ArgNone,       ArgNone,      0x40, "FNSTCW"},        // 602
+    {0x000038FF, 0x000030D9, 1,   0,             ArgMemEnv,      ArgNone,       ArgNone,      0x40, "FNSTENV"},       // 603
+    {0x000038FF, 0x000030DD, 1,   0,             ArgMemState,    ArgNone,       ArgNone,      0x40, "FNSAVE"},        // 604
+    {0x0000FFFF, 0x0000E0DB, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FNENI"},         // 605
+    {0x0000FFFF, 0x0000E1DB, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FNDISI"},        // 606
+
+    // FPU register forms as the engines write them: one operand ST(i) with ST0 implied, and no
+    // operand at all for the ST1 forms.
+    {0x0000F8FF, 0x0000C0D8, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FADD"},          // 607
+    {0x0000F8FF, 0x0000C8D8, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FMUL"},          // 608
+    {0x0000F8FF, 0x0000E0D8, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FSUB"},          // 609
+    {0x0000F8FF, 0x0000E8D8, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FSUBR"},         // 610
+    {0x0000F8FF, 0x0000F0D8, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FDIV"},          // 611
+    {0x0000F8FF, 0x0000F8D8, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FDIVR"},         // 612
+    {0x0000F8FF, 0x0000C0DE, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FADDP"},         // 613
+    {0x0000F8FF, 0x0000C8DE, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FMULP"},         // 614
+    {0x0000F8FF, 0x0000E8DE, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FSUBP"},         // 615
+    {0x0000F8FF, 0x0000E0DE, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FSUBRP"},        // 616
+    {0x0000F8FF, 0x0000F8DE, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FDIVP"},         // 617
+    {0x0000F8FF, 0x0000F0DE, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FDIVRP"},        // 618
+    {0x0000F8FF, 0x0000F0DB, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCOMI"},         // 619
+    {0x0000F8FF, 0x0000F0DF, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCOMIP"},        // 620
+    {0x0000F8FF, 0x0000E8DB, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FUCOMI"},        // 621
+    {0x0000F8FF, 0x0000E8DF, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FUCOMIP"},       // 622
+    {0x0000F8FF, 0x0000C0DA, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCMOVB"},        // 623
+    {0x0000F8FF, 0x0000C8DA, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCMOVE"},        // 624
+    {0x0000F8FF, 0x0000D0DA, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCMOVBE"},       // 625
+    {0x0000F8FF, 0x0000D8DA, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCMOVU"},        // 626
+    {0x0000F8FF, 0x0000C0DB, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCMOVNB"},       // 627
+    {0x0000F8FF, 0x0000C8DB, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCMOVNE"},       // 628
+    {0x0000F8FF, 0x0000D0DB, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCMOVNBE"},      // 629
+    {0x0000F8FF, 0x0000D8DB, 2,   0,             ArgSTi,         ArgImplST0,    ArgNone,      0x40, "FCMOVNU"},       // 630
+    {0x0000FFFF, 0x0000C1DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FADDP"},         // 631
+    {0x0000FFFF, 0x0000C9DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FMULP"},         // 632
+    {0x0000FFFF, 0x0000E9DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FSUBP"},         // 633
+    {0x0000FFFF, 0x0000E1DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FSUBRP"},        // 634
+    {0x0000FFFF, 0x0000F9DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FDIVP"},         // 635
+    {0x0000FFFF, 0x0000F1DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FDIVRP"},        // 636
+    {0x0000FFFF, 0x0000C9D9, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FXCH"},          // 637
+    {0x0000FFFF, 0x0000D1D8, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FCOM"},          // 638
+    {0x0000FFFF, 0x0000D9D8, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FCOMP"},         // 639
+    {0x0000FFFF, 0x0000E1DD, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FUCOM"},         // 640
+    {0x0000FFFF, 0x0000E9DD, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FUCOMP"},        // 641
+    {0x0000FFFF, 0x0000F1DB, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FCOMI"},         // 642
+    {0x0000FFFF, 0x0000F1DF, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FCOMIP"},        // 643
+    {0x0000FFFF, 0x0000E9DB, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FUCOMI"},        // 644
+    {0x0000FFFF, 0x0000E9DF, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FUCOMIP"},       // 645
+
+    // MOV between a segment register and a 32-bit general register, as 8E /r and 8C /r read
+    // without a 66 prefix.
+    {0x000000FF, 0x0000008E, 1,   FlagWord16,    ArgSeg,         ArgReg32InRm,  ArgNone,      0x08, "MOV"},           // 646
+    {0x000000FF, 0x0000008C, 1,   FlagWord16,    ArgReg32InRm,   ArgSeg,        ArgNone,      0x08, "MOV"},           // 647
+
+    // String instructions with the operands one engine writes out: sizes come from the operands.
+    {0x000000FE, 0x000000A4, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSB"},         // 648
+    {0x000000FE, 0x000000A4, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSW"},         // 649
+    {0x000000FE, 0x000000A4, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSD"},         // 650
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSB"},     // 651
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSW"},     // 652
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSD"},     // 653
+    {0x000000FE, 0x000000AA, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSB"},         // 654
+    {0x000000FE, 0x000000AA, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSW"},         // 655
+    {0x000000FE, 0x000000AA, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSD"},         // 656
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSB"},     // 657
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSW"},     // 658
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSD"},     // 659
+    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSB"},         // 660
+    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSW"},         // 661
+    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSD"},         // 662
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSB"},     // 663
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSW"},     // 664
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSD"},     // 665
+    {0x000000FE, 0x000000AE, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASB"},         // 666
+    {0x000000FE, 0x000000AE, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASW"},         // 667
+    {0x000000FE, 0x000000AE, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASD"},         // 668
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASB"},    // 669
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASW"},    // 670
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASD"},    // 671
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASB"},   // 672
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASW"},   // 673
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASD"},   // 674
+    {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSB"},         // 675
+    {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSW"},         // 676
+    {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSD"},         // 677
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSB"},    // 678
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSW"},    // 679
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSD"},    // 680
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSB"},   // 681
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSW"},   // 682
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSD"},   // 683
+    {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSB"},          // 684
+    {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSW"},          // 685
+    {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSD"},          // 686
+    {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSB"},      // 687
+    {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSW"},      // 688
+    {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSD"},      // 689
+    {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSB"},         // 690
+    {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSW"},         // 691
+    {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSD"},         // 692
+    {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSB"},     // 693
+    {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSW"},     // 694
+    {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSD"},     // 695
+
+    // Memory-size words the engines print where the row fixes the size: the prefetch hints and
+    // the 3DNow! prefetches on a byte.
+    {0x0038FFFF, 0x0000180F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0x30, "PREFETCHNTA"},   // 696
+    {0x0038FFFF, 0x0008180F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0x30, "PREFETCHT0"},    // 697
+    {0x0038FFFF, 0x0010180F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0x30, "PREFETCHT1"},    // 698
+    {0x0038FFFF, 0x0018180F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0x30, "PREFETCHT2"},    // 699
+    {0x0038FFFF, 0x00000D0F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0x30, "PREFETCH"},      // 700
+    {0x0038FFFF, 0x00080D0F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0x30, "PREFETCHW"},     // 701
+
+    // SSE and SSE2 moves on XMM registers. Load form first, so that a register to register move
+    // takes it, as the MMX moves do (rows 428, 429).
+    {0x0000FFFF, 0x0000280F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MOVAPS"},        // 702
+    {0x0000FFFF, 0x0000290F, 2,   0,             ArgXmmRm,       ArgXmm,        ArgNone,      0xD0, "MOVAPS"},        // 703
+    {0x0000FFFF, 0x0000280F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MOVAPD"},        // 704
+    {0x0000FFFF, 0x0000290F, 2,   FlagPrefix66,  ArgXmmRm,       ArgXmm,        ArgNone,      0xD0, "MOVAPD"},        // 705
+    {0x0000FFFF, 0x0000100F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MOVUPS"},        // 706
+    {0x0000FFFF, 0x0000110F, 2,   0,             ArgXmmRm,       ArgXmm,        ArgNone,      0xD0, "MOVUPS"},        // 707
+    {0x0000FFFF, 0x0000100F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MOVUPD"},        // 708
+    {0x0000FFFF, 0x0000110F, 2,   FlagPrefix66,  ArgXmmRm,       ArgXmm,        ArgNone,      0xD0, "MOVUPD"},        // 709
+    {0x0000FFFF, 0x00006F0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MOVDQA"},        // 710
+    {0x0000FFFF, 0x00007F0F, 2,   FlagPrefix66,  ArgXmmRm,       ArgXmm,        ArgNone,      0xD0, "MOVDQA"},        // 711
+    {0x0000FFFF, 0x00006F0F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MOVDQU"},        // 712
+    {0x0000FFFF, 0x00007F0F, 2,   FlagPrefixF3,  ArgXmmRm,       ArgXmm,        ArgNone,      0xD0, "MOVDQU"},        // 713
+    {0x0000FFFF, 0x0000100F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "MOVSS"},         // 714
+    {0x0000FFFF, 0x0000110F, 2,   FlagPrefixF3,  ArgXmmRm32,     ArgXmm,        ArgNone,      0xD0, "MOVSS"},         // 715
+    {0x0000FFFF, 0x0000100F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "MOVSD"},         // 716
+    {0x0000FFFF, 0x0000110F, 2,   FlagPrefixF2,  ArgXmmRm64,     ArgXmm,        ArgNone,      0xD0, "MOVSD"},         // 717
+    {0x0000FFFF, 0x00006E0F, 2,   FlagPrefix66,  ArgXmm,         ArgRm32,       ArgNone,      0xD0, "MOVD"},          // 718
+    {0x0000FFFF, 0x00007E0F, 2,   FlagPrefix66,  ArgRm32,        ArgXmm,        ArgNone,      0xD0, "MOVD"},          // 719
+    {0x0000FFFF, 0x00007E0F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "MOVQ"},          // 720
+    {0x0000FFFF, 0x0000D60F, 2,   FlagPrefix66,  ArgXmmRm64,     ArgXmm,        ArgNone,      0xD0, "MOVQ"},          // 721
+    {0x0000FFFF, 0x0000D60F, 2,   FlagPrefixF3,  ArgXmm,         ArgMmxInRm,    ArgNone,      0xD0, "MOVQ2DQ"},       // 722
+    {0x0000FFFF, 0x0000D60F, 2,   FlagPrefixF2,  ArgMmx,         ArgXmmInRm,    ArgNone,      0xD0, "MOVDQ2Q"},       // 723
+    {0x0000FFFF, 0x0000120F, 2,   0,             ArgXmm,         ArgMemI64,     ArgNone,      0xD0, "MOVLPS"},        // 724
+    {0x0000FFFF, 0x0000130F, 2,   0,             ArgMemI64,      ArgXmm,        ArgNone,      0xD0, "MOVLPS"},        // 725
+    {0x0000FFFF, 0x0000160F, 2,   0,             ArgXmm,         ArgMemI64,     ArgNone,      0xD0, "MOVHPS"},        // 726
+    {0x0000FFFF, 0x0000170F, 2,   0,             ArgMemI64,      ArgXmm,        ArgNone,      0xD0, "MOVHPS"},        // 727
+    {0x0000FFFF, 0x0000120F, 2,   FlagPrefix66,  ArgXmm,         ArgMemI64,     ArgNone,      0xD0, "MOVLPD"},        // 728
+    {0x0000FFFF, 0x0000130F, 2,   FlagPrefix66,  ArgMemI64,      ArgXmm,        ArgNone,      0xD0, "MOVLPD"},        // 729
+    {0x0000FFFF, 0x0000160F, 2,   FlagPrefix66,  ArgXmm,         ArgMemI64,     ArgNone,      0xD0, "MOVHPD"},        // 730
+    {0x0000FFFF, 0x0000170F, 2,   FlagPrefix66,  ArgMemI64,      ArgXmm,        ArgNone,      0xD0, "MOVHPD"},        // 731
+    {0x0000FFFF, 0x0000120F, 2,   0,             ArgXmm,         ArgXmmInRm,    ArgNone,      0xD0, "MOVHLPS"},       // 732
+    {0x0000FFFF, 0x0000160F, 2,   0,             ArgXmm,         ArgXmmInRm,    ArgNone,      0xD0, "MOVLHPS"},       // 733
+    {0x0000FFFF, 0x00002B0F, 2,   0,             ArgMem128,      ArgXmm,        ArgNone,      0xD0, "MOVNTPS"},       // 734
+    {0x0000FFFF, 0x00002B0F, 2,   FlagPrefix66,  ArgMem128,      ArgXmm,        ArgNone,      0xD0, "MOVNTPD"},       // 735
+    {0x0000FFFF, 0x0000E70F, 2,   FlagPrefix66,  ArgMem128,      ArgXmm,        ArgNone,      0xD0, "MOVNTDQ"},       // 736
+    {0x0000FFFF, 0x0000C30F, 2,   0,             ArgMemI32,      ArgReg32,      ArgNone,      0x00, "MOVNTI"},        // 737
+    {0x0000FFFF, 0x0000F70F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmInRm,    ArgImplDest,  0xD0, "MASKMOVDQU"},    // 738
+    {0x0000FFFF, 0x0000500F, 2,   0,             ArgReg32,       ArgXmmInRm,    ArgNone,      0xD0, "MOVMSKPS"},      // 739
+    {0x0000FFFF, 0x0000500F, 2,   FlagPrefix66,  ArgReg32,       ArgXmmInRm,    ArgNone,      0xD0, "MOVMSKPD"},      // 740
+    {0x0000FFFF, 0x0000D70F, 2,   FlagPrefix66,  ArgReg32,       ArgXmmInRm,    ArgNone,      0xD0, "PMOVMSKB"},      // 741
+
+    // Integer SSE2 forms on XMM registers (66 before the MMX opcode), and the MMX forms SSE2 added.
+    {0x0000FFFF, 0x0000740F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PCMPEQB"},       // 742
+    {0x0000FFFF, 0x0000750F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PCMPEQW"},       // 743
+    {0x0000FFFF, 0x0000760F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PCMPEQD"},       // 744
+    {0x0000FFFF, 0x0000640F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PCMPGTB"},       // 745
+    {0x0000FFFF, 0x0000650F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PCMPGTW"},       // 746
+    {0x0000FFFF, 0x0000660F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PCMPGTD"},       // 747
+    {0x0000FFFF, 0x0000DB0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PAND"},          // 748
+    {0x0000FFFF, 0x0000DF0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PANDN"},         // 749
+    {0x0000FFFF, 0x0000EB0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "POR"},           // 750
+    {0x0000FFFF, 0x0000EF0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PXOR"},          // 751
+    {0x0000FFFF, 0x0000FC0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PADDB"},         // 752
+    {0x0000FFFF, 0x0000FD0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PADDW"},         // 753
+    {0x0000FFFF, 0x0000FE0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PADDD"},         // 754
+    {0x0000FFFF, 0x0000D40F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PADDQ"},         // 755
+    {0x0000FFFF, 0x0000F80F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSUBB"},         // 756
+    {0x0000FFFF, 0x0000F90F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSUBW"},         // 757
+    {0x0000FFFF, 0x0000FA0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSUBD"},         // 758
+    {0x0000FFFF, 0x0000FB0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSUBQ"},         // 759
+    {0x0000FFFF, 0x0000EC0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PADDSB"},        // 760
+    {0x0000FFFF, 0x0000ED0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PADDSW"},        // 761
+    {0x0000FFFF, 0x0000E80F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSUBSB"},        // 762
+    {0x0000FFFF, 0x0000E90F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSUBSW"},        // 763
+    {0x0000FFFF, 0x0000DC0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PADDUSB"},       // 764
+    {0x0000FFFF, 0x0000DD0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PADDUSW"},       // 765
+    {0x0000FFFF, 0x0000D80F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSUBUSB"},       // 766
+    {0x0000FFFF, 0x0000D90F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSUBUSW"},       // 767
+    {0x0000FFFF, 0x0000DA0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMINUB"},        // 768
+    {0x0000FFFF, 0x0000DE0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMAXUB"},        // 769
+    {0x0000FFFF, 0x0000EA0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMINSW"},        // 770
+    {0x0000FFFF, 0x0000EE0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMAXSW"},        // 771
+    {0x0000FFFF, 0x0000E00F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PAVGB"},         // 772
+    {0x0000FFFF, 0x0000E30F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PAVGW"},         // 773
+    {0x0000FFFF, 0x0000D50F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMULLW"},        // 774
+    {0x0000FFFF, 0x0000E50F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMULHW"},        // 775
+    {0x0000FFFF, 0x0000E40F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMULHUW"},       // 776
+    {0x0000FFFF, 0x0000F40F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMULUDQ"},       // 777
+    {0x0000FFFF, 0x0000F50F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMADDWD"},       // 778
+    {0x0000FFFF, 0x0000F60F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSADBW"},        // 779
+    {0x0000FFFF, 0x0000630F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PACKSSWB"},      // 780
+    {0x0000FFFF, 0x00006B0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PACKSSDW"},      // 781
+    {0x0000FFFF, 0x0000670F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PACKUSWB"},      // 782
+    {0x0000FFFF, 0x0000600F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PUNPCKLBW"},     // 783
+    {0x0000FFFF, 0x0000610F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PUNPCKLWD"},     // 784
+    {0x0000FFFF, 0x0000620F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PUNPCKLDQ"},     // 785
+    {0x0000FFFF, 0x00006C0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PUNPCKLQDQ"},    // 786
+    {0x0000FFFF, 0x0000680F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PUNPCKHBW"},     // 787
+    {0x0000FFFF, 0x0000690F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PUNPCKHWD"},     // 788
+    {0x0000FFFF, 0x00006A0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PUNPCKHDQ"},     // 789
+    {0x0000FFFF, 0x00006D0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PUNPCKHQDQ"},    // 790
+    {0x0000FFFF, 0x0000D10F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSRLW"},         // 791
+    {0x0000FFFF, 0x0000D20F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSRLD"},         // 792
+    {0x0000FFFF, 0x0000D30F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSRLQ"},         // 793
+    {0x0000FFFF, 0x0000E10F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSRAW"},         // 794
+    {0x0000FFFF, 0x0000E20F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSRAD"},         // 795
+    {0x0000FFFF, 0x0000F10F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSLLW"},         // 796
+    {0x0000FFFF, 0x0000F20F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSLLD"},         // 797
+    {0x0000FFFF, 0x0000F30F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSLLQ"},         // 798
+    {0x0038FFFF, 0x0010710F, 2,   FlagPrefix66,  ArgXmmInRm,     ArgImm8,       ArgNone,      0xD0, "PSRLW"},         // 799
+    {0x0038FFFF, 0x0020710F, 2,   FlagPrefix66,  ArgXmmInRm,     ArgImm8,       ArgNone,      0xD0, "PSRAW"},         // 800
+    {0x0038FFFF, 0x0030710F, 2,   FlagPrefix66,  ArgXmmInRm,     ArgImm8,       ArgNone,      0xD0, "PSLLW"},         // 801
+    {0x0038FFFF, 0x0010720F, 2,   FlagPrefix66,  ArgXmmInRm,     ArgImm8,       ArgNone,      0xD0, "PSRLD"},         // 802
+    {0x0038FFFF, 0x0020720F, 2,   FlagPrefix66,  ArgXmmInRm,     ArgImm8,       ArgNone,      0xD0, "PSRAD"},         // 803
+    {0x0038FFFF, 0x0030720F, 2,   FlagPrefix66,  ArgXmmInRm,     ArgImm8,       ArgNone,      0xD0, "PSLLD"},         // 804
+    {0x0038FFFF, 0x0010730F, 2,   FlagPrefix66,  ArgXmmInRm,     ArgImm8,       ArgNone,      0xD0, "PSRLQ"},         // 805
+    {0x0038FFFF, 0x0018730F, 2,   FlagPrefix66,  ArgXmmInRm,     ArgImm8,       ArgNone,      0xD0, "PSRLDQ"},        // 806
+    {0x0038FFFF, 0x0030730F, 2,   FlagPrefix66,  ArgXmmInRm,     ArgImm8,       ArgNone,      0xD0, "PSLLQ"},         // 807
+    {0x0038FFFF, 0x0038730F, 2,   FlagPrefix66,  ArgXmmInRm,     ArgImm8,       ArgNone,      0xD0, "PSLLDQ"},        // 808
+    {0x0000FFFF, 0x0000700F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "PSHUFD"},        // 809
+    {0x0000FFFF, 0x0000700F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "PSHUFHW"},       // 810
+    {0x0000FFFF, 0x0000700F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "PSHUFLW"},       // 811
+    {0x0000FFFF, 0x0000C50F, 2,   FlagPrefix66,  ArgReg32,       ArgXmmInRm,    ArgImm8,      0xD0, "PEXTRW"},        // 812
+    {0x0000FFFF, 0x0000C40F, 2,   FlagPrefix66,  ArgXmm,         ArgRm16,       ArgImm8,      0xD0, "PINSRW"},        // 813
+    {0x0000FFFF, 0x0000C40F, 2,   FlagPrefix66,  ArgXmm,         ArgReg32InRm,  ArgImm8,      0xD0, "PINSRW"},        // 814
+    {0x0000FFFF, 0x0000D40F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PADDQ"},         // 815
+    {0x0000FFFF, 0x0000FB0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PSUBQ"},         // 816
+    {0x0000FFFF, 0x0000F40F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PMULUDQ"},       // 817
+
+    // SSE and SSE2 floating point: packed (none / 66) and scalar (F3 / F2) forms.
+    {0x0000FFFF, 0x0000580F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "ADDPS"},         // 818
+    {0x0000FFFF, 0x0000580F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "ADDPD"},         // 819
+    {0x0000FFFF, 0x0000580F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "ADDSS"},         // 820
+    {0x0000FFFF, 0x0000580F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "ADDSD"},         // 821
+    {0x0000FFFF, 0x0000590F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MULPS"},         // 822
+    {0x0000FFFF, 0x0000590F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MULPD"},         // 823
+    {0x0000FFFF, 0x0000590F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "MULSS"},         // 824
+    {0x0000FFFF, 0x0000590F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "MULSD"},         // 825
+    {0x0000FFFF, 0x00005C0F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SUBPS"},         // 826
+    {0x0000FFFF, 0x00005C0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SUBPD"},         // 827
+    {0x0000FFFF, 0x00005C0F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "SUBSS"},         // 828
+    {0x0000FFFF, 0x00005C0F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "SUBSD"},         // 829
+    {0x0000FFFF, 0x00005D0F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MINPS"},         // 830
+    {0x0000FFFF, 0x00005D0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MINPD"},         // 831
+    {0x0000FFFF, 0x00005D0F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "MINSS"},         // 832
+    {0x0000FFFF, 0x00005D0F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "MINSD"},         // 833
+    {0x0000FFFF, 0x00005E0F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "DIVPS"},         // 834
+    {0x0000FFFF, 0x00005E0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "DIVPD"},         // 835
+    {0x0000FFFF, 0x00005E0F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "DIVSS"},         // 836
+    {0x0000FFFF, 0x00005E0F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "DIVSD"},         // 837
+    {0x0000FFFF, 0x00005F0F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MAXPS"},         // 838
+    {0x0000FFFF, 0x00005F0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MAXPD"},         // 839
+    {0x0000FFFF, 0x00005F0F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "MAXSS"},         // 840
+    {0x0000FFFF, 0x00005F0F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "MAXSD"},         // 841
+    {0x0000FFFF, 0x0000510F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SQRTPS"},        // 842
+    {0x0000FFFF, 0x0000510F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SQRTPD"},        // 843
+    {0x0000FFFF, 0x0000510F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "SQRTSS"},        // 844
+    {0x0000FFFF, 0x0000510F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "SQRTSD"},        // 845
+    {0x0000FFFF, 0x0000520F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "RSQRTPS"},       // 846
+    {0x0000FFFF, 0x0000520F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "RSQRTSS"},       // 847
+    {0x0000FFFF, 0x0000530F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "RCPPS"},         // 848
+    {0x0000FFFF, 0x0000530F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "RCPSS"},         // 849
+    {0x0000FFFF, 0x0000540F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "ANDPS"},         // 850
+    {0x0000FFFF, 0x0000540F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "ANDPD"},         // 851
+    {0x0000FFFF, 0x0000550F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "ANDNPS"},        // 852
+    {0x0000FFFF, 0x0000550F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "ANDNPD"},        // 853
+    {0x0000FFFF, 0x0000560F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "ORPS"},          // 854
+    {0x0000FFFF, 0x0000560F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "ORPD"},          // 855
+    {0x0000FFFF, 0x0000570F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "XORPS"},         // 856
+    {0x0000FFFF, 0x0000570F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "XORPD"},         // 857
+    {0x0000FFFF, 0x0000140F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "UNPCKLPS"},      // 858
+    {0x0000FFFF, 0x0000140F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "UNPCKLPD"},      // 859
+    {0x0000FFFF, 0x0000150F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "UNPCKHPS"},      // 860
+    {0x0000FFFF, 0x0000150F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "UNPCKHPD"},      // 861
+    {0x0000FFFF, 0x0000C60F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "SHUFPS"},        // 862
+    {0x0000FFFF, 0x0000C60F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "SHUFPD"},        // 863
+    {0x0000FFFF, 0x0000C20F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "CMPPS"},         // 864
+    {0x0000FFFF, 0x0000C20F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "CMPPD"},         // 865
+    {0x0000FFFF, 0x0000C20F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgImm8,      0xD0, "CMPSS"},         // 866
+    {0x0000FFFF, 0x0000C20F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgImm8,      0xD0, "CMPSD"},         // 867
+    {0x0000FFFF, 0x00002F0F, 2,   0,             ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "COMISS"},        // 868
+    {0x0000FFFF, 0x00002F0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "COMISD"},        // 869
+    {0x0000FFFF, 0x00002E0F, 2,   0,             ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "UCOMISS"},       // 870
+    {0x0000FFFF, 0x00002E0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "UCOMISD"},       // 871
+
+    // Conversions.
+    {0x0000FFFF, 0x00002A0F, 2,   0,             ArgXmm,         ArgMmxRm,      ArgNone,      0xD0, "CVTPI2PS"},      // 872
+    {0x0000FFFF, 0x00002A0F, 2,   FlagPrefix66,  ArgXmm,         ArgMmxRm,      ArgNone,      0xD0, "CVTPI2PD"},      // 873
+    {0x0000FFFF, 0x00002A0F, 2,   FlagPrefixF3,  ArgXmm,         ArgRm32,       ArgNone,      0xD0, "CVTSI2SS"},      // 874
+    {0x0000FFFF, 0x00002A0F, 2,   FlagPrefixF2,  ArgXmm,         ArgRm32,       ArgNone,      0xD0, "CVTSI2SD"},      // 875
+    {0x0000FFFF, 0x00002C0F, 2,   0,             ArgMmx,         ArgXmmRm64,    ArgNone,      0xD0, "CVTTPS2PI"},     // 876
+    {0x0000FFFF, 0x00002C0F, 2,   FlagPrefix66,  ArgMmx,         ArgXmmRm,      ArgNone,      0xD0, "CVTTPD2PI"},     // 877
+    {0x0000FFFF, 0x00002C0F, 2,   FlagPrefixF3,  ArgReg32,       ArgXmmRm32,    ArgNone,      0xD0, "CVTTSS2SI"},     // 878
+    {0x0000FFFF, 0x00002C0F, 2,   FlagPrefixF2,  ArgReg32,       ArgXmmRm64,    ArgNone,      0xD0, "CVTTSD2SI"},     // 879
+    {0x0000FFFF, 0x00002D0F, 2,   0,             ArgMmx,         ArgXmmRm64,    ArgNone,      0xD0, "CVTPS2PI"},      // 880
+    {0x0000FFFF, 0x00002D0F, 2,   FlagPrefix66,  ArgMmx,         ArgXmmRm,      ArgNone,      0xD0, "CVTPD2PI"},      // 881
+    {0x0000FFFF, 0x00002D0F, 2,   FlagPrefixF3,  ArgReg32,       ArgXmmRm32,    ArgNone,      0xD0, "CVTSS2SI"},      // 882
+    {0x0000FFFF, 0x00002D0F, 2,   FlagPrefixF2,  ArgReg32,       ArgXmmRm64,    ArgNone,      0xD0, "CVTSD2SI"},      // 883
+    {0x0000FFFF, 0x00005A0F, 2,   0,             ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "CVTPS2PD"},      // 884
+    {0x0000FFFF, 0x00005A0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "CVTPD2PS"},      // 885
+    {0x0000FFFF, 0x00005A0F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "CVTSS2SD"},      // 886
+    {0x0000FFFF, 0x00005A0F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "CVTSD2SS"},      // 887
+    {0x0000FFFF, 0x00005B0F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "CVTDQ2PS"},      // 888
+    {0x0000FFFF, 0x00005B0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "CVTPS2DQ"},      // 889
+    {0x0000FFFF, 0x00005B0F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "CVTTPS2DQ"},     // 890
+    {0x0000FFFF, 0x0000E60F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "CVTDQ2PD"},      // 891
+    {0x0000FFFF, 0x0000E60F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "CVTPD2DQ"},      // 892
+    {0x0000FFFF, 0x0000E60F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "CVTTPD2DQ"},     // 893
+
+    // MXCSR, fences, cache control.
+    {0x0038FFFF, 0x0010AE0F, 2,   0,             ArgMemI32,      ArgNone,       ArgNone,      0xD0, "LDMXCSR"},       // 894
+    {0x0038FFFF, 0x0018AE0F, 2,   0,             ArgMemI32,      ArgNone,       ArgNone,      0xD0, "STMXCSR"},       // 895
+    {0x00FFFFFF, 0x00E8AE0F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0xD0, "LFENCE"},        // 896
+    {0x00FFFFFF, 0x00F0AE0F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0xD0, "MFENCE"},        // 897
+    {0x0038FFFF, 0x0038AE0F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0xD0, "CLFLUSH"},       // 898
+    {0x000000FF, 0x00000090, 1,   FlagPrefixF3,  ArgNone,        ArgNone,       ArgNone,      0x00, "PAUSE"},         // 899
+
+    // SSE3.
+    {0x0000FFFF, 0x0000D00F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "ADDSUBPD"},      // 900
+    {0x0000FFFF, 0x0000D00F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "ADDSUBPS"},      // 901
+    {0x0000FFFF, 0x00007C0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "HADDPD"},        // 902
+    {0x0000FFFF, 0x00007C0F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "HADDPS"},        // 903
+    {0x0000FFFF, 0x00007D0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "HSUBPD"},        // 904
+    {0x0000FFFF, 0x00007D0F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "HSUBPS"},        // 905
+    {0x0000FFFF, 0x0000F00F, 2,   FlagPrefixF2,  ArgXmm,         ArgMem128,     ArgNone,      0xD0, "LDDQU"},         // 906
+    {0x0000FFFF, 0x0000120F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "MOVDDUP"},       // 907
+    {0x0000FFFF, 0x0000160F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MOVSHDUP"},      // 908
+    {0x0000FFFF, 0x0000120F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "MOVSLDUP"},      // 909
+    {0x00FFFFFF, 0x00C8010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MONITOR"},       // 910
+    {0x00FFFFFF, 0x00C9010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MWAIT"},         // 911
+    {0x000038FF, 0x000008DF, 1,   0,             ArgMemI16,      ArgNone,       ArgNone,      0x40, "FISTTP"},        // 912
+    {0x000038FF, 0x000008DB, 1,   0,             ArgMemI32,      ArgNone,       ArgNone,      0x40, "FISTTP"},        // 913
+    {0x000038FF, 0x000008DD, 1,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x40, "FISTTP"},        // 914
+
+    // SSSE3: the 0F 38 map on MMX registers (no prefix) and on XMM registers (66); PALIGNR in 0F 3A.
+    {0x00FFFFFF, 0x0000380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSHUFB"},        // 915
+    {0x00FFFFFF, 0x0000380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PSHUFB"},        // 916
+    {0x00FFFFFF, 0x0001380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PHADDW"},        // 917
+    {0x00FFFFFF, 0x0001380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PHADDW"},        // 918
+    {0x00FFFFFF, 0x0002380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PHADDD"},        // 919
+    {0x00FFFFFF, 0x0002380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PHADDD"},        // 920
+    {0x00FFFFFF, 0x0003380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PHADDSW"},       // 921
+    {0x00FFFFFF, 0x0003380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PHADDSW"},       // 922
+    {0x00FFFFFF, 0x0004380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMADDUBSW"},     // 923
+    {0x00FFFFFF, 0x0004380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PMADDUBSW"},     // 924
+    {0x00FFFFFF, 0x0005380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PHSUBW"},        // 925
+    {0x00FFFFFF, 0x0005380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PHSUBW"},        // 926
+    {0x00FFFFFF, 0x0006380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PHSUBD"},        // 927
+    {0x00FFFFFF, 0x0006380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PHSUBD"},        // 928
+    {0x00FFFFFF, 0x0007380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PHSUBSW"},       // 929
+    {0x00FFFFFF, 0x0007380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PHSUBSW"},       // 930
+    {0x00FFFFFF, 0x0008380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSIGNB"},        // 931
+    {0x00FFFFFF, 0x0008380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PSIGNB"},        // 932
+    {0x00FFFFFF, 0x0009380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSIGNW"},        // 933
+    {0x00FFFFFF, 0x0009380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PSIGNW"},        // 934
+    {0x00FFFFFF, 0x000A380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PSIGND"},        // 935
+    {0x00FFFFFF, 0x000A380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PSIGND"},        // 936
+    {0x00FFFFFF, 0x000B380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMULHRSW"},      // 937
+    {0x00FFFFFF, 0x000B380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PMULHRSW"},      // 938
+    {0x00FFFFFF, 0x001C380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PABSB"},         // 939
+    {0x00FFFFFF, 0x001C380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PABSB"},         // 940
+    {0x00FFFFFF, 0x001D380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PABSW"},         // 941
+    {0x00FFFFFF, 0x001D380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PABSW"},         // 942
+    {0x00FFFFFF, 0x001E380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PABSD"},         // 943
+    {0x00FFFFFF, 0x001E380F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "PABSD"},         // 944
+    {0x00FFFFFF, 0x000F3A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "PALIGNR"},       // 945
+    {0x00FFFFFF, 0x000F3A0F, 3,   0,             ArgMmx,         ArgMmxRm,      ArgImm8,      0x30, "PALIGNR"},       // 946
+
+    // SSE4.1 and SSE4.2.
+    {0x00FFFFFF, 0x0010380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgXmm0,      0xD0, "PBLENDVB"},      // 947
+    {0x00FFFFFF, 0x0014380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgXmm0,      0xD0, "BLENDVPS"},      // 948
+    {0x00FFFFFF, 0x0015380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgXmm0,      0xD0, "BLENDVPD"},      // 949
+    {0x00FFFFFF, 0x0010380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PBLENDVB"},      // 950
+    {0x00FFFFFF, 0x0014380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "BLENDVPS"},      // 951
+    {0x00FFFFFF, 0x0015380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "BLENDVPD"},      // 952
+    {0x00FFFFFF, 0x0017380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PTEST"},         // 953
+    {0x00FFFFFF, 0x0020380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "PMOVSXBW"},      // 954
+    {0x00FFFFFF, 0x0021380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "PMOVSXBD"},      // 955
+    {0x00FFFFFF, 0x0022380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm16,    ArgNone,      0xD0, "PMOVSXBQ"},      // 956
+    {0x00FFFFFF, 0x0023380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "PMOVSXWD"},      // 957
+    {0x00FFFFFF, 0x0024380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "PMOVSXWQ"},      // 958
+    {0x00FFFFFF, 0x0025380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "PMOVSXDQ"},      // 959
+    {0x00FFFFFF, 0x0030380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "PMOVZXBW"},      // 960
+    {0x00FFFFFF, 0x0031380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "PMOVZXBD"},      // 961
+    {0x00FFFFFF, 0x0032380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm16,    ArgNone,      0xD0, "PMOVZXBQ"},      // 962
+    {0x00FFFFFF, 0x0033380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "PMOVZXWD"},      // 963
+    {0x00FFFFFF, 0x0034380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "PMOVZXWQ"},      // 964
+    {0x00FFFFFF, 0x0035380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "PMOVZXDQ"},      // 965
+    {0x00FFFFFF, 0x0028380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMULDQ"},        // 966
+    {0x00FFFFFF, 0x0029380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PCMPEQQ"},       // 967
+    {0x00FFFFFF, 0x002B380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PACKUSDW"},      // 968
+    {0x00FFFFFF, 0x0037380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PCMPGTQ"},       // 969
+    {0x00FFFFFF, 0x0038380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMINSB"},        // 970
+    {0x00FFFFFF, 0x0039380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMINSD"},        // 971
+    {0x00FFFFFF, 0x003A380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMINUW"},        // 972
+    {0x00FFFFFF, 0x003B380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMINUD"},        // 973
+    {0x00FFFFFF, 0x003C380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMAXSB"},        // 974
+    {0x00FFFFFF, 0x003D380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMAXSD"},        // 975
+    {0x00FFFFFF, 0x003E380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMAXUW"},        // 976
+    {0x00FFFFFF, 0x003F380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMAXUD"},        // 977
+    {0x00FFFFFF, 0x0040380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PMULLD"},        // 978
+    {0x00FFFFFF, 0x0041380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "PHMINPOSUW"},    // 979
+    {0x00FFFFFF, 0x002A380F, 3,   FlagPrefix66,  ArgXmm,         ArgMem128,     ArgNone,      0xD0, "MOVNTDQA"},      // 980
+    {0x00FFFFFF, 0x00083A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "ROUNDPS"},       // 981
+    {0x00FFFFFF, 0x00093A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "ROUNDPD"},       // 982
+    {0x00FFFFFF, 0x000A3A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm32,    ArgImm8,      0xD0, "ROUNDSS"},       // 983
+    {0x00FFFFFF, 0x000B3A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm64,    ArgImm8,      0xD0, "ROUNDSD"},       // 984
+    {0x00FFFFFF, 0x000C3A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "BLENDPS"},       // 985
+    {0x00FFFFFF, 0x000D3A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "BLENDPD"},       // 986
+    {0x00FFFFFF, 0x000E3A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "PBLENDW"},       // 987
+    {0x00FFFFFF, 0x00213A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm32,    ArgImm8,      0xD0, "INSERTPS"},      // 988
+    {0x00FFFFFF, 0x00403A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "DPPS"},          // 989
+    {0x00FFFFFF, 0x00413A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "DPPD"},          // 990
+    {0x00FFFFFF, 0x00423A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "MPSADBW"},       // 991
+    {0x00FFFFFF, 0x00603A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "PCMPESTRM"},     // 992
+    {0x00FFFFFF, 0x00613A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "PCMPESTRI"},     // 993
+    {0x00FFFFFF, 0x00623A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "PCMPISTRM"},     // 994
+    {0x00FFFFFF, 0x00633A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "PCMPISTRI"},     // 995
+    {0x00FFFFFF, 0x00143A0F, 3,   FlagPrefix66,  ArgReg32InRm,   ArgXmm,        ArgImm8,      0xD0, "PEXTRB"},        // 996
+    {0x00FFFFFF, 0x00143A0F, 3,   FlagPrefix66,  ArgMem8,        ArgXmm,        ArgImm8,      0xD0, "PEXTRB"},        // 997
+    {0x00FFFFFF, 0x00153A0F, 3,   FlagPrefix66,  ArgMemW16,      ArgXmm,        ArgImm8,      0xD0, "PEXTRW"},        // 998
+    {0x00FFFFFF, 0x00163A0F, 3,   FlagPrefix66,  ArgRm32,        ArgXmm,        ArgImm8,      0xD0, "PEXTRD"},        // 999
+    {0x00FFFFFF, 0x00173A0F, 3,   FlagPrefix66,  ArgRm32,        ArgXmm,        ArgImm8,      0xD0, "EXTRACTPS"},     // 1000
+    {0x00FFFFFF, 0x00203A0F, 3,   FlagPrefix66,  ArgXmm,         ArgReg32InRm,  ArgImm8,      0xD0, "PINSRB"},        // 1001
+    {0x00FFFFFF, 0x00203A0F, 3,   FlagPrefix66,  ArgXmm,         ArgMem8,       ArgImm8,      0xD0, "PINSRB"},        // 1002
+    {0x00FFFFFF, 0x00223A0F, 3,   FlagPrefix66,  ArgXmm,         ArgRm32,       ArgImm8,      0xD0, "PINSRD"},        // 1003
+    {0x00FFFFFF, 0x00F0380F, 3,   FlagPrefixF2,  ArgReg32,       ArgRm8,        ArgNone,      0x00, "CRC32"},         // 1004
+    {0x00FFFFFF, 0x00F1380F, 3,   FlagPrefixF2,  ArgReg32,       ArgRm32,       ArgNone,      0x00, "CRC32"},         // 1005
+    {0x0000FFFF, 0x0000B80F, 2,   FlagPrefixF3,  ArgReg,         ArgRm,         ArgNone,      0x00, "POPCNT"},        // 1006
+
+    // Bit counts, byte-swapping moves, and the system and transaction instructions.
+    {0x0000FFFF, 0x0000BD0F, 2,   FlagPrefixF3,  ArgReg,         ArgRm,         ArgNone,      0x00, "LZCNT"},         // 1007
+    {0x0000FFFF, 0x0000BC0F, 2,   FlagPrefixF3,  ArgReg,         ArgRm,         ArgNone,      0x00, "TZCNT"},         // 1008
+    {0x00FFFFFF, 0x00F0380F, 3,   0,             ArgReg,         ArgMemSized,   ArgNone,      0x00, "MOVBE"},         // 1009
+    {0x00FFFFFF, 0x00F1380F, 3,   0,             ArgMemSized,    ArgReg,        ArgNone,      0x00, "MOVBE"},         // 1010
+    {0x0038FFFF, 0x00001F0F, 2,   0,             ArgRm,          ArgNone,       ArgNone,      0x00, "NOP"},           // 1011
+    {0x00FFFFFF, 0x00FB1E0F, 3,   FlagPrefixF3,  ArgNone,        ArgNone,       ArgNone,      0x00, "ENDBR32"},       // 1012
+    {0x00FFFFFF, 0x00F9010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "RDTSCP"},        // 1013
+    {0x00FFFFFF, 0x00D5010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "XEND"},          // 1014
+    {0x00FFFFFF, 0x00D6010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "XTEST"},         // 1015
+    {0x0000FFFF, 0x0000F8C6, 2,   0,             ArgImm8,        ArgNone,       ArgNone,      0x00, "XABORT"},        // 1016
+    {0x0000FFFF, 0x0000F8C7, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x00, "XBEGIN"},        // 1017
+    {0x00FFFFFF, 0x00EE010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "RDPKRU"},        // 1018
+    {0x00FFFFFF, 0x00EF010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "WRPKRU"},        // 1019
+
     {0x00000000, 0x00000000, 0,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, ""},              // terminator
 };
 // clang-format on
@@ -664,16 +1144,16 @@ constexpr int FirstRowBreaking(Check check) {
 }
 
 constexpr bool IsOperandCode(uint8_t code) {
-    return code <= ArgDr || (code >= ArgImplRet && code <= ArgImplDest);
+    return code <= LastWrittenOperandCode || (code >= ArgImplRet && code <= ArgImplDest);
 }
 
 constexpr bool IsKnownGroup(uint8_t groupType) {
     const uint8_t group = groupType & GroupMask;
-    return group <= GroupHlt || group == Group3DNow;
+    return group <= GroupHlt || group == GroupSse || group == Group3DNow;
 }
 
 // The array's bound comes from the header, so a missing row would leave a zero row at the end
-// instead of failing to compile: counting up to the first empty mask is what proves 585.
+// instead of failing to compile: counting up to the first empty mask is what proves the count.
 constexpr int FirstTerminator() {
     int i = 0;
     while (i < CommandTableRows && CommandTable[i].fixedMask != 0) {
@@ -683,7 +1163,7 @@ constexpr int FirstTerminator() {
 }
 
 static_assert(std::size(CommandTable) == CommandTableRows + 1);
-static_assert(FirstTerminator() == CommandTableRows, "585 rows before the first empty mask");
+static_assert(FirstTerminator() == CommandTableRows, "all rows stand before the first empty mask");
 static_assert(CommandTable[CommandTableRows].fixedMask == 0 &&
                   CommandTable[CommandTableRows].fixedBits == 0 &&
                   CommandTable[CommandTableRows].opcodeLength == 0 &&
@@ -710,7 +1190,7 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
                   return IsOperandCode(row.operand1) && IsOperandCode(row.operand2) &&
                          IsOperandCode(row.operand3);
               }) == 0,
-              "operand codes are 0 to 56 or 0x80 to 0x88");
+              "operand codes are written ones or 0x80 to 0x88");
 
 static_assert(FirstRowBreaking([](const CommandEntry& row) {
                   const uint32_t suffix = Is3DNowRow(row) ? 0x00FF0000u : 0u;
@@ -741,7 +1221,7 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
 
 static_assert(FirstRowBreaking([](const CommandEntry& row) {
                   const uint8_t lastMask = ByteOf(row.fixedMask, LastOpcodeIndex(row));
-                  switch (row.encodingFlags) {
+                  switch (row.encodingFlags & ~FlagPrefixMask) {
                   case 0:
                   case FlagWord16:
                       return true;
@@ -762,7 +1242,7 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
 static_assert(FirstRowBreaking([](const CommandEntry& row) {
                   const uint8_t group = row.groupType & GroupMask;
                   const uint8_t low = row.groupType & ~GroupMask;
-                  if (group == GroupMmx || group == Group3DNow) {
+                  if (group == GroupMmx || group == GroupSse || group == Group3DNow) {
                       return low == 0 || low == 1 || low == 2 || low == 4;
                   }
                   return IsKnownGroup(row.groupType);

@@ -10,6 +10,25 @@ constexpr uint8_t FlagW = 0x01;      // bit 0 of the last opcode byte is the W b
 constexpr uint8_t FlagS = 0x02;      // bit 1 of the last opcode byte is the S bit
 constexpr uint8_t FlagW3 = 0x08;     // bit 3 of the last opcode byte is the W bit (B0+r / B8+r)
 constexpr uint8_t FlagWord16 = 0x20; // 16-bit operands by itself, without a 0x66 prefix
+// A mandatory prefix, written right before the opcode behind every other prefix. Two bits: 66,
+// F3, or both for F2.
+constexpr uint8_t FlagPrefixMask = 0xC0;
+constexpr uint8_t FlagPrefix66 = 0x40;
+constexpr uint8_t FlagPrefixF3 = 0x80;
+constexpr uint8_t FlagPrefixF2 = 0xC0;
+
+constexpr uint8_t MandatoryPrefixByte(uint8_t encodingFlags) {
+    switch (encodingFlags & FlagPrefixMask) {
+    case FlagPrefix66:
+        return 0x66;
+    case FlagPrefixF3:
+        return 0xF3;
+    case FlagPrefixF2:
+        return 0xF2;
+    default:
+        return 0;
+    }
+}
 
 // groupType: high four bits name the group. Only the 3DNow! group is read by the assembler.
 constexpr uint8_t GroupMask = 0xF0;
@@ -27,24 +46,28 @@ constexpr uint8_t GroupPopf = 0x90;
 constexpr uint8_t GroupIret = 0xA0; // IRET, RSM
 constexpr uint8_t GroupRep = 0xB0;  // string instructions with a repeat prefix
 constexpr uint8_t GroupHlt = 0xC0;
-// Low four bits. In GroupMmx and Group3DNow: the element size (1, 2, 4; 0 none or quadword).
-// Elsewhere flags:
+constexpr uint8_t GroupSse = 0xD0; // SSE to SSE4.2 on XMM registers, MXCSR, fences
+// Low four bits. In GroupMmx, GroupSse and Group3DNow: the element size (1, 2, 4; 0 none or
+// quadword). Elsewhere flags:
 constexpr uint8_t GroupSizeUnstated = 0x01;   // W row without a register operand to tell the size
 constexpr uint8_t GroupSystemRegister = 0x08; // has a segment, control or debug register operand
 
 struct CommandEntry {
-    uint32_t fixedMask;     // bits the row fixes; byte 0 is the instruction's first byte
-    uint32_t fixedBits;     // values of those bits (3DNow! rows: suffix byte in byte 2)
-    uint8_t opcodeLength;   // opcode bytes, 1 to 3, without a REP row's prefix byte
-    uint8_t encodingFlags;  // Flag... bits
-    uint8_t operand1;       // OperandCode, left-aligned
+    uint32_t fixedMask;    // bits the row fixes; byte 0 is the instruction's first byte
+    uint32_t fixedBits;    // values of those bits (3DNow! rows: suffix byte in byte 2)
+    uint8_t opcodeLength;  // opcode bytes, 1 to 3, without a REP row's prefix byte
+    uint8_t encodingFlags; // Flag... bits
+    uint8_t operand1;      // OperandCode, left-aligned
     uint8_t operand2;
     uint8_t operand3;
     uint8_t groupType;
-    const char* mnemonics;  // "NOP", "JE,JZ", "&PUSHA*", "$LOOP*", "REP MOVS", ...
+    const char* mnemonics; // "NOP", "JE,JZ", "&PUSHA*", "$LOOP*", "REP MOVS", ...
 };
 
-constexpr int CommandTableRows = 585;
+// The first rows, in their original order; the rows behind them extend the instruction set
+// (SSE to SSE4.2, the engines' spellings) without changing what the first ones produce.
+constexpr int CommandTableBaseRows = 585;
+constexpr int CommandTableRows = CommandTableBaseRows + 434;
 
 // CommandTableRows rows, then the terminator (fixedMask 0).
 extern const CommandEntry CommandTable[CommandTableRows + 1];

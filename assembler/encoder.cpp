@@ -3,11 +3,13 @@
 //
 // Layout of the code produced:
 //
-//   prefixes                         body
-//   [F0] [66] [67] [seg]   [REP byte] opcode 1..3 [ModRM] [SIB] [disp 0/1/4] [imm 0..4] [rel 0/1/4]
+//   prefixes                          body
+//   [F0] [66] [67] [seg] [66/F2/F3]   [REP byte] opcode 1..3 [ModRM] [SIB] [disp] [imm] [rel]
 //
 //   F0 LOCK, 66 operand size 16, 67 address size 16, seg = 26 ES, 2E CS, 36 SS, 3E DS, 64 FS,
-//   65 GS. The repeat byte of a REP row belongs to the row's opcode, so it stands inside the body.
+//   65 GS; last the row's mandatory prefix (SSE forms, POPCNT, PAUSE, ...). The repeat byte of a
+//   REP row belongs to the row's opcode, so it stands inside the body. disp is 0, 1 or 4 bytes,
+//   imm 0 to 4, rel 0, 1 or 4.
 #include "encoder.h"
 
 #include <cstdio>
@@ -112,7 +114,7 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
         }
     }
 
-    uint8_t prefix[4];
+    uint8_t prefix[5];
     int p = 0;
     if (rq_.lockPrefix) {
         prefix[p++] = 0xF0;
@@ -125,6 +127,10 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
     }
     if (segPrefix_ >= 0) {
         prefix[p++] = SegmentPrefixByte[segPrefix_];
+    }
+    // A mandatory prefix selects the instruction together with the opcode, so it stands last.
+    if (const uint8_t mandatory = MandatoryPrefixByte(row_.encodingFlags); mandatory != 0) {
+        prefix[p++] = mandatory;
     }
 
     int at = last_ + 1 + modRm_ + sib_;
@@ -193,6 +199,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgReg32:
     case ArgMmx:
     case Arg3DNow:
+    case ArgXmm:
     case ArgCr:
     case ArgDr:
     case ArgSeg:
@@ -217,6 +224,11 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case Arg3DNowRm:
     case Arg3DNowInRm:
     case ArgJumpRm:
+    case ArgXmmRm:
+    case ArgXmmInRm:
+    case ArgXmmRm64:
+    case ArgXmmRm32:
+    case ArgXmmRm16:
         modRm_ = 1;
         if (op.opType == ArgRm) {
             return Memory(op);
@@ -242,6 +254,9 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgMemEnv:
     case ArgMemState:
     case ArgMemFxState:
+    case ArgMem128:
+    case ArgMem8:
+    case ArgMemSized:
         modRm_ = 1;
         return Memory(op);
     case ArgStrSrc:
@@ -289,6 +304,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgST0:
     case ArgStrDst:
     case ArgOne:
+    case ArgXmm0:
         return EncodeSuccess;
     default:
         return Fail(MsgInternalAssembler);

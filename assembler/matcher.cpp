@@ -136,6 +136,15 @@ constexpr bool IsControlRegister(const AsmOperand& op) {
 constexpr bool IsDebugRegister(const AsmOperand& op) {
     return op.opType == ArgDr;
 }
+constexpr bool IsXmmRegister(const AsmOperand& op) {
+    return op.opType == ArgXmm;
+}
+constexpr bool IsXmmZero(const AsmOperand& op) {
+    return IsXmmRegister(op) && (op.regIndex == 0 || op.regIndex == AnyRegister);
+}
+constexpr bool IsMemoryOrXmm(const AsmOperand& op) {
+    return IsMemory(op) || IsXmmRegister(op);
+}
 
 // How the written size is checked; a size of 0 means none was written.
 enum SizeRule : uint8_t {
@@ -214,8 +223,8 @@ constexpr OperandCheck OperandChecks[] = {
     {ArgStrSrc,        IsStringSource,      SizeFree,   0,   JoinLoose,  0,   RangeFree,    0},
     {ArgStrDst,        IsStringDestination, SizeFree,   0,   JoinLoose,  0,   RangeFree,    0},
     {ArgXlat,          IsXlatTable,         SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
-    {ArgImm,           IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
-    {ArgImmLogic,      IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgImm,           IsImmediate,         SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
+    {ArgImmLogic,      IsImmediate,         SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
     {ArgImmService,    IsImmediate,         SizeFree,   0,   SettleSize, 4,   RangeFree,    0},
     {ArgImm8S,         IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeSigned8, 0},
     {ArgOne,           IsOne,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
@@ -230,6 +239,16 @@ constexpr OperandCheck OperandChecks[] = {
     {ArgSegInOpcode,   IsSegmentRegister,   SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
     {ArgCr,            IsControlRegister,   SizeFree,   0,   SettleSame, 4,   RangeFree,    0},
     {ArgDr,            IsDebugRegister,     SizeFree,   0,   SettleSame, 4,   RangeFree,    0},
+    {ArgXmm,           IsXmmRegister,       SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgXmmRm,         IsMemoryOrXmm,       SizeOneOf,  16,  JoinNone,   0,   RangeFree,    0},
+    {ArgXmmInRm,       IsXmmRegister,       SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgXmmRm64,       IsMemoryOrXmm,       SizeOneOf,  8,   JoinNone,   0,   RangeFree,    0},
+    {ArgXmmRm32,       IsMemoryOrXmm,       SizeOneOf,  4,   JoinNone,   0,   RangeFree,    0},
+    {ArgXmmRm16,       IsMemoryOrXmm,       SizeOneOf,  2,   JoinNone,   0,   RangeFree,    0},
+    {ArgMem128,        IsMemory,            SizeOneOf,  16,  JoinNone,   0,   RangeFree,    0},
+    {ArgMem8,          IsMemory,            SizeOneOf,  1,   JoinNone,   0,   RangeFree,    0},
+    {ArgXmm0,          IsXmmZero,           SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemSized,      IsMemory,            SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
 };
 // clang-format on
 
@@ -242,7 +261,8 @@ constexpr bool ChecksInCodeOrder() {
     return true;
 }
 static_assert(ChecksInCodeOrder(), "one check per operand code, in code order");
-static_assert(std::size(OperandChecks) == ArgDr + 1, "every written operand code has a check");
+static_assert(std::size(OperandChecks) == LastWrittenOperandCode + 1,
+              "every written operand code has a check");
 
 constexpr bool InRange(RangeRule range, int32_t value) {
     switch (range) {

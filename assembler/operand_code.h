@@ -62,6 +62,17 @@ enum OperandCode : uint8_t {
     ArgSegInOpcode = 54,
     ArgCr = 55,
     ArgDr = 56,
+    // The SSE registers and the memory forms the later extensions use.
+    ArgXmm = 57,      // XMM register, ModRM reg field
+    ArgXmmRm = 58,    // XMM register or 128-bit memory, ModRM r/m
+    ArgXmmInRm = 59,  // XMM register only, ModRM r/m
+    ArgXmmRm64 = 60,  // XMM register or 64-bit memory (scalar double, low quadword)
+    ArgXmmRm32 = 61,  // XMM register or 32-bit memory (scalar single, low doubleword)
+    ArgXmmRm16 = 62,  // XMM register or 16-bit memory (PMOVSXBQ, PMOVZXBQ)
+    ArgMem128 = 63,   // 128-bit memory only
+    ArgMem8 = 64,     // byte memory only (prefetch hints and CLFLUSH as the engines write them)
+    ArgXmm0 = 65,     // XMM0 written as the implied third operand of the variable blends
+    ArgMemSized = 66, // memory only, of the operand size (MOVBE)
     // Implicit operands: never written in the source, never encoded. Where one stands in a
     // row, the row's list of written operands ends.
     ArgImplRet = 0x80,
@@ -84,6 +95,9 @@ enum JumpForm : int32_t {
     JumpNear = 4,
     JumpFar = 8,
 };
+
+// The highest written operand code.
+constexpr uint8_t LastWrittenOperandCode = ArgMemSized;
 
 constexpr bool IsImplicitOperand(unsigned code) {
     return code >= 0x80;

@@ -333,10 +333,12 @@ void ParseOperand(AsmOperand& op) {
         return;
     case TokFpuReg:
     case TokMmxReg:
+    case TokXmmReg:
     case TokCtrlReg:
     case TokDebugReg:
         op.opType = scanKind == TokFpuReg    ? ArgSTi
                     : scanKind == TokMmxReg  ? ArgMmx
+                    : scanKind == TokXmmReg  ? ArgXmm
                     : scanKind == TokCtrlReg ? ArgCr
                                              : ArgDr;
         op.regIndex = scanValue;
@@ -383,9 +385,22 @@ void ParseOperand(AsmOperand& op) {
         ParseMemory(op);
         return;
     }
-    case TokSizeKw:
+    case TokSizeKw: {
+        // 'DWORD 5' is an immediate of that size, the way one engine writes PUSH 68 and 66 68.
+        const int32_t size = scanValue;
+        const char* const behindKeyword = scanPos;
+        ReadToken(0);
+        if (IsIntegerToken() || IsPunct('+') || IsPunct('-')) {
+            ParseOperand(op);
+            op.sizeBytes = size;
+            return;
+        }
+        scanPos = behindKeyword;
+        scanKind = TokSizeKw;
+        scanValue = size;
         ParseMemory(op);
         return;
+    }
     case TokPunct:
         if (scanValue == '+' || scanValue == '-') {
             bool negate = scanValue == '-';

@@ -186,7 +186,10 @@ constexpr NameTable MakeNameTable() {
     t.AddTable(MmxRegNames, TokMmxReg);
     t.AddTable(CrNames, TokCtrlReg);
     t.AddTable(DrNames, TokDebugReg);
+    t.AddTable(XmmRegNames, TokXmmReg);
     t.AddTable(SizeNames, TokSizeKw, SpPtrSuffix);
+    for (const SizeSynonym& s : SizeSynonyms)
+        t.Add(s.name, TokSizeKw, s.size, SpPtrSuffix);
     for (const NameDef& d : OtherNames)
         t.Add(d.name, d.kind, d.value, d.special);
     return t;

@@ -14,6 +14,7 @@ enum TokenKind : int32_t {
     TokMmxReg = 6,
     TokCtrlReg = 7,
     TokDebugReg = 8,
+    TokXmmReg = 13,
     TokSizeKw = 9,
     TokJumpKw = 10,
     TokLocalSlot = 11,
@@ -44,11 +45,11 @@ enum TokenKind : int32_t {
 
 constexpr int ScanTextSize = 256;
 
-extern const char* scanPos;        // where reading continues
-extern int32_t scanKind;           // TokenKind of the current token
-extern int32_t scanValue;          // value of the current token
+extern const char* scanPos;         // where reading continues
+extern int32_t scanKind;            // TokenKind of the current token
+extern int32_t scanValue;           // value of the current token
 extern char scanText[ScanTextSize]; // identifier as written, zero-terminated
-extern const char* scanError;      // message of the last error (while scanKind is TokError)
+extern const char* scanError;       // message of the last error (while scanKind is TokError)
 
 // mode 1: an unknown identifier becomes TokName; mode 0: it is the error "Unknown identifier".
 void ReadToken(int mode);

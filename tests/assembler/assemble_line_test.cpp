@@ -337,6 +337,71 @@ TEST(AssembleLine, RelativeJumps) {
     }
 }
 
+// The rows behind the first 585: SSE to SSE4.2 with their mandatory prefixes and opcode maps,
+// and the spellings the disassembly engines print for encodings the first rows already have.
+TEST(AssembleLine, ExtendedRowsAssembleWhatTheEnginesPrint) {
+    const Listing cases[] = {
+        {"MOVAPS XMM1,XMMWORD PTR [ECX]", "0F 28 09"},
+        {"MOVAPS XMMWORD PTR [ECX],XMM1", "0F 29 09"},
+        {"MOVDQU XMM1,DQWORD PTR [EDI]", "F3 0F 6F 0F"},
+        {"MOVDQA XMM0,XMM7", "66 0F 6F C7"},
+        {"MOVLPD XMM1,QWORD PTR [ECX]", "66 0F 12 09"},
+        {"MOVQ QWORD PTR [EDX],XMM0", "66 0F D6 02"},
+        {"MOVQ XMM0,XMM1", "F3 0F 7E C1"},
+        {"MOVQ MM0,MM1", "0F 6F C1"}, // the MMX row still comes first
+        {"MOVD XMM1,DWORD PTR [ESP]", "66 0F 6E 0C 24"},
+        {"MOVSD XMM0,QWORD PTR FS:[EAX]", "64 F2 0F 10 00"}, // the mandatory prefix stands last
+        {"PCMPEQB XMM0,XMM1", "66 0F 74 C1"},
+        {"PMOVMSKB EDX,XMM0", "66 0F D7 D0"},
+        {"PXOR XMM0,XMM0", "66 0F EF C0"},
+        {"PSRLDQ XMM0,1", "66 0F 73 D8 01"},
+        {"PALIGNR XMM2,XMM1,1", "66 0F 3A 0F D1 01"},
+        {"PSHUFB MM0,MM1", "0F 38 00 C1"},
+        {"PTEST XMM0,XMM1", "66 0F 38 17 C1"},
+        {"PCMPISTRI XMM1,XMM2,1A", "66 0F 3A 63 CA 1A"},
+        {"PBLENDVB XMM1,XMM2,XMM0", "66 0F 38 10 CA"},
+        {"PINSRW XMM0,EAX,1", "66 0F C4 C0 01"},
+        {"CRC32 EAX,BYTE PTR [ECX]", "F2 0F 38 F0 01"},
+        {"POPCNT AX,CX", "66 F3 0F B8 C1"},
+        {"TZCNT EDX,EDX", "F3 0F BC D2"},
+        {"MOVBE EAX,DWORD PTR [ECX]", "0F 38 F0 01"},
+        {"STMXCSR DWORD PTR [ESP]", "0F AE 1C 24"},
+        {"PAUSE", "F3 90"},
+        {"LFENCE", "0F AE E8"},
+        {"ENDBR32", "F3 0F 1E FB"},
+        {"XBEGIN 400010", "C7 F8 0A 00 00 00"},
+        {"XABORT 0FF", "C6 F8 FF"},
+        {"NOP DWORD PTR [EAX]", "0F 1F 00"},
+        {"PREFETCHT0 BYTE PTR [EDX]", "0F 18 0A"},
+        {"PREFETCHT0 [EDX]", "0F 18 0A"},
+        {"JAE 400010", "73 0E"},
+        {"JNAE 401000", "0F 82 FA 0F 00 00"},
+        {"SETAE AL", "0F 93 C0", "FF FF C7"}, // as SETNB: the reg field is free
+        {"CMOVAE EBX,EBP", "0F 43 DD"},
+        {"SAL EAX,1", "C1 E0 01"},
+        {"RET 4", "C2 04 00"},
+        {"FNSTSW AX", "DF E0"},
+        {"FNSTENV [ECX]", "D9 31"},
+        {"FLD XWORD PTR [ESP]", "DB 2C 24"},
+        {"FSUBP ST(1)", "DE E9"},
+        {"FSUBP", "DE E9"},
+        {"FADD ST(2)", "D8 C2"},
+        {"FXCH", "D9 C9"},
+        {"FUCOMIP ST(1)", "DF E9"},
+        {"PUSH DWORD 1C1", "68 C1 01 00 00"},
+        {"PUSH WORD 10", "66 68 10 00"},
+        {"MOV FS,ECX", "8E E1"},
+        {"MOV EAX,GS", "8C E8"},
+        {"REP STOSD DWORD PTR ES:[EDI],EAX", "F3 AB"},
+        {"MOVSB BYTE PTR ES:[EDI],BYTE PTR [ESI]", "A4"},
+        {"MOVSW WORD PTR ES:[EDI],WORD PTR [ESI]", "66 A5"},
+        {"REPNE SCASB AL,BYTE PTR ES:[EDI]", "F2 AE"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
 TEST(AssembleLine, JumpFieldsOfTheModel) {
     struct Case {
         const char* line;
@@ -529,6 +594,20 @@ TEST(AssembleLine, FormsTheProcessorLacksAreRefused) {
     ExpectError({"PSLLW QWORD PTR [EAX],3", "Command does not support given operands", -23});
 }
 
+TEST(AssembleLine, ExtendedRowsRefuseWhatTheyDoNotTake) {
+    const BadLine cases[] = {
+        {"VADDPS XMM0,XMM1,XMM2", "Unrecognized command", -7}, // VEX encodings stay out
+        {"MOVBE EAX,ECX", "Command does not support given operands", -13},
+        {"MOVAPS XMM0,QWORD PTR [EAX]", "Command does not support given operands", -27},
+        {"PTEST XMM0,MM1", "Command does not support given operands", -14},
+        {"PUSH BYTE 5", "Command does not support given operands", -11},
+        {"MOV AL,DWORD 5", "Command does not support given operands", -14},
+    };
+    for (const BadLine& c : cases) {
+        ExpectError(c);
+    }
+}
+
 TEST(AssembleLine, ErrorsOfTheWalk) {
     const BadLine cases[] = {
         {"REP NOP", "Unrecognized command", -7}, // points behind the mnemonic
@@ -540,9 +619,9 @@ TEST(AssembleLine, ErrorsOfTheWalk) {
         {"MOV EAX", "Too few operands", -7},
         {"SHLD EAX,EBX", "Too few operands", -12},
         {"MOV EAX,1,2", "Too many operands", -11},
-        {"NOP EAX", "Too many operands", -7},
-        {"RET 4", "Too many operands", -5}, // RET is a synonym only in the row C3
-        {"MOV EAX,DS", "Command does not support given operands", -10},
+        {"NOP EAX,EBX", "Too many operands", -11},
+        {"RETF 8,1", "Too many operands", -8},
+        {"MOV AL,DS", "Command does not support given operands", -9},
         {"JMP SHORT [EAX]", "Command does not support given operands", -15},
         {"JMP FAR 401000", "Command does not support given operands", -14},
         {"PUSH SHORT 5", "Command does not support given operands", -12},
@@ -585,7 +664,7 @@ TEST(AssembleLine, ErrorsOfTheEncoding) {
 
 TEST(AssembleLine, ErrorsWhenSkippingFittingRows) {
     // Passing over the only fitting row leaves no row whose mnemonic matched.
-    ExpectError({"NOP", "Unrecognized command", -3}, 1);
+    ExpectError({"CLC", "Unrecognized command", -3}, 1);
     ExpectError({"ADD EAX,EBX", "Command does not support given operands", -11}, 2);
 }
 

@@ -95,7 +95,8 @@ TEST(CommandTable, EveryRowKeepsTheInvariants) {
 
         const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_TRUE(codes[i] <= ArgDr || (codes[i] >= ArgImplRet && codes[i] <= ArgImplDest))
+            EXPECT_TRUE(codes[i] <= LastWrittenOperandCode ||
+                        (codes[i] >= ArgImplRet && codes[i] <= ArgImplDest))
                 << "operand " << i + 1 << " code " << int(codes[i]);
             if (i > 0 && codes[i - 1] == ArgNone) {
                 EXPECT_EQ(codes[i], ArgNone) << "operand codes must be left-aligned";
@@ -123,7 +124,10 @@ TEST(CommandTable, EveryRowKeepsTheInvariants) {
             << "behind the opcode only a ModRM pattern may follow";
 
         const uint8_t lastMask = ByteOf(row.fixedMask, last);
-        switch (row.encodingFlags) {
+        if (number <= CommandTableBaseRows) {
+            EXPECT_EQ(row.encodingFlags & FlagPrefixMask, 0) << "mandatory prefixes are new";
+        }
+        switch (row.encodingFlags & ~FlagPrefixMask) {
         case 0:
         case FlagWord16:
             break;
@@ -131,7 +135,8 @@ TEST(CommandTable, EveryRowKeepsTheInvariants) {
         case FlagS:
         case FlagW | FlagS:
         case FlagW3:
-            EXPECT_EQ(lastMask & row.encodingFlags, 0) << "the size bits must stay open";
+            EXPECT_EQ(lastMask & row.encodingFlags & ~FlagPrefixMask, 0)
+                << "the size bits must stay open";
             break;
         default:
             ADD_FAILURE() << "encodingFlags " << int(row.encodingFlags);
@@ -195,18 +200,20 @@ TEST(CommandTable, RowOrderPicksTheEncoding) {
     };
     const Case cases[] = {
         // C6/C7 /0 (15) before B8+r (21): 'MOV EAX,5' takes C7 C0.
-        {"MOV", {2, 4, 15, 21, 22, 26, 138, 139, 279, 280, 281, 282}},
+        {"MOV", {2, 4, 15, 21, 22, 26, 138, 139, 279, 280, 281, 282, 646, 647}},
         // 02/03 (37) before 00/01 (55): 'ADD EAX,EBX' takes 03 C3.
         {"ADD", {10, 37, 55, 68}},
         // The mnemonic decides: 'INT 3' is CD 03, never CC.
         {"INT", {205}},
         {"INT3", {206}},
-        {"RET", {20}},
+        {"RET", {20, 597}}, // C3 first; the count form came later
         {"RETN", {20, 30}},
         {"JCC", {582, 583}},
         {"LOOPE", {165}},
         {"LOOPZ", {576}},
-        {"PINSRW", {490, 580}},
+        {"PINSRW", {490, 580, 813, 814}}, // the MMX forms before the XMM ones
+        {"MOVQ", {428, 429, 720, 721}},
+        {"JAE", {586, 588}}, // short before near
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RowsAnswering(c.mnemonic), c.rows) << c.mnemonic;

@@ -86,6 +86,9 @@ TEST(OperandParserRegisters, EveryRegisterClass) {
         {"ST(2)", ArgSTi, 0, 2, 0, None, 0, 0, None, 0},
         {"FPU", ArgSTi, 0, 8, 0, None, 0, 0, None, 0},
         {"MM7", ArgMmx, 0, 7, 0, None, 0, 0, None, 0},
+        {"XMM6", ArgXmm, 0, 6, 0, None, 0, 0, None, 0},
+        {"xmm0", ArgXmm, 0, 0, 0, None, 0, 0, None, 0},
+        {"XMM", ArgXmm, 0, 8, 0, None, 0, 0, None, 0},
         {"CR3", ArgCr, 0, 3, 0, None, 0, 0, None, 0},
         {"DR7", ArgDr, 0, 7, 0, None, 0, 0, None, 0},
         {"GS", ArgSeg, 0, 5, 0, None, 0, 0, None, 0},
@@ -110,6 +113,21 @@ TEST(OperandParserImmediates, SignedNumbersAndFarAddresses) {
         {"8.:10.", ArgJumpFar, 0, None, 0, None, 10, 0, 8, 0},
         {"CONST:10", ArgJumpFar, 0, None, 0, None, 0x10, 1, 0, 0},
         {"10:OFFSET", ArgJumpFar, 0, None, 0, None, 0, 1, 0x10, 0},
+        // A size keyword before a number sizes the immediate ('PUSH DWORD 5').
+        {"DWORD 1C1", ArgImm, 4, None, 0, None, 0x1C1, 0, None, 0},
+        {"WORD PTR -1", ArgImm, 2, None, 0, None, -1, 0, None, 0},
+        {"BYTE CONST", ArgImm, 1, None, 0, None, 0, 1, None, 0},
+    });
+}
+
+TEST(OperandParserMemory, SizeWordsOfEveryEngine) {
+    ExpectOperands({
+        // text                   type   size reg   scale base const undef seg   jump
+        {"XMMWORD PTR [EAX]", ArgRm, 16, None, 0, EAX, 0, 0, None, 0},
+        {"DQWORD [EAX]", ArgRm, 16, None, 0, EAX, 0, 0, None, 0},
+        {"OWORD PTR [EAX]", ArgRm, 16, None, 0, EAX, 0, 0, None, 0},
+        {"XWORD PTR [EAX]", ArgRm, 10, None, 0, EAX, 0, 0, None, 0},
+        {"DWORD [GS:ESI]", ArgRm, 4, None, 0, ESI, 0, 0, 5, 0},
     });
 }
 

@@ -219,23 +219,48 @@ std::vector<Arg> OperandChoices(uint8_t code, int size) {
         return {RegArg("CR3")};
     case ArgDr:
         return {RegArg("DR7")};
+    case ArgXmm:
+        return {RegArg("XMM2")};
+    case ArgXmmInRm:
+        return {RegArg("XMM5")};
+    case ArgXmmRm:
+        return {MemArg("XMMWORD PTR"), RegArg("XMM5")};
+    case ArgXmmRm64:
+        return {MemArg("QWORD PTR"), RegArg("XMM5")};
+    case ArgXmmRm32:
+        return {MemArg("DWORD PTR"), RegArg("XMM5")};
+    case ArgXmmRm16:
+        return {MemArg("WORD PTR"), RegArg("XMM5")};
+    case ArgMem128:
+        return {MemArg("XMMWORD PTR")};
+    case ArgMem8:
+        return {MemArg("BYTE PTR")};
+    case ArgXmm0:
+        return {Implied(RegArg("XMM0"))};
+    case ArgMemSized:
+        return {MemArg(SizeKeyword(size))};
     default:
         return {};
     }
 }
 
 // ---------------------------------------------------------------------------------------------
-// Lines that reach a row: its code carries the row's fixed bits behind at most four prefixes.
+// Lines that reach a row: its code carries the row's fixed bits behind at most five prefixes (the
+// last one the row's mandatory prefix, when it has one).
 
 bool IsPrefix(uint8_t b) {
     return b == 0xF0 || b == 0x66 || b == 0x67 || b == 0x26 || b == 0x2E || b == 0x36 ||
-           b == 0x3E || b == 0x64 || b == 0x65;
+           b == 0x3E || b == 0x64 || b == 0x65 || b == 0xF2 || b == 0xF3;
 }
 
 bool CarriesRow(const AsmModel& m, const CommandEntry& row) {
-    for (int p = 0; p <= 4 && p < m.codeLength; ++p) {
+    const uint8_t mandatory = MandatoryPrefixByte(row.encodingFlags);
+    for (int p = 0; p <= 5 && p < m.codeLength; ++p) {
         if (p > 0 && !IsPrefix(m.codeBytes[p - 1])) {
             return false;
+        }
+        if (mandatory != 0 && (p == 0 || m.codeBytes[p - 1] != mandatory)) {
+            continue;
         }
         bool fits = true;
         for (int i = 0; i < 4 && fits; ++i) {
@@ -357,6 +382,13 @@ std::string Canonical(std::string name) {
     if (const auto it = same.find(name); it != same.end()) {
         return it->second;
     }
+    // diStorm names the compare predicates of CMPPS/CMPPD/CMPSS/CMPSD in the mnemonic.
+    for (const char* predicate : {"EQ", "LT", "LE", "UNORD", "NEQ", "NLT", "NLE", "ORD"}) {
+        const std::string p = std::string("CMP") + predicate;
+        if (name.size() == p.size() + 2 && name.compare(0, p.size(), p) == 0) {
+            return Canonical("CMP" + name.substr(p.size()));
+        }
+    }
     for (const char* family : {"MOVS", "CMPS", "SCAS", "LODS", "STOS", "INS", "OUTS"}) {
         const std::string f = family;
         if (name.size() == f.size() + 1 && name.compare(0, f.size(), f) == 0 &&
@@ -442,10 +474,12 @@ ZydisRegister ZydisRegisterNamed(const std::string& name) {
 
 // Rows whose general register operand the processor reads or writes at another width than
 // written, by the table's own choice: MOV r/m,Sreg and SLDT/STR/SMSW get no 66 prefix for a
-// 16-bit register (8C DF is MOV EDI,DS), PINSRW accepts the 16-bit name of its 32-bit source,
+// 16-bit register (8C DF is MOV EDI,DS) and MOV Sreg,r/m reads 16 bits of any register named,
+// PINSRW accepts the 16-bit name of its 32-bit source,
 // and ARPL, always 16-bit, accepts 32-bit names. Same register number, same bytes.
 bool RegisterWidthIsFree(int row) {
-    static const std::set<int> rows = {138 - 1, 238 - 1, 272 - 1, 274 - 1, 276 - 1, 490 - 1};
+    static const std::set<int> rows = {138 - 1, 139 - 1, 238 - 1, 272 - 1, 274 - 1,
+                                       276 - 1, 490 - 1, 646 - 1, 647 - 1, 813 - 1};
     return rows.count(row) != 0;
 }
 
@@ -539,6 +573,12 @@ std::string Hex(const AsmModel& m) {
 
 constexpr int VxDCallRow = 581 - 1;
 
+// Instructions newer than the diStorm we link: it shows their first byte as data.
+bool DistormPredates(const CommandEntry& row) {
+    static const std::set<std::string> names = {"ENDBR32", "RDTSCP", "XTEST", "RDPKRU", "WRPKRU"};
+    return names.count(row.mnemonics) != 0;
+}
+
 TEST(RoundTrip, EveryRowIsReachedByALine) {
     for (int r = 0; r < CommandTableRows; ++r) {
         EXPECT_FALSE(FormsOf(r).empty())
@@ -572,8 +612,10 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
                              form.line + "' compact " + std::to_string(compact) + ": " +
                              Hex(model));
                 const Decoded d = DecodeWithDistorm(model);
-                EXPECT_EQ(d.length, model.codeLength) << "diStorm";
-                EXPECT_TRUE(names.count(Canonical(d.mnemonic))) << "diStorm: " << d.mnemonic;
+                if (!DistormPredates(row)) {
+                    EXPECT_EQ(d.length, model.codeLength) << "diStorm";
+                    EXPECT_TRUE(names.count(Canonical(d.mnemonic))) << "diStorm: " << d.mnemonic;
+                }
                 const ZydisResult z = DecodeWithZydis(model);
                 if (!z.decoded.ok) {
                     ADD_FAILURE() << "Zydis does not decode it";
