@@ -124,7 +124,7 @@ TEST(AssembleSourceLines, ReportsEveryLineWithTheOptions) {
          {"1: 83 C0 01 | FF FF FF", "2: 8B 43 04 | FF FF FF"},
          0},
         {"second fitting row", {.skipMatches = 1}, "mov eax,ebx", {"1: 89 D8 | FF FF"}, 0},
-        {"no fitting row left", {.skipMatches = 9}, "nop", {"1: error 4: Unrecognized command"}, 1},
+        {"no fitting row left", {.skipMatches = 9}, "clc", {"1: error 4: Unrecognized command"}, 1},
         {"shortest", {.choice = {.shortest = true}}, "push 1", {"1: 6A 01 | FF FF"}, 0},
         {"no encoding without 00",
          {.choice = {.avoid = 1}},

@@ -445,16 +445,9 @@ TEST_F(WindowAssemblyTest, RealCodeSurvivesDisassembleStripAssembleDisassemble) 
     host.rows.clear();
     model.OnHexStyleRadio(HexStylePacked);
     model.OnAssemble();
-    // What the line assembler does not take: RET with an operand is spelled RETN, a size
-    // keyword before a constant is no memory operand, and the SSE registers are unknown.
-    const Events rejected = {
-        "Line 62, column 8: Too many operands",
-        "Line 79, column 10: Unknown identifier",
-        "Line 80, column 10: Unknown identifier",
-        "Line 81, column 12: Unknown identifier",
-        "Line 82, column 11: Unknown identifier",
-        "Line 83, column 15: Address expression requires brackets",
-    };
+    // Every line the disassembler printed assembles: RET with a count, 'PUSH DWORD 0x0' and the
+    // SSE forms included.
+    const Events rejected = {};
     Events events = host.Events();
     ASSERT_FALSE(events.empty());
     const std::string total = events.back();
