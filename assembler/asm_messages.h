@@ -67,6 +67,8 @@ enum AsmMessage : uint8_t {
     MsgInvalidExponent,
     MsgEmptyCharConst,
     MsgUnterminatedCharConst,
+    // Reported before the line reaches the assembler, which reads it as a C string
+    MsgNulInLine,
     AsmMessageCount
 };
 
@@ -129,6 +131,7 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgInvalidExponent,        "Invalid exponent"},
     {MsgEmptyCharConst,         "Empty character constant"},
     {MsgUnterminatedCharConst,  "Unterminated character constant"},
+    {MsgNulInLine,              "NUL character in line"},
 };
 // clang-format on
 

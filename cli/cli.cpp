@@ -674,7 +674,7 @@ int Cli::Asm(const Invocation& inv) {
                              line.column, static_cast<int>(line.message.size()),
                              line.message.data());
                 if (each)
-                    lines.append("error ")
+                    lines.append("error: column ")
                         .append(std::to_string(line.column))
                         .append(": ")
                         .append(line.message);

@@ -2,11 +2,20 @@
 #include <algorithm>
 #include <climits>
 
+#include "asm_messages.h"
 #include "disasm_factory.h"
 #include "encoding_choice.h"
 #include "line_assembler.h"
 #include "line_assembly.h"
 #include "source_lines.h"
+
+namespace {
+
+int ClampColumn(long long column) {
+    return column > INT_MAX ? INT_MAX : static_cast<int>(column);
+}
+
+} // namespace
 
 int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOptions& options,
                         const AssembledLineReport& report) {
@@ -20,6 +29,16 @@ int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOpt
     char errorText[ChoiceErrorTextSize];
     int rejected = 0;
     for (const SourceLine& line : lines) {
+        AssembledLine result{line.lineNumber, {}, {}, 0, {}};
+        // The assembler would stop reading at a NUL and take the rest of the line for absent.
+        if (const size_t nul = line.text.find('\0'); nul != std::string_view::npos) {
+            result.column =
+                ClampColumn(static_cast<long long>(line.firstColumn) + static_cast<long long>(nul));
+            result.message = AsmMessageString(MsgNulInLine);
+            ++rejected;
+            report(result);
+            continue;
+        }
         PrepareSourceLine(line.text, work);
         errorText[0] = '\0';
         const int32_t length =
@@ -27,13 +46,11 @@ int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOpt
                 ? AssembleChosen(work.c_str(), options.address, options.choice, &model, errorText)
                 : AssembleLine(work.c_str(), options.address, &model, options.skipMatches,
                                options.compactFlags, errorText);
-        AssembledLine result{line.lineNumber, {}, {}, 0, {}};
         if (length > 0) {
             result.bytes = {model.codeBytes, static_cast<size_t>(length)};
             result.mask = {model.codeMask, static_cast<size_t>(length)};
         } else if (errorText[0] != '\0') {
-            const long long column = static_cast<long long>(line.firstColumn) - length;
-            result.column = column > INT_MAX ? INT_MAX : static_cast<int>(column);
+            result.column = ClampColumn(static_cast<long long>(line.firstColumn) - length);
             result.message = errorText;
             ++rejected;
         }

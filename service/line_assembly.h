@@ -31,6 +31,7 @@ struct AssembledLine {
 
 using AssembledLineReport = std::function<void(const AssembledLine&)>;
 
-// Assembles every line and reports each to `report`. Returns the number of rejected lines.
+// Assembles every line and reports each to `report`. A line holding a NUL character is rejected
+// at the NUL's column. Returns the number of rejected lines.
 int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOptions& options,
                         const AssembledLineReport& report);

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "asm_messages.h"
 #include "command_table.h"
 #include "line_assembler.h"
 #include "mnemonic_index.h"
@@ -211,6 +212,11 @@ void ProgramAssembler::Collect() {
 
 void ProgramAssembler::CollectLine(int index, LineState& line) {
     Load(line);
+    // Read as a C string, the line would end at a NUL.
+    if (const size_t nul = src_.find('\0'); nul != std::string::npos) {
+        Error(index, nul, AsmMessageString(MsgNulInLine));
+        return;
+    }
     size_t p = 0;
     while (IsBlank(src_[p]))
         ++p;

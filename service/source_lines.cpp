@@ -37,7 +37,12 @@ SourceLine Trimmed(std::string_view line, int lineNumber, size_t column) {
 
 } // namespace
 
+std::string_view SkipByteOrderMark(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
 std::vector<SourceLine> SplitSourceLines(std::string_view text, LineBreaks breaks) {
+    text = SkipByteOrderMark(text);
     std::vector<SourceLine> lines;
     if (breaks == LineBreaks::Lf) {
         int number = 0;

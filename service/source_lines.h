@@ -32,7 +32,12 @@ struct SourceLine {
 // Cuts a source text into its lines once, keeping their positions. CrLf gives exactly the
 // lines of SplitLines, each trimmed; Lf gives one line per line break, and one more for
 // characters after the last.
+// A UTF-8 byte-order mark at the start of the text is skipped: columns count after it.
 std::vector<SourceLine> SplitSourceLines(std::string_view text, LineBreaks breaks);
+
+// `text` without a UTF-8 byte-order mark at its start, which editors may write in front of a
+// source file and which is no part of its first line.
+std::string_view SkipByteOrderMark(std::string_view text);
 
 // The text trimmed at both ends and cut at every "\r\n" (only there: a lone line feed or
 // carriage return stays inside its line). Adjacent pairs give empty lines; an empty trimmed

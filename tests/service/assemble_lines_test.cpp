@@ -131,6 +131,14 @@ TEST(AssembleSourceLines, ReportsEveryLineWithTheOptions) {
          "push 0",
          {"1: error 1: Every encoding holds byte 00; best: 6A 00"},
          1},
+        // The assembler reads a C string: a NUL would cut the line where it stands.
+        {"NUL inside a line",
+         {},
+         std::string("nop\0 garbage\n  mov eax,1\0,2\nnop\n\0", 33),
+         {"1: error 4: NUL character in line", "2: error 12: NUL character in line", "3: 90 | FF",
+          "4: error 1: NUL character in line"},
+         3},
+        {"byte-order mark before line 1", {}, "\xEF\xBB\xBFnop", {"1: 90 | FF"}, 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> reports;

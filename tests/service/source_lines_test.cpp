@@ -116,6 +116,21 @@ TEST(SplitSourceLines, KeepsWhereEachTrimmedLineStands) {
          {"1:1:", "2:3:nop", "3:1:", "4:2:ret"}},
         {"file: no line after the last break", LineBreaks::Lf, "nop\n", {"1:1:nop"}},
         {"file: empty", LineBreaks::Lf, "", {}},
+        // A UTF-8 byte-order mark in front of the text is no part of line 1; elsewhere it is.
+        {"box: byte-order mark",
+         LineBreaks::CrLf,
+         "\xEF\xBB\xBF  nop\r\nret",
+         {"1:3:nop", "2:1:ret"}},
+        {"box: byte-order mark before blank lines",
+         LineBreaks::CrLf,
+         "\xEF\xBB\xBF\r\n nop",
+         {"2:2:nop"}},
+        {"file: byte-order mark", LineBreaks::Lf, "\xEF\xBB\xBFnop\nret", {"1:1:nop", "2:1:ret"}},
+        {"file: byte-order mark alone", LineBreaks::Lf, "\xEF\xBB\xBF", {}},
+        {"file: byte-order mark on line 2",
+         LineBreaks::Lf,
+         "nop\n\xEF\xBB\xBFret",
+         {"1:1:nop", "2:1:\xEF\xBB\xBFret"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> positions;

@@ -162,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"\\xCD\\x03\"\r\n\"\\x90\\xCD\"\r\n\"\\x03\"",
                      {"Total 5bytes are assembled"}},
         AssembleCase{"EmptyBox", "", 2, "16", false, "", {"Total 0bytes are assembled"}},
+        // A byte-order mark in front of the box's text is skipped; a NUL is an error where it
+        // stands, not the end of its line.
+        AssembleCase{"ByteOrderMarkAndNul",
+                     std::string("\xEF\xBB\xBFnop\r\n mov eax,1\0,2\r\nint3", 27),
+                     2,
+                     "16",
+                     false,
+                     "90cc",
+                     {"Line 2, column 11: NUL character in line", "Total 2bytes are assembled"}},
         AssembleCase{
             "WhiteSpaceOnly", " \t\r\n \r\n\v", 2, "16", false, "", {"Total 0bytes are assembled"}},
         AssembleCase{"BlankLinesAroundAndBetween",
