@@ -1,8 +1,11 @@
-// Open through the real window, offscreen: from the command to the listing shown in the box.
-// The file dialog is answered with a corpus file, as a user would pick it.
+// Open through the real window, offscreen: from the command to the listing shown in the box,
+// and the first edit of that listing. The file dialog is answered with a corpus file, as a user
+// would pick it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <sys/resource.h>
 
@@ -50,6 +53,70 @@ BENCHMARK_CAPTURE(BM_WindowOpen, libc_1_5MiB, "libc.text")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_WindowOpen, code_16MiB, "code16m.bin")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The first edit of a large listing just shown by Open, as a user's keys make it. The Open is
+// not timed; the peak counts both. Run one benchmark per process to see each one's peak:
+//   bench_window --benchmark_filter=FirstEdit/select_all_delete
+enum class FirstEdit { SelectAllDelete, SelectAllPaste, Type };
+
+void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers, text);
+    QApplication::sendEvent(to, &shortcut);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(to, &release);
+}
+
+void BM_FirstEdit(benchmark::State& state, FirstEdit edit) {
+    const char* file = "code16m.bin";
+    CorpusFile(file);
+    const char* dir = std::getenv("VEXMORA_CORPUS");
+    BenchWindow window;
+    window.path = std::string(dir ? dir : VEXMORA_CORPUS_DIR) + "/" + file;
+    window.Model().OnMethodRadio(MethodDistorm);
+    window.show();
+    QApplication::processEvents();
+    QWidget* listing = window.Control(IdcDisassemble);
+    QApplication::clipboard()->setText(QStringLiteral("nop\nint 3\n"));
+    size_t listingBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Model().OnOpen();
+        listingBytes = window.Model().m_strDisassemble.Text().size();
+        listing->setFocus();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        switch (edit) {
+        case FirstEdit::SelectAllDelete:
+            SendKey(listing, Qt::Key_A, Qt::ControlModifier);
+            SendKey(listing, Qt::Key_Delete, Qt::NoModifier);
+            break;
+        case FirstEdit::SelectAllPaste:
+            SendKey(listing, Qt::Key_A, Qt::ControlModifier);
+            SendKey(listing, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case FirstEdit::Type:
+            SendKey(listing, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            break;
+        }
+        listing->repaint();
+        QApplication::processEvents();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["listing_MiB"] = static_cast<double>(listingBytes) / (1 << 20);
+    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK_CAPTURE(BM_FirstEdit, select_all_delete, FirstEdit::SelectAllDelete)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_FirstEdit, select_all_paste, FirstEdit::SelectAllPaste)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_FirstEdit, type, FirstEdit::Type)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -1,6 +1,6 @@
-// The large boxes with texts of many lines: the text shown in the read-only view and read back
-// byte for byte, keys, mouse, wheel and scroll range in the view, and the switch to the editor
-// on the first edit, which must land where the caret was.
+// The large boxes with texts of many lines: the text shown in the view and read back byte for
+// byte, keys, mouse, wheel and scroll range in the view, edits in the view, which must land
+// where the caret was, and the switch to the editor once an edit leaves a short text.
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,14 @@ size_t CrLfOffset(const std::string& text, size_t line, size_t column) {
     for (size_t i = 0; i < line; ++i)
         at = text.find("\r\n", at) + 2;
     return at + column;
+}
+
+// Offset of the n-th "\n" of a text, counting from 1.
+size_t NthLineBreak(const std::string& text, size_t n) {
+    size_t at = std::string::npos;
+    for (size_t i = 0; i < n; ++i)
+        at = text.find('\n', at + 1);
+    return at;
 }
 
 // Pixels that differ between two images of the same size; -1 when their sizes differ.
@@ -99,9 +108,12 @@ protected:
     QPoint CellPoint(size_t line, size_t column) {
         const QFontMetricsF metrics(View()->font());
         const qreal margin = Box()->document()->documentMargin();
-        const qreal row = static_cast<qreal>(line) - View()->verticalScrollBar()->value();
+        const int first = View()->verticalScrollBar()->value();
+        const qreal row = static_cast<qreal>(line) - first;
+        // Lines stand a whole number of pixels apart, below the margin only at the top.
+        const qreal height = std::ceil(metrics.ascent() + metrics.descent());
         return QPoint(static_cast<int>(margin + (column + 0.3) * metrics.horizontalAdvance('x')),
-                      static_cast<int>(margin + (row + 0.5) * metrics.height()));
+                      static_cast<int>((first == 0 ? margin : 0) + (row + 0.5) * height));
     }
 
     QuietDlg dlg;
@@ -171,7 +183,7 @@ TEST_F(TextViewTest, AltKeysWorkFromABoxShowingTheView) {
     EXPECT_TRUE(Box()->toPlainText().startsWith("00000000 90"));
 }
 
-TEST_F(TextViewTest, FirstEditSwitchesToTheEditorAndAppliesItAtTheCaret) {
+TEST_F(TextViewTest, EditsApplyInTheViewAtTheCaret) {
     const std::string text = Listing(Lines, false);
     const struct {
         const char* name;
@@ -187,13 +199,16 @@ TEST_F(TextViewTest, FirstEditSwitchesToTheEditorAndAppliesItAtTheCaret) {
         {"TypeOverSelection", 2, 1, 4, 0, 4, [this] { QTest::keyClicks(Box(), "y"); }, "y"},
         {"Enter", 3, 8, 0, 0, 0, [this] { Key(Qt::Key_Return); }, "\r\n"},
         {"Backspace", 5, 2, 0, -1, 1, [this] { Key(Qt::Key_Backspace); }, ""},
+        {"BackspaceJoinsLines", 5, 0, 0, -2, 2, [this] { Key(Qt::Key_Backspace); }, ""},
         {"Delete", 5, 2, 0, 0, 1, [this] { Key(Qt::Key_Delete); }, ""},
+        // Line 5 has 33 characters after column 2: 40 keys take its line break and six more.
+        {"DeleteOverLines", 5, 2, 40, 0, 41, [this] { Key(Qt::Key_Delete); }, ""},
         {"CtrlV", 7, 0, 0, 0, 0,
          [this] {
-             QApplication::clipboard()->setText("ab");
+             QApplication::clipboard()->setText("ab\ncd");
              Key(Qt::Key_V, Qt::ControlModifier);
          },
-         "ab"},
+         "ab\r\ncd"},
         {"InputMethod", 11, 6, 0, 0, 0,
          [this] {
              QInputMethodEvent composed;
@@ -210,18 +225,63 @@ TEST_F(TextViewTest, FirstEditSwitchesToTheEditorAndAppliesItAtTheCaret) {
         Key(Qt::Key_Right, Qt::ShiftModifier, c.select);
         ASSERT_TRUE(Box()->IsViewing());
         const int firstLine = View()->verticalScrollBar()->value();
+        EXPECT_FALSE(dlg.ControlTextChanged(IdcDisassemble));
         c.edit();
-        ASSERT_FALSE(Box()->IsViewing());
-        EXPECT_FALSE(View()->isVisible());
+        EXPECT_TRUE(Box()->IsViewing());
         std::string want = text;
         want.replace(CrLfOffset(text, c.line, c.column) + c.removeFrom, c.removed, c.inserted);
         EXPECT_TRUE(dlg.ControlTextChanged(IdcDisassemble));
         EXPECT_TRUE(dlg.GetControlText(IdcDisassemble) == want);
-        EXPECT_EQ(Box()->verticalScrollBar()->value(), firstLine);
-        EXPECT_EQ(Box()->textCursor().blockNumber(),
-                  static_cast<int>(c.line) + (c.inserted == "\r\n" ? 1 : 0));
+        // Every line start after the edit moved with it.
+        const size_t end = CrLfOffset(text, c.line, c.column) + c.removeFrom + c.inserted.size();
+        const size_t breaksBefore = std::count(want.begin(), want.begin() + end, '\n');
+        EXPECT_EQ(View()->Caret(), end - breaksBefore);
+        EXPECT_FALSE(View()->HasSelection());
+        const std::string& viewed = View()->Text();
+        ASSERT_EQ(View()->LineCount(),
+                  static_cast<size_t>(std::count(viewed.begin(), viewed.end(), '\n')) + 1);
+        for (size_t line : {c.line, c.line + 1, c.line + 2, size_t{45000}, View()->LineCount() - 1})
+            EXPECT_EQ(View()->LineStart(line), line == 0 ? 0 : NthLineBreak(viewed, line) + 1)
+                << line;
+        EXPECT_EQ(View()->verticalScrollBar()->value(), firstLine);
     }
     EXPECT_EQ(QApplication::clipboard()->text(), text.substr(CrLfOffset(text, 9, 2), 3).c_str());
+}
+
+TEST_F(TextViewTest, AnEditThatLeavesAShortTextMovesItToTheEditor) {
+    const std::string text = Listing(Lines, false);
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        std::string left;
+    } cases[] = {
+        {"SelectAllDelete",
+         [this] {
+             Key(Qt::Key_A, Qt::ControlModifier);
+             Key(Qt::Key_Delete);
+         },
+         ""},
+        {"SelectAllPaste",
+         [this] {
+             QApplication::clipboard()->setText("nop\nint 3");
+             Key(Qt::Key_A, Qt::ControlModifier);
+             Key(Qt::Key_V, Qt::ControlModifier);
+         },
+         "nop\r\nint 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(text);
+        c.edit();
+        EXPECT_FALSE(Box()->IsViewing());
+        EXPECT_FALSE(View()->isVisible());
+        EXPECT_TRUE(View()->Text().empty());
+        EXPECT_TRUE(dlg.ControlTextChanged(IdcDisassemble));
+        EXPECT_EQ(dlg.GetControlText(IdcDisassemble), c.left);
+        EXPECT_EQ(Box()->textCursor().position(), Box()->document()->characterCount() - 1);
+        // The editor goes on from there with every key it has.
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    }
 }
 
 TEST_F(TextViewTest, KeysMoveTheCaretAndShiftSelects) {
@@ -338,7 +398,7 @@ TEST_F(TextViewTest, MouseClickPlacesTheCaretAndDragSelects) {
     EXPECT_TRUE(Box()->IsViewing());
 }
 
-TEST_F(TextViewTest, DropSwitchesToTheEditorAndInsertsAtTheDropPoint) {
+TEST_F(TextViewTest, DropInsertsAtTheDropPoint) {
     const std::string text = Listing(Lines, false);
     Show(text);
     QMimeData data;
@@ -348,7 +408,7 @@ TEST_F(TextViewTest, DropSwitchesToTheEditorAndInsertsAtTheDropPoint) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(CellPoint(2, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(View()->viewport(), &drop);
-    EXPECT_FALSE(Box()->IsViewing());
+    EXPECT_TRUE(Box()->IsViewing());
     std::string want = text;
     want.insert(CrLfOffset(text, 2, 4), "zz");
     EXPECT_TRUE(dlg.GetControlText(IdcDisassemble) == want);
@@ -374,21 +434,30 @@ TEST_F(TextViewTest, PaintsTheLinesInSightAsTheEditorDoes) {
     const std::string head = text.substr(0, CrLfOffset(text, 40, 0));
     // Without the focus neither shows a caret, which blinks.
     dlg.Control(IdcOpcode)->setFocus();
-    for (int first : {0, 5}) {
-        SCOPED_TRACE(first);
-        dlg.SetControlText(IdcDisassemble, head);
-        // The editor counts one position per line break, as the view does.
-        QTextCursor cursor(Box()->document());
-        cursor.setPosition(static_cast<int>(CrLfOffset(text, 6, 3) - 6));
-        cursor.setPosition(static_cast<int>(CrLfOffset(text, 8, 5) - 8), QTextCursor::KeepAnchor);
-        Box()->setTextCursor(cursor);
-        Box()->verticalScrollBar()->setValue(first);
-        const QImage editor = Box()->viewport()->grab().toImage();
+    // Sizes whose advance and height are fractions of a pixel, as some fonts have at every
+    // size: the view must place each character and line where the editor does.
+    for (int pixels : {12, 13, 15, 17}) {
+        QFont font = Box()->font();
+        font.setPixelSize(pixels);
+        Box()->setFont(font);
+        for (int first : {0, 5}) {
+            SCOPED_TRACE(testing::Message() << pixels << " pixels, first line " << first);
+            dlg.SetControlText(IdcDisassemble, head);
+            // The editor counts one position per line break, as the view does.
+            QTextCursor cursor(Box()->document());
+            cursor.setPosition(static_cast<int>(CrLfOffset(text, 6, 3) - 6));
+            cursor.setPosition(static_cast<int>(CrLfOffset(text, 8, 5) - 8),
+                               QTextCursor::KeepAnchor);
+            Box()->setTextCursor(cursor);
+            Box()->verticalScrollBar()->setValue(first);
+            const QImage editor = Box()->viewport()->grab().toImage();
 
-        dlg.SetControlText(IdcDisassemble, text);
-        View()->SetSelection(ViewOffset(6, 3), ViewOffset(8, 5));
-        View()->verticalScrollBar()->setValue(first);
-        EXPECT_EQ(DifferingPixels(View()->viewport()->grab().toImage(), editor), 0);
+            dlg.SetControlText(IdcDisassemble, text);
+            View()->SetSelection(ViewOffset(6, 3), ViewOffset(8, 5));
+            View()->verticalScrollBar()->setValue(first);
+            const QImage viewed = View()->viewport()->grab().toImage();
+            EXPECT_EQ(DifferingPixels(viewed, editor), 0);
+        }
     }
 }
 

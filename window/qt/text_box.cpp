@@ -1,6 +1,7 @@
 #include "text_box.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -12,39 +13,21 @@
 
 namespace {
 
-// Keys that change the text in the editor. Anything else a view cannot serve goes on to the
-// dialog, as the editor would let it.
-bool IsEditKey(const QKeyEvent* event) {
-    static constexpr QKeySequence::StandardKey edits[] = {
-        QKeySequence::Paste,
-        QKeySequence::Cut,
-        QKeySequence::Delete,
-        QKeySequence::Backspace,
-        QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfWord,
-        QKeySequence::DeleteEndOfLine,
-        QKeySequence::DeleteCompleteLine,
-        QKeySequence::InsertParagraphSeparator,
-        QKeySequence::InsertLineSeparator,
-    };
-    for (QKeySequence::StandardKey edit : edits)
-        if (event->matches(edit))
-            return true;
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;
-    default:
-        break;
+// Text from the clipboard, a drop or an input method as the view holds it: Latin-1 with "\n"
+// line breaks, as the editor would take it and the box would read it back.
+std::string ToViewText(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029)
+            bytes += '\n';
+        else
+            bytes += c <= 0xff ? static_cast<char>(c) : '?';
     }
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool altGr = (modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier);
-    if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !altGr)
-        return false;
-    const QString text = event->text();
-    return !text.isEmpty() && text.front().isPrint();
+    return bytes;
 }
 
 size_t LinesUpTo(std::string_view text, size_t limit) {
@@ -87,8 +70,11 @@ void TextBox::SetText(std::string_view text) {
         };
         m_view->onDrop = [this](size_t position, const QString& dropped) {
             m_view->SetSelection(position, position);
-            StartEditing();
-            insertPlainText(dropped);
+            ReplaceInView(ToViewText(dropped));
+        };
+        m_view->onChanged = [this] {
+            if (onViewEdited)
+                onViewEdited();
         };
     }
     // Both let go of their texts first, so that no two large ones are held at once.
@@ -135,24 +121,93 @@ void TextBox::CopyText() {
 }
 
 void TextBox::CutText() {
-    if (m_viewing) {
-        if (!m_view->HasSelection())
-            return;
-        StartEditing();
+    if (!m_viewing) {
+        cut();
+        return;
     }
-    cut();
+    if (!m_view->HasSelection())
+        return;
+    m_view->Copy();
+    ReplaceInView({});
 }
 
 void TextBox::PasteText() {
-    if (m_viewing) {
-        if (!canPaste())
-            return;
-        StartEditing();
+    if (!m_viewing) {
+        paste();
+        return;
     }
-    paste();
+    if (canPaste())
+        ReplaceInView(ToViewText(QApplication::clipboard()->text()));
 }
 
-void TextBox::StartEditing() {
+bool TextBox::EditInView(const QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        PasteText();
+        return true;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        CutText();
+        return true;
+    }
+    TextView& view = *m_view;
+    const size_t caret = view.Caret();
+    // Without a selection, a deleting key takes the characters from the caret to `to`.
+    auto remove = [&](size_t to) {
+        if (!view.HasSelection())
+            view.SetSelection(caret, to);
+        if (view.HasSelection())
+            ReplaceInView({});
+        return true;
+    };
+    const size_t line = view.LineOf(caret);
+    if (event->matches(QKeySequence::DeleteStartOfWord))
+        return remove(view.PreviousWord(caret));
+    if (event->matches(QKeySequence::DeleteEndOfWord))
+        return remove(view.NextWord(caret));
+    if (event->matches(QKeySequence::DeleteEndOfLine))
+        return remove(view.LineEnd(line));
+    if (event->matches(QKeySequence::DeleteCompleteLine)) {
+        const bool last = line + 1 == view.LineCount();
+        view.SetSelection(view.LineStart(line),
+                          last ? view.LineEnd(line) : view.LineStart(line + 1));
+        return remove(caret);
+    }
+    if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+        event->matches(QKeySequence::InsertLineSeparator)) {
+        ReplaceInView("\n");
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        return remove(caret > 0 ? caret - 1 : 0);
+    case Qt::Key_Delete:
+        return remove(std::min(caret + 1, view.Text().size()));
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ReplaceInView("\n");
+        return true;
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool altGr = (modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier);
+    if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !altGr)
+        return false;
+    const QString text = event->text();
+    if (text.isEmpty() || !text.front().isPrint())
+        return false;
+    ReplaceInView(ToViewText(text));
+    return true;
+}
+
+void TextBox::ReplaceInView(std::string_view text) {
+    m_view->ReplaceSelection(text);
+    // A text short enough for the editor goes there, where the editor's undo and every key work.
+    if (m_view->LineCount() < ViewLines)
+        MoveToEditor();
+}
+
+void TextBox::MoveToEditor() {
     if (!m_viewing)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -187,22 +242,22 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    if (m_view->HandleKey(event)) {
+    if (m_view->HandleKey(event) || EditInView(event)) {
         event->accept();
-        return;
-    }
-    if (IsEditKey(event)) {
-        StartEditing();
-        QPlainTextEdit::keyPressEvent(event);
         return;
     }
     event->ignore();
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
-    if (m_viewing && (!event->commitString().isEmpty() || !event->preeditString().isEmpty()))
-        StartEditing();
-    QPlainTextEdit::inputMethodEvent(event);
+    if (!m_viewing) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    // What is still being composed is not shown; what is committed is typed.
+    if (!event->commitString().isEmpty())
+        ReplaceInView(ToViewText(event->commitString()));
+    event->accept();
 }
 
 void TextBox::focusInEvent(QFocusEvent* event) {

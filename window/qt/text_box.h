@@ -1,10 +1,11 @@
 // A multi-line edit box that stays quick with texts of millions of lines. Such a text is shown
-// in a read-only view laid over the editor; the editor takes the whole text only when the user
-// first tries to change it, and then applies that change where the caret was. Smaller texts go
-// to the editor as they always have.
+// and edited in a light view laid over the editor, which would take seconds and gigabytes to
+// lay out every line; once an edit leaves fewer lines than that, the editor takes the text over
+// with the caret where it was. Smaller texts go to the editor as they always have.
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,9 @@ public:
     void CutText();
     void PasteText();
 
-    // Takes the viewed text into the editor, with its caret, selection and scroll position.
-    void StartEditing();
+    // After every change the user makes to the text while the view shows it; the editor's
+    // document reports its own changes.
+    std::function<void()> onViewEdited;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,6 +45,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Applies an edit key to the viewed text as the editor would; false for any other key.
+    bool EditInView(const QKeyEvent* event);
+    void ReplaceInView(std::string_view text);
+    // Takes the viewed text into the editor, with its caret, selection and scroll position.
+    void MoveToEditor();
     void LeaveView();
     void PlaceView();
 

@@ -156,6 +156,47 @@ void TextView::Copy() const {
         QApplication::clipboard()->setText(Latin1(SelectedText()));
 }
 
+void TextView::ReplaceSelection(std::string_view text) {
+    const size_t from = std::min(m_anchor, m_caret);
+    const size_t to = std::max(m_anchor, m_caret);
+    const size_t firstLine = LineOf(from);
+    const size_t lastLine = LineOf(to);
+    // Growing past the buffer's room would copy the whole text into a buffer twice its size.
+    const size_t size = m_text.size() - (to - from) + text.size();
+    if (size > m_text.capacity())
+        m_text.reserve(size + size / 16);
+    m_text.replace(from, to - from, text);
+
+    // The starts of the lines the selection joined go; the inserted line breaks add theirs; the
+    // starts after it move by what the text grew.
+    std::vector<size_t> added;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n')
+            added.push_back(from + i + 1);
+    const auto firstGone = m_lineStarts.begin() + static_cast<std::ptrdiff_t>(firstLine) + 1;
+    const auto afterGone = m_lineStarts.begin() + static_cast<std::ptrdiff_t>(lastLine) + 1;
+    const auto next =
+        m_lineStarts.insert(m_lineStarts.erase(firstGone, afterGone), added.begin(), added.end()) +
+        static_cast<std::ptrdiff_t>(added.size());
+    const auto grown =
+        static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(to - from);
+    for (auto start = next; start != m_lineStarts.end(); ++start)
+        *start = static_cast<size_t>(static_cast<std::ptrdiff_t>(*start) + grown);
+
+    // The widest line is kept as a bound: a shorter line leaves a little more to scroll.
+    for (size_t line = firstLine; line <= firstLine + added.size(); ++line)
+        m_widest = std::max(m_widest, Advance(m_text.data() + m_lineStarts[line],
+                                              LineEnd(line) - m_lineStarts[line]));
+    m_anchor = m_caret = from + text.size();
+    m_goalX = -1;
+    UpdateScrollBars();
+    EnsureCaretVisible();
+    RestartBlink();
+    viewport()->update();
+    if (onChanged)
+        onChanged();
+}
+
 void TextView::EnsureCaretVisible() {
     const size_t line = LineOf(m_caret);
     QScrollBar* vertical = verticalScrollBar();
@@ -326,17 +367,23 @@ void TextView::paintEvent(QPaintEvent* event) {
         const size_t from = std::max(selectionStart, start);
         const size_t to = std::min(selectionEnd, end);
         const qreal left = x + Advance(m_text.data() + start, from - start);
-        qreal right = x + Advance(m_text.data() + start, to - start);
-        if (selectionEnd > end)
-            right += m_lineBreakWidth;
-        const QRectF selected(std::floor(left), top, std::ceil(right) - std::floor(left),
-                              m_lineHeight);
+        const qreal right = x + Advance(m_text.data() + start, to - start);
+        // The editor widens the characters' part to whole pixels, and marks a selected line
+        // break by the pixels whose centres lie in the quarter of a line height after the text.
+        qreal pixelLeft = std::floor(left);
+        qreal pixelRight = std::ceil(right);
+        if (selectionEnd > end) {
+            if (from == to)
+                pixelLeft = std::ceil(right - 0.5);
+            pixelRight = std::max(pixelRight, std::ceil(right + m_lineBreakWidth - 0.5));
+        }
+        const QRectF selected(pixelLeft, top, pixelRight - pixelLeft, m_lineHeight);
         painter.fillRect(selected, colors.brush(group, QPalette::Highlight));
         painter.save();
         painter.setClipRect(selected);
         painter.setPen(colors.color(group, QPalette::HighlightedText));
-        DrawLine(painter, line, x, top, std::max<qreal>(left, area.left()),
-                 std::min<qreal>(right, area.right() + 1));
+        DrawLine(painter, line, x, top, std::max<qreal>(pixelLeft, area.left()),
+                 std::min<qreal>(pixelRight, area.right() + 1));
         painter.restore();
     }
     if (m_caretShown && m_caretOn) {
@@ -491,10 +538,12 @@ void TextView::dropEvent(QDropEvent* event) {
 void TextView::UpdateMetrics() {
     const QFontMetricsF metrics(font());
     m_charWidth = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('x')));
-    m_lineHeight = std::max<qreal>(1, metrics.height());
+    // The editor's lines stand a whole number of pixels apart: its line height is the font's
+    // ascent and descent rounded up. Characters advance by the font's fractional width there,
+    // as they do here.
+    m_lineHeight = std::max<qreal>(1, std::ceil(metrics.ascent() + metrics.descent()));
     m_ascent = metrics.ascent();
-    // The editor marks a selected line break a quarter of the font's size wide.
-    m_lineBreakWidth = QFontInfo(font()).pixelSize() / 4.0;
+    m_lineBreakWidth = m_lineHeight / 4;
     qreal widest = 0;
     for (size_t line = 0; line < m_lineStarts.size(); ++line)
         widest = std::max(widest, Advance(m_text.data() + m_lineStarts[line],

@@ -3,8 +3,10 @@
 // lines in sight are ever painted; the editor instead lays out and keeps every line, which
 // costs seconds and gigabytes for a listing of millions of lines.
 //
-// The view reads, selects and copies; it never edits. An edit it cannot serve itself (a drop,
-// Cut or Paste from its menu) goes to its owner, which takes the text into an editor first.
+// The view reads, selects, copies and edits in place: an edit moves the bytes after it once and
+// shifts the line starts after it, which takes milliseconds where the editor would first lay
+// out the whole text. Edits from its menu and drops go to its owner, which decides where they
+// apply.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -44,7 +46,12 @@ public:
     std::string_view SelectedText() const;
     void SelectAll();
     void Copy() const;
+    // Replaces the selection with `text` (lines separated by "\n") and puts the caret after it.
+    void ReplaceSelection(std::string_view text);
     void EnsureCaretVisible();
+    // Where Ctrl with Right or Left moves the caret from a position.
+    size_t NextWord(size_t position) const;
+    size_t PreviousWord(size_t position) const;
     // The position nearest to a point of the viewport.
     size_t PositionAt(QPoint point) const;
 
@@ -57,6 +64,8 @@ public:
 
     std::function<void(Edit)> onEdit;
     std::function<void(size_t position, const QString& text)> onDrop;
+    // After every change of the text by ReplaceSelection.
+    std::function<void()> onChanged;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,8 +93,6 @@ private:
     size_t ColumnAt(size_t line, qreal x) const;
     void MoveCaret(size_t position, bool select);
     size_t PositionOnLine(size_t line, qreal x) const;
-    size_t NextWord(size_t position) const;
-    size_t PreviousWord(size_t position) const;
     void DrawLine(QPainter& painter, size_t line, qreal x, qreal top, qreal left,
                   qreal right) const;
     void RestartBlink();

@@ -95,6 +95,7 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
         box.edit = static_cast<TextBox*>(Control(boxIds[i]));
         connect(box.edit->document(), &QTextDocument::contentsChange, this,
                 [&box] { ++box.changes; });
+        box.edit->onViewEdited = [&box] { ++box.changes; };
     }
     ConnectControls();
     // Keys go to the control with the focus first; the filter sees them before it does.
