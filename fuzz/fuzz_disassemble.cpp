@@ -5,8 +5,16 @@
 #include <string>
 
 #include "disasm_factory.h"
+#include "engine_runner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Our own component, called in this process: a helper started per input would slow the
+    // other two methods' fuzzing tenfold. fuzz_engine covers the helper with hostile components.
+    static const bool inProcess = [] {
+        SetEngineInProcess(true);
+        return true;
+    }();
+    (void)inProcess;
     if (size < 2)
         return 0;
     CDisasmFactory factory;

@@ -59,5 +59,6 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddr
                           const EngineLineSink& sink);
 
 // Makes RunEngine call the component in this process, with the same batches, instead of in the
-// helper. Only for measuring what the helper costs: a crash then ends the program.
+// helper. Only for measuring what the helper costs, and for fuzzing the method around our own
+// component at full speed: a crash then ends the program.
 void SetEngineInProcess(bool inProcess);
