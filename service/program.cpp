@@ -238,7 +238,7 @@ void ProgramAssembler::CollectLine(int index, LineState& line) {
                 Error(index, p, message);
             } else if (auto it = labelIndex_.find(name); it != labelIndex_.end()) {
                 std::snprintf(message, sizeof message, MsgLabelTwice, src_.substr(p, e - p).c_str(),
-                              labels_[it->second].line + 1);
+                              lines_[labels_[it->second].line].lineNumber);
                 Error(index, p, message);
             } else {
                 line.label = static_cast<int32_t>(labels_.size());

@@ -44,6 +44,10 @@ public:
     // "ask save", "message TEXT".
     std::vector<std::string> calls;
     std::function<void()> onPump;
+    std::optional<std::string> textAnswer;
+    std::string clipboard;
+    bool clipboardBinary = false;
+    std::vector<std::string> marks; // "LINE:COLUMN+LENGTH" of the last MarkOpcodeText
 
     // The user types into a control.
     void Type(int id, const std::string& text) {
@@ -108,6 +112,21 @@ public:
     void AppendEventRow(std::string_view time, std::string_view text) override {
         rows.push_back({std::string(time), std::string(text)});
         calls.push_back("row " + std::string(text));
+    }
+    std::optional<std::string> AskText(std::string_view caption, std::string_view,
+                                       std::string_view current) override {
+        calls.push_back("ask text " + std::string(caption) + " [" + std::string(current) + "]");
+        return textAnswer;
+    }
+    void SetClipboard(std::string_view data, bool binary) override {
+        clipboard = std::string(data);
+        clipboardBinary = binary;
+    }
+    void MarkOpcodeText(const std::vector<TextRun>& runs) override {
+        marks.clear();
+        for (const TextRun& run : runs)
+            marks.push_back(std::to_string(run.line) + ":" + std::to_string(run.column) + "+" +
+                            std::to_string(run.length));
     }
     void PumpMessages() override {
         calls.push_back("pump");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Control identifiers of the main window (template 102) and the About box (template 100).
 enum ControlId : int {
@@ -67,4 +68,18 @@ public:
     virtual void AppendEventRow(std::string_view time, std::string_view text) = 0;
     // Handles every waiting event, input included, without waiting for more.
     virtual void PumpMessages() = 0;
+
+    // For the program commands (the boxes' extended menus). A one-line text asked for in a
+    // small modal dialog, empty when cancelled.
+    virtual std::optional<std::string> AskText(std::string_view caption, std::string_view label,
+                                               std::string_view current) = 0;
+    // Puts a text on the clipboard; `binary` marks bytes that are no text.
+    virtual void SetClipboard(std::string_view data, bool binary) = 0;
+    // Marks runs of the Opcode box's text (avoided bytes); an empty list clears the marks.
+    struct TextRun {
+        int line;   // 0-based, counted in the text the model last showed
+        int column; // 0-based, in that line
+        int length;
+    };
+    virtual void MarkOpcodeText(const std::vector<TextRun>& runs) = 0;
 };

@@ -235,10 +235,12 @@ void WindowModel::OnAssemble() {
     // The events wait until the lines are done: AddEvent may run other commands, which can
     // change the text the lines point into.
     std::vector<uint8_t> code;
+    std::vector<uint8_t> mask;
     std::vector<std::string> rejections;
-    AssembleSourceLines(SplitSourceLines(m_strDisassemble.Text(), LineBreaks::CrLf), {},
-                        [&](const AssembledLine& line) {
+    AssembleSourceLines(SplitSourceLines(m_strDisassemble.Text(), LineBreaks::CrLf),
+                        {.choice = m_choice}, [&](const AssembledLine& line) {
                             code.insert(code.end(), line.bytes.begin(), line.bytes.end());
+                            mask.insert(mask.end(), line.mask.begin(), line.mask.end());
                             // A rejected line adds no byte; without its own event the total
                             // would read like success.
                             if (line.Rejected())
@@ -247,14 +249,14 @@ void WindowModel::OnAssemble() {
                                     static_cast<int>(line.message.size()), line.message.data()));
                         });
     const int total = static_cast<int>(code.size());
-    m_strOpcode = m_factory.FormatHexBytes(code.data(), total, m_nBytesPerLine, m_nHexStyle,
-                                           m_bMakeUpper != 0);
+    ShowAssembled(code, std::move(mask));
     code = {};
 
     for (const std::string& rejection : rejections)
         AddEventInRun(rejection);
     AddEvent(Format("Total %dbytes are assembled", total));
     UpdateData(false);
+    MarkAvoided();
 }
 
 void WindowModel::OnSaveAs() {

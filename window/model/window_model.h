@@ -7,10 +7,13 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "box_text.h"
 #include "data_exchange.h"
 #include "disasm_factory.h"
+#include "encoding_choice.h"
+#include "paste_formats.h"
 #include "window_host.h"
 
 // The time column of an event row: " %H:%M:%S" in local time, empty if that cannot be had.
@@ -52,6 +55,13 @@ public:
     void OnSaveAs();
     void OnStripGenius();
 
+    // The boxes' extended menus. Assemble as Program takes its origin from "Initial Offset";
+    // the encoding choice applies to it and to Assemble.
+    void OnAssembleProgram();
+    void OnShortestEncodings(bool on) { m_choice.shortest = on; }
+    void OnBytesToAvoid();
+    void OnCopyOpcodeAs(PasteFormat format);
+
     // Window state.
     BoxText m_strOpcode;
     BoxText m_strDisassemble;
@@ -67,10 +77,20 @@ public:
     std::string m_strBaseTitle = "Vexmora";
 
     CDisasmFactory m_factory;
+    EncodingChoice m_choice; // remembered between runs by the binding
 
 private:
     // DisassembleText on the Opcode text into the listing, with the state's method and flag.
     int Disassemble(uint32_t initialAddress);
+    // Shows the assembled code in the Opcode box and marks its avoided bytes; keeps its mask for
+    // Copy as Pattern.
+    void ShowAssembled(const std::vector<uint8_t>& code, std::vector<uint8_t> mask);
+    // Hands the marks of the last assembly to the host, once its text shows.
+    void MarkAvoided();
+
+    std::vector<uint8_t> m_assembledMask; // of the Opcode text while its version is this one
+    uint64_t m_assembledVersion = UINT64_MAX;
+    std::vector<WindowHost::TextRun> m_avoidRuns;
 
     WindowHost& m_host;
     int m_rowsSincePump = 0;

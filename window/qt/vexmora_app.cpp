@@ -17,7 +17,9 @@ bool CVexmoraApp::InitInstance() {
     CVexmoraDlg dialog;
     QSettings settings;
     dialog.RestorePlacement(settings);
+    dialog.RestoreEncodingChoice(settings);
     dialog.exec();
     dialog.SavePlacement(settings);
+    dialog.SaveEncodingChoice(settings);
     return false;
 }

@@ -98,6 +98,7 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
         box.edit->onViewEdited = [&box] { ++box.changes; };
     }
     ConnectControls();
+    InstallBoxMenus();
     // Keys go to the control with the focus first; the filter sees them before it does.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHash>
+#include <QMenu>
 #include <QSettings>
+#include <memory>
 
 #include "keyboard_table.h"
 #include "text_box.h"
@@ -52,6 +54,17 @@ public:
     std::optional<std::string> AskSavePath() override;
     void AppendEventRow(std::string_view time, std::string_view text) override;
     void PumpMessages() override;
+    std::optional<std::string> AskText(std::string_view caption, std::string_view label,
+                                       std::string_view current) override;
+    void SetClipboard(std::string_view data, bool binary) override;
+    void MarkOpcodeText(const std::vector<TextRun>& runs) override;
+
+    // The right-click menu of the Opcode or the Disassemble box: the box's standard menu with
+    // the program commands added (program_menus.cpp).
+    std::unique_ptr<QMenu> BoxMenu(int id, const QPoint& at);
+    // The encoding choice between runs.
+    void RestoreEncodingChoice(const QSettings& settings);
+    void SaveEncodingChoice(QSettings& settings) const;
 
     void OnAboutButton();
 
@@ -75,6 +88,7 @@ private:
     };
 
     void ConnectControls();
+    void InstallBoxMenus();
     void FitToScreen();
     // Runs a command; an exception that escapes it is shown in a message box, as an unhandled
     // exception of a command is reported, and the window stays usable.

@@ -1,0 +1,130 @@
+// The boxes' right-click menus with the program commands, and what those commands ask of the
+// window: a line of text, the clipboard, marks in the Opcode box.
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "vexmora_dlg.h"
+
+namespace {
+
+constexpr const char* ShortestKey = "assembly/shortest";
+constexpr const char* AvoidKey = "assembly/avoid";
+constexpr const char* CommandErrorCaption = "Vexmora";
+
+struct CopyFormat {
+    const char* caption;
+    PasteFormat format;
+};
+
+constexpr CopyFormat CopyFormats[] = {
+    {"&C Array", PasteFormat::C},
+    {"&Python Bytes", PasteFormat::Python},
+    {"&NASM db", PasteFormat::Nasm},
+    {"&Raw Bytes", PasteFormat::Raw},
+    {"Search &Pattern", PasteFormat::Pattern},
+};
+
+} // namespace
+
+void CVexmoraDlg::InstallBoxMenus() {
+    for (int id : {IdcOpcode, IdcDisassemble}) {
+        auto* box = static_cast<TextBox*>(Control(id));
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box, id](QPoint at) {
+            const std::unique_ptr<QMenu> menu = BoxMenu(id, at);
+            menu->exec(box->viewport()->mapToGlobal(at));
+        });
+    }
+}
+
+std::unique_ptr<QMenu> CVexmoraDlg::BoxMenu(int id, const QPoint& at) {
+    auto* box = static_cast<TextBox*>(Control(id));
+    std::unique_ptr<QMenu> menu(box->createStandardContextMenu(at));
+    menu->addSeparator();
+    // Commands from the menu report an escaped exception as the buttons do.
+    auto run = [this](auto command) {
+        try {
+            command();
+        } catch (const std::exception& error) {
+            ShowMessage(error.what(), CommandErrorCaption);
+        }
+    };
+    if (id == IdcOpcode) {
+        QMenu* copyAs = menu->addMenu(QStringLiteral("Copy &as"));
+        for (const CopyFormat& f : CopyFormats)
+            copyAs->addAction(QString::fromLatin1(f.caption), this, [this, run, f] {
+                run([this, f] { m_model.OnCopyOpcodeAs(f.format); });
+            });
+        return menu;
+    }
+    menu->addAction(QStringLiteral("Assemble as &Program"), this,
+                    [this, run] { run([this] { m_model.OnAssembleProgram(); }); });
+    QAction* shortest = menu->addAction(QStringLiteral("&Shortest Encodings"));
+    shortest->setCheckable(true);
+    shortest->setChecked(m_model.m_choice.shortest);
+    connect(shortest, &QAction::toggled, this,
+            [this](bool on) { m_model.OnShortestEncodings(on); });
+    menu->addAction(QStringLiteral("Bytes to A&void\u2026"), this,
+                    [this, run] { run([this] { m_model.OnBytesToAvoid(); }); });
+    return menu;
+}
+
+std::optional<std::string> CVexmoraDlg::AskText(std::string_view caption, std::string_view label,
+                                                std::string_view current) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        this, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
+        QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())), QLineEdit::Normal,
+        QString::fromUtf8(current.data(), static_cast<qsizetype>(current.size())), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text.toStdString();
+}
+
+void CVexmoraDlg::SetClipboard(std::string_view data, bool binary) {
+    const QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
+    auto* mime = new QMimeData;
+    if (binary)
+        mime->setData(QStringLiteral("application/octet-stream"), bytes);
+    else
+        mime->setText(QString::fromLatin1(bytes));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void CVexmoraDlg::MarkOpcodeText(const std::vector<TextRun>& runs) {
+    auto* box = static_cast<TextBox*>(Control(IdcOpcode));
+    QList<QTextEdit::ExtraSelection> marks;
+    // A text shown in the light view has no editor document to mark.
+    if (!box->IsViewing()) {
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+        const QTextDocument* document = box->document();
+        for (const TextRun& run : runs) {
+            const QTextBlock block = document->findBlockByNumber(run.line);
+            if (!block.isValid())
+                continue;
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + run.column);
+            cursor.setPosition(block.position() + run.column + run.length, QTextCursor::KeepAnchor);
+            marks.push_back({cursor, red});
+        }
+    }
+    box->setExtraSelections(marks);
+}
+
+void CVexmoraDlg::RestoreEncodingChoice(const QSettings& settings) {
+    m_model.m_choice.shortest = settings.value(QLatin1String(ShortestKey), false).toBool();
+    std::bitset<256> avoid;
+    if (ParseByteList(settings.value(QLatin1String(AvoidKey)).toString().toStdString(), avoid))
+        m_model.m_choice.avoid = avoid;
+}
+
+void CVexmoraDlg::SaveEncodingChoice(QSettings& settings) const {
+    settings.setValue(QLatin1String(ShortestKey), m_model.m_choice.shortest);
+    settings.setValue(QLatin1String(AvoidKey),
+                      QString::fromStdString(FormatByteList(m_model.m_choice.avoid)));
+}
