@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "disasm_factory.h"
-#include "distorm_listing.h"
+#include "disassembly.h"
 #include "encoding_choice.h"
 #include "file_io.h"
 #include "line_assembler.h"
@@ -195,8 +195,7 @@ private:
     int Unhex(const Invocation& inv);
     int Asm(const Invocation& inv);
     int Strip(const Invocation& inv);
-    int Listing(const uint8_t* bytes, size_t count, std::string_view hexText, int method,
-                bool codeOnly, uint32_t initial);
+    int Listing(const uint8_t* bytes, size_t count, int method, bool codeOnly, uint32_t initial);
 
     std::FILE* in_;
     std::FILE* out_;
@@ -358,26 +357,17 @@ void Cli::WarnIfInitialOffsetUnused(const Invocation& inv, int method) {
                      method);
 }
 
-int Cli::Listing(const uint8_t* bytes, size_t count, std::string_view hexText, int method,
-                 bool codeOnly, uint32_t initial) {
-    if (method == MethodDistorm) {
-        // Streamed batch by batch: a large file's listing never has to sit in memory whole.
-        std::string chunk;
-        const bool ok = DistormListing(bytes, count, codeOnly, chunk, [this](std::string& lines) {
-            Write(lines);
-            lines.clear();
-        });
-        if (!ok)
-            return Fail(ExitFailed, DistormInputError);
-        return Finish();
-    }
-    std::string listing;
+// Every method streams: the listing goes out piece by piece and never sits in memory whole.
+int Cli::Listing(const uint8_t* bytes, size_t count, int method, bool codeOnly, uint32_t initial) {
     std::string why;
-    const int result = factory_.DisassembleText(hexText, listing, method, codeOnly, initial, &why);
-    if (result < 0)
+    if (!ListBytes(
+            method, bytes, count, codeOnly, initial,
+            [this](std::string_view lines) { Write(lines); }, &why)) {
+        if (method == MethodDistorm)
+            return Fail(ExitFailed, why);
         return Fail(ExitFailed, "disassembly method " + std::to_string(method) + " failed" +
                                     (why.empty() ? "" : ": " + why));
-    Write(listing);
+    }
     return Finish();
 }
 
@@ -522,12 +512,13 @@ int Cli::Disasm(const Invocation& inv) {
     if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
         return status;
     const std::string_view text = input;
-    const bool codeOnly = inv.Has("code-only");
-    if (method != MethodDistorm)
-        return Listing(nullptr, 0, text, method, codeOnly, initial);
+    // Every item takes at least two characters.
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[text.size() / 2 + 1]);
-    const int count = factory_.ParseHexText(text, bytes.get());
-    return Listing(bytes.get(), static_cast<size_t>(count), text, method, codeOnly, initial);
+    size_t pos = 0;
+    const size_t count =
+        ReadHexItems(text, DetectHexNotation(text), pos, bytes.get(), text.size() / 2 + 1);
+    input = {}; // the text is read: give its memory back before the listing
+    return Listing(bytes.get(), count, method, inv.Has("code-only"), initial);
 }
 
 int Cli::Open(const Invocation& inv) {
@@ -552,12 +543,7 @@ int Cli::Open(const Invocation& inv) {
         return Fail(ExitFailed, inv.files[0] + ": " + message);
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.data()) + start;
-    const size_t count = data.size() - start;
-    std::string hexText;
-    if (method != MethodDistorm)
-        hexText =
-            factory_.FormatHexBytes(bytes, static_cast<int>(count), 1 << 20, HexStylePacked, false);
-    return Listing(bytes, count, hexText, method, inv.Has("code-only"), initial);
+    return Listing(bytes, data.size() - start, method, inv.Has("code-only"), initial);
 }
 
 int Cli::Hex(const Invocation& inv) {

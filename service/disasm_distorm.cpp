@@ -4,11 +4,12 @@
 #include <distorm.h>
 
 #include "disasm_factory.h"
-#include "distorm_listing.h"
+#include "disassembly.h"
 #include "hex_tables.h"
 
 namespace {
 
+constexpr const char* DistormInputError = "Input error, halting!";
 constexpr unsigned BatchSize = 1000;
 constexpr size_t HexColumn = 22;
 // Longest line: 16 offset digits, a space, three texts of the library's size, padding, tab,
@@ -51,11 +52,12 @@ char* PutLine(char* w, const _DecodedInst& inst, bool codeOnly) {
 
 } // namespace
 
-bool DistormListing(const uint8_t* bytes, size_t count, bool codeOnly, std::string& out,
-                    const std::function<void(std::string&)>& flush) {
+bool ListWithDistorm(const uint8_t* bytes, size_t count, bool codeOnly, const ListingSink& sink,
+                     std::string* whyFailed) {
+    if (count == 0)
+        return true;
     auto records = std::make_unique<_DecodedInst[]>(BatchSize);
-    // One batch of lines is formatted here first: growing `out` by the worst case would
-    // clear far more memory than the lines take.
+    // One batch of lines is formatted here and goes to the sink as one piece.
     std::unique_ptr<char[]> lines(new char[BatchSize * MaxLineLength]);
     uint64_t offset = 0;
     const uint8_t* position = bytes;
@@ -66,15 +68,16 @@ bool DistormListing(const uint8_t* bytes, size_t count, bool codeOnly, std::stri
         unsigned filled = 0;
         const _DecodeResult result = distorm_decode(offset, position, sliceLength, Decode32Bits,
                                                     records.get(), BatchSize, &filled);
-        if (result == DECRES_INPUTERR)
+        if (result == DECRES_INPUTERR) {
+            if (whyFailed)
+                *whyFailed = DistormInputError;
             return false;
+        }
 
         char* w = lines.get();
         for (unsigned i = 0; i < filled; ++i)
             w = PutLine(w, records[i], codeOnly);
-        out.append(lines.get(), static_cast<size_t>(w - lines.get()));
-        if (flush)
-            flush(out);
+        sink(std::string_view(lines.get(), static_cast<size_t>(w - lines.get())));
 
         if ((result == DECRES_SUCCESS && static_cast<size_t>(sliceLength) == remaining) ||
             filled == 0)
@@ -98,7 +101,10 @@ int CDisasmFactory::DisassembleWithDistorm(std::string_view opcodeText, std::str
     listing.clear();
     // About 17 characters of listing per byte of real code; reserving it spares the copies.
     listing.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 18));
-    if (!DistormListing(buffer.get(), static_cast<size_t>(n), codeOnly, listing))
-        listing = DistormInputError;
+    std::string why;
+    if (!ListWithDistorm(
+            buffer.get(), static_cast<size_t>(n), codeOnly,
+            [&listing](std::string_view lines) { listing.append(lines); }, &why))
+        listing = why;
     return n;
 }

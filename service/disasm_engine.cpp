@@ -1,12 +1,15 @@
-// Disassembly method 1: the outside component decodes, this method writes its answers as a
-// listing. The engine runner loads the component for the run, in a helper process, walks the
-// bytes with it and hands back its records; a run that fails leaves the listing as it was.
+// Disassembly method 1: the outside component decodes, this method writes its answers as
+// listing lines to a sink. The engine runner loads the component for the run, in a helper process,
+// walks the bytes with it and hands back its records; a run that fails leaves the listing as it
+// was.
 //
 // The method trusts the component to move the address, but not to move the index forward, nor
 // to end its texts: the runner reads every field no further than its own size.
 
 #include "disasm_factory.h"
+#include "disassembly.h"
 #include "engine_runner.h"
+#include "listing_chunk.h"
 
 #include <cstring>
 #include <vector>
@@ -54,21 +57,21 @@ char* PutAddress(char* out, uint32_t value) {
 
 } // namespace
 
-int CDisasmFactory::DisassembleWithEngine(std::string_view opcodeText, std::string& listing,
-                                          bool codeOnly, uint32_t initialAddress,
-                                          std::string* whyFailed) {
-    std::vector<uint8_t> bytes(opcodeText.size() / 2 + 1);
-    const int n = ParseHexText(opcodeText, bytes.data());
-    if (n == 0) {
-        return 0;
+bool ListWithEngine(const uint8_t* bytes, size_t count, bool codeOnly, uint32_t initialAddress,
+                    const ListingSink& sink, std::string* whyFailed) {
+    if (count == 0) {
+        return true;
     }
-
-    // Made apart and moved in only when the run is done, so a failed run leaves the listing.
-    std::string made;
-    made.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
+    if (count > EngineMaxByteCount) {
+        if (whyFailed != nullptr) {
+            *whyFailed = "the engine component takes less than 2 GiB";
+        }
+        return false;
+    }
+    ListingChunk chunk(sink, LineSize);
     char line[LineSize];
-    auto append = [&](const EngineLine* lines, size_t count) {
-        for (const EngineLine* l = lines; l != lines + count; ++l) {
+    auto append = [&](const EngineLine* lines, size_t n) {
+        for (const EngineLine* l = lines; l != lines + n; ++l) {
             char* out = line;
             if (codeOnly) {
                 out = PutUpperPadded(out, l->instructionText, TextWidth);
@@ -85,15 +88,35 @@ int CDisasmFactory::DisassembleWithEngine(std::string_view opcodeText, std::stri
             }
             *out++ = '\r';
             *out++ = '\n';
-            made.append(line, static_cast<size_t>(out - line));
+            chunk.Append(line, static_cast<size_t>(out - line));
         }
     };
     const EngineRunResult run =
-        RunEngine(bytes.data(), static_cast<uint32_t>(n), initialAddress, append);
+        RunEngine(bytes, static_cast<uint32_t>(count), initialAddress, append);
     if (!run.Ok()) {
         if (whyFailed != nullptr) {
             *whyFailed = run.Describe();
         }
+        return false;
+    }
+    chunk.Flush();
+    return true;
+}
+
+int CDisasmFactory::DisassembleWithEngine(std::string_view opcodeText, std::string& listing,
+                                          bool codeOnly, uint32_t initialAddress,
+                                          std::string* whyFailed) {
+    std::vector<uint8_t> bytes(opcodeText.size() / 2 + 1);
+    const int n = ParseHexText(opcodeText, bytes.data());
+    if (n == 0) {
+        return 0;
+    }
+    // Made apart and moved in only when the run is done, so a failed run leaves the listing.
+    std::string made;
+    made.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
+    if (!ListWithEngine(
+            bytes.data(), static_cast<size_t>(n), codeOnly, initialAddress,
+            [&made](std::string_view lines) { made.append(lines); }, whyFailed)) {
         return -1;
     }
     listing.swap(made);

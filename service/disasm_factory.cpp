@@ -1,4 +1,5 @@
 #include "disasm_factory.h"
+#include "disassembly.h"
 
 int CDisasmFactory::DisassembleText(std::string_view opcodeText, std::string& listing, int method,
                                     bool codeOnly, uint32_t initialAddress,
@@ -12,5 +13,21 @@ int CDisasmFactory::DisassembleText(std::string_view opcodeText, std::string& li
         return DisassembleWithLibdasm(opcodeText, listing, codeOnly, initialAddress);
     default:
         return -1;
+    }
+}
+
+bool ListBytes(int method, const uint8_t* bytes, size_t count, bool codeOnly,
+               uint32_t initialAddress, const ListingSink& sink, std::string* whyFailed) {
+    switch (method) {
+    case MethodEngine:
+        return ListWithEngine(bytes, count, codeOnly, initialAddress, sink, whyFailed);
+    case MethodDistorm:
+        return ListWithDistorm(bytes, count, codeOnly, sink, whyFailed);
+    case MethodLibdasm:
+        return ListWithLibdasm(bytes, count, codeOnly, sink);
+    default:
+        if (whyFailed)
+            *whyFailed = "there is no method " + std::to_string(method);
+        return false;
     }
 }

@@ -2,11 +2,13 @@
 // accounted for. A byte that starts no whole instruction within the bytes read becomes a data
 // line, so an instruction cut off at the end is never listed, whatever the padding after it.
 //
-// Listing lines are assembled by hand in a stack buffer and appended once each: the format is
-// fixed and this loop runs once per instruction of whole files.
+// Listing lines are assembled by hand in a stack buffer and gathered into pieces for the sink:
+// the format is fixed and this loop runs once per instruction of whole files.
 
 #include "disasm_factory.h"
+#include "disassembly.h"
 #include "libdasm.h"
+#include "listing_chunk.h"
 
 #include <cstring>
 #include <vector>
@@ -42,45 +44,45 @@ char* PutSpaces(char* out, int count) {
 
 } // namespace
 
-int CDisasmFactory::DisassembleWithLibdasm(std::string_view opcodeText, std::string& listing,
-                                           bool codeOnly, uint32_t) {
-    // Zero-filled past the bytes read, because get_instruction is given no length.
-    std::vector<uint8_t> bytes(opcodeText.size() / 2 + LIBDASM_MAX_INSTRUCTION_LENGTH);
-    const int n = ParseHexText(opcodeText, bytes.data());
-    if (n == 0) {
-        return 0;
+bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const ListingSink& sink) {
+    if (count == 0) {
+        return true;
     }
+    // get_instruction is given no length and reads up to its maximum: the last bytes are read
+    // from a copy followed by zeros.
+    const size_t tailStart =
+        count > LIBDASM_MAX_INSTRUCTION_LENGTH ? count - LIBDASM_MAX_INSTRUCTION_LENGTH : 0;
+    uint8_t tail[2 * LIBDASM_MAX_INSTRUCTION_LENGTH] = {};
+    std::memcpy(tail, bytes + tailStart, count - tailStart);
 
-    listing.clear();
-    // Typical code runs near 3 bytes per instruction and 55 characters per full line.
-    listing.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
-
+    ListingChunk chunk(sink, LineSize);
     INSTRUCTION record;
     char line[LineSize];
-    int position = 0;
-    while (position < n) {
-        const uint8_t* at = bytes.data() + position;
+    size_t position = 0;
+    while (position < count) {
+        const uint8_t* at = position < tailStart ? bytes + position : tail + (position - tailStart);
         const int length = get_instruction(&record, at, MODE_32);
         char* out = line;
-        if (length > 0 && length <= n - position) {
+        // Addresses are 32-bit: past 4 GiB they wrap, as the processor's would.
+        const auto address = static_cast<uint32_t>(position);
+        if (length > 0 && static_cast<size_t>(length) <= count - position) {
             if (!codeOnly) {
-                out = PutAddress(out, static_cast<uint32_t>(position));
+                out = PutAddress(out, address);
                 const int shown = length < ShownBytes ? length : ShownBytes;
                 for (int i = 0; i < shown; ++i) {
                     out = PutByte(out, at[i]);
                 }
                 out = PutSpaces(out, TextColumn - AddressWidth - 2 * shown);
             }
-            get_instruction_string(&record, FORMAT_INTEL, static_cast<uint32_t>(position), out,
-                                   TextSize);
+            get_instruction_string(&record, FORMAT_INTEL, address, out, TextSize);
             out += std::strlen(out);
-            position += length;
+            position += static_cast<size_t>(length);
         } else {
             if (codeOnly) {
                 ++position;
                 continue;
             }
-            out = PutAddress(out, static_cast<uint32_t>(position));
+            out = PutAddress(out, address);
             out = PutByte(out, at[0]);
             out = PutSpaces(out, 22);
             std::memcpy(out, "db 0x", 5);
@@ -89,7 +91,23 @@ int CDisasmFactory::DisassembleWithLibdasm(std::string_view opcodeText, std::str
         }
         *out++ = '\r';
         *out++ = '\n';
-        listing.append(line, static_cast<size_t>(out - line));
+        chunk.Append(line, static_cast<size_t>(out - line));
     }
+    chunk.Flush();
+    return true;
+}
+
+int CDisasmFactory::DisassembleWithLibdasm(std::string_view opcodeText, std::string& listing,
+                                           bool codeOnly, uint32_t) {
+    std::vector<uint8_t> bytes(opcodeText.size() / 2 + 1);
+    const int n = ParseHexText(opcodeText, bytes.data());
+    if (n == 0) {
+        return 0;
+    }
+    listing.clear();
+    // Typical code runs near 3 bytes per instruction and 55 characters per full line.
+    listing.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
+    ListWithLibdasm(bytes.data(), static_cast<size_t>(n), codeOnly,
+                    [&listing](std::string_view lines) { listing.append(lines); });
     return n;
 }
