@@ -61,7 +61,8 @@ constexpr const char* UsageText =
     "Formats: escaped, packed, spaced (the styles 1 to 3), c, python, nasm, raw (the bytes\n"
     "themselves; to a terminal only with -o) and pattern (\"8B ?? 04\").\n"
     "HEX values may carry 0x.\n"
-    "Texts use \"\\n\" line breaks; --crlf writes \"\\r\\n\" instead.\n"
+    "Texts use \"\\n\" line breaks, hex text one after its last line too; --crlf writes\n"
+    "\"\\r\\n\" instead.\n"
     "Exit status: 0 success, 1 a conversion or file operation failed or a source line was\n"
     "rejected, 2 usage error.\n";
 
@@ -420,6 +421,14 @@ bool Cli::ReadChoice(const Invocation& inv, EncodingChoice& choice, int& status)
     return true;
 }
 
+// Ends a non-empty hex text with a line break, as a text for a terminal or a file should end.
+// The service's hex text has none after a last line shorter than the others (the window's
+// Opcode box shows it so).
+void EndWithLineBreak(std::string& text, std::string_view lineBreak) {
+    if (!text.empty() && text.back() != '\n')
+        text.append(lineBreak);
+}
+
 // Writes the bytes in the asked format to standard output, or with -o to a file.
 int Cli::Output(const Invocation& inv, const OutputFormat& format, const uint8_t* bytes,
                 const uint8_t* mask, size_t count) {
@@ -427,9 +436,11 @@ int Cli::Output(const Invocation& inv, const OutputFormat& format, const uint8_t
     if (format.paste)
         AppendPasteText(bytes, mask, count, static_cast<size_t>(format.perLine), *format.paste,
                         format.upper, crlf_ ? "\r\n" : "\n", text);
-    else
+    else {
         AppendHexText(bytes, count, static_cast<size_t>(format.perLine), format.style, format.upper,
                       crlf_ ? "\r\n" : "\n", text);
+        EndWithLineBreak(text, crlf_ ? "\r\n" : "\n");
+    }
     if (const std::string* path = inv.Find("output")) {
         if (const int error = WriteFileReplacing(*path, text.data(), text.size()))
             return Fail(ExitFailed, "cannot write " + *path + ": " + std::strerror(error));
@@ -571,12 +582,16 @@ int Cli::Hex(const Invocation& inv) {
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[piece]);
     std::string text;
     size_t got;
+    bool ended = true; // by a line break, or nothing written
     while ((got = std::fread(bytes.get(), 1, piece, file)) > 0) {
         text.clear();
         AppendHexText(bytes.get(), got, static_cast<size_t>(perLine), style, inv.Has("upper"),
                       crlf_ ? "\r\n" : "\n", text);
         std::fwrite(text.data(), 1, text.size(), out_);
+        ended = text.back() == '\n';
     }
+    if (!ended)
+        std::fputs(crlf_ ? "\r\n" : "\n", out_);
     const bool readFailed = std::ferror(file) != 0;
     const int error = errno;
     if (file != in_)
@@ -688,8 +703,10 @@ int Cli::Asm(const Invocation& inv) {
     } else if (format.paste || inv.Has("output")) {
         status = Output(inv, format, code.data(), codeMask.data(), code.size());
     } else {
-        Write(factory_.FormatHexBytes(code.data(), static_cast<int>(code.size()), format.perLine,
-                                      format.style, format.upper));
+        std::string text = factory_.FormatHexBytes(code.data(), static_cast<int>(code.size()),
+                                                   format.perLine, format.style, format.upper);
+        EndWithLineBreak(text, "\r\n");
+        Write(text);
         status = Finish();
     }
     return status == ExitOk && rejected > 0 ? ExitFailed : status;
