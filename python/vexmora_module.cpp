@@ -235,10 +235,12 @@ struct Assembly {
     std::vector<Rejection> rejections;
 };
 
-void AssembleEachLine(std::string_view text, uint32_t address, Assembly& out) {
+void AssembleEachLine(std::string_view text, uint32_t address, const EncodingChoice& choice,
+                      Assembly& out) {
     // Lines end at "\n", with or without a "\r" before it, as vexmora-cli asm reads them.
     LineAssemblyOptions options;
     options.address = address;
+    options.choice = choice;
     AssembleSourceLines(
         SplitSourceLines(text, LineBreaks::Lf), options,
         [&out, address](const AssembledLine& line) {
@@ -272,8 +274,6 @@ py::object Asm(const py::object& sourceObject, uint32_t address, bool program, b
                const py::object& avoid, bool each) {
     const std::string source = TextArgument(sourceObject);
     const EncodingChoice choice = ChoiceArgument(shortest, avoid);
-    if (choice.Active() && !program)
-        throw py::value_error("shortest and avoid need program=True");
     Assembly assembly;
     {
         std::optional<py::gil_scoped_release> release;
@@ -283,7 +283,7 @@ py::object Asm(const py::object& sourceObject, uint32_t address, bool program, b
         if (program)
             AssembleWholeProgram(source, address, choice, assembly);
         else
-            AssembleEachLine(source, address, assembly);
+            AssembleEachLine(source, address, choice, assembly);
     }
     if (!assembly.rejections.empty())
         RaiseAsmError(assembly.rejections);

@@ -53,9 +53,10 @@ class Asm(unittest.TestCase):
             ("jmp 401000", {"address": 0x401000}, bytes.fromhex("ebfe")),
             ("call 20", {"address": 0x10}, bytes.fromhex("e80b000000")),
             ("add eax,1", {}, bytes.fromhex("81c001000000")),
-            ("add eax,1", {"program": True, "shortest": True}, bytes.fromhex("83c001")),
-            ("push 1", {"program": True, "avoid": b"\0"}, bytes.fromhex("6a01")),
-            ("mov eax,10", {"program": True, "shortest": True}, bytes.fromhex("b810000000")),
+            ("add eax,1", {"shortest": True}, bytes.fromhex("83c001")),
+            ("push 1", {"avoid": b"\0"}, bytes.fromhex("6a01")),
+            ("mov eax,10", {"shortest": True}, bytes.fromhex("b810000000")),
+            ("push 1\nadd eax,1", {"program": True, "shortest": True}, bytes.fromhex("6a0183c001")),
             (EXECVE_PROGRAM, {"program": True, "shortest": True}, EXECVE_PROGRAM_CODE),
             (EXECVE_PROGRAM, {"program": True, "avoid": "00,0a,0d,20"}, EXECVE_PROGRAM_CODE),
             ("jmp 10\nnop", {"program": True}, bytes.fromhex("eb0e90")),
@@ -107,11 +108,12 @@ class Asm(unittest.TestCase):
 
     def test_no_encoding_without_the_avoided_bytes(self):
         with self.assertRaises(vexmora.AsmError) as caught:
+            vexmora.asm("nop\n  mov eax,0", avoid=b"\0")
+        error = [(2, 3, "Every encoding holds byte 00; best: B8 00 00 00 00")]
+        self.assertEqual(caught.exception.errors, error)
+        with self.assertRaises(vexmora.AsmError) as caught:
             vexmora.asm("nop\n  mov eax,0", program=True, avoid=b"\0")
-        self.assertEqual(
-            caught.exception.errors,
-            [(2, 3, "Every encoding holds byte 00; best: B8 00 00 00 00")],
-        )
+        self.assertEqual(caught.exception.errors, error)
 
     def test_every_rejected_line_with_line_and_column(self):
         source = "\nnop\r\n  mov eax,ebx,ecx\r\n; comment\n\tlock lock nop\nint3"
