@@ -13,6 +13,9 @@
 #include <string>
 
 #include "corpus.h"
+#include "event_log.h"
+#include "text_box.h"
+#include "text_view.h"
 #include "vexmora_dlg.h"
 
 namespace {
@@ -85,7 +88,10 @@ void BM_FirstEdit(benchmark::State& state, FirstEdit edit) {
     for (auto _ : state) {
         state.PauseTiming();
         window.Model().OnOpen();
-        listingBytes = window.Model().m_strDisassemble.Text().size();
+        // Read from the view: the window holds the listing once, and reading it from the
+        // state would fetch a copy.
+        const TextView* view = static_cast<TextBox*>(listing)->View();
+        listingBytes = view ? view->Text().size() + view->LineCount() - 1 : 0;
         listing->setFocus();
         QApplication::processEvents();
         state.ResumeTiming();
@@ -119,6 +125,30 @@ BENCHMARK_CAPTURE(BM_FirstEdit, select_all_paste, FirstEdit::SelectAllPaste)
 BENCHMARK_CAPTURE(BM_FirstEdit, type, FirstEdit::Type)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Assemble of a listing pasted with its addresses and bytes, so that every line is rejected:
+// one event row per line.
+void BM_AssembleRejectedLines(benchmark::State& state) {
+    const auto lines = static_cast<int>(state.range(0));
+    std::string source;
+    for (int i = 0; i < lines; ++i)
+        source += "00401000 8BEC                   MOV EBP,ESP\r\n";
+    BenchWindow window;
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Model().m_strDisassemble = source;
+        window.Model().UpdateData(false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        window.Model().OnAssemble();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = static_cast<double>(window.EventList()->rowCount());
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(BM_AssembleRejectedLines)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -393,10 +393,14 @@ TEST_F(WindowBindingTest, NewestEventRowIsInFullViewAfterEveryAppend) {
         dlg.Model().OnDisassemble();
         ASSERT_TRUE(newestInView()) << "after command " << i;
     }
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40; ++i)
         dlg.Model().AddEventInRun("rejected " + std::to_string(i));
-        ASSERT_TRUE(newestInView()) << "after row " << i;
-    }
+    dlg.PumpMessages();
+    EXPECT_TRUE(newestInView());
+    // Rows appended without a pump are in view once the event loop runs.
+    dlg.AppendEventRow(" 00:00:00", "one more");
+    QApplication::processEvents();
+    EXPECT_TRUE(newestInView());
 }
 
 TEST_F(WindowBindingTest, EventTipShowsOnlyTextsCutOffByTheirColumn) {

@@ -153,6 +153,43 @@ TEST_F(TextViewTest, LargeTextIsViewedAndReadsBackByteExact) {
     EXPECT_TRUE(dlg.GetControlText(IdcDisassemble) == small);
 }
 
+// A listing of hundreds of megabytes is held once: by the box while it shows it, by the state
+// again only while a command reads it.
+TEST_F(TextViewTest, StateLendsALargeTextToTheBoxThatShowsIt) {
+    const std::string text = Listing(Lines, true);
+    WindowModel& model = dlg.Model();
+    model.m_strDisassemble = text;
+    model.UpdateData(false);
+    ASSERT_TRUE(Box()->IsViewing());
+    EXPECT_TRUE(model.m_strDisassemble.IsLent());
+    EXPECT_EQ(View()->Text().size() + View()->LineCount() - 1, text.size());
+
+    // Read for a command, it comes back whole; shown again unchanged, it is lent again without
+    // being set into the box anew.
+    model.UpdateData(true);
+    EXPECT_TRUE(model.m_strDisassemble.Text() == text);
+    EXPECT_FALSE(model.m_strDisassemble.IsLent());
+    View()->SetSelection(5, 5);
+    model.UpdateData(false);
+    EXPECT_TRUE(model.m_strDisassemble.IsLent());
+    EXPECT_EQ(View()->Caret(), 5u);
+
+    // The user's edit is what the next exchange reads.
+    Box()->setFocus();
+    QTest::keyClicks(Box(), "z");
+    model.UpdateData(true);
+    const std::string edited = text.substr(0, 5) + "z" + text.substr(5);
+    EXPECT_TRUE(model.m_strDisassemble.Text() == edited);
+
+    // A Disassemble that makes no listing leaves the one shown where it is.
+    model.UpdateData(false);
+    ASSERT_TRUE(model.m_strDisassemble.IsLent());
+    dlg.SetControlText(IdcOpcode, "");
+    model.OnDisassemble();
+    EXPECT_TRUE(Box()->IsViewing());
+    EXPECT_TRUE(dlg.GetControlText(IdcDisassemble) == edited);
+}
+
 TEST_F(TextViewTest, CtrlAAndCtrlCThroughTheDialogCopyTheWholeText) {
     const std::string text = Listing(Lines, true);
     Show(text);

@@ -54,11 +54,18 @@ bool DDX_Text(DataExchange& dx, int id, std::string& value) {
 
 bool DDX_Text(DataExchange& dx, int id, BoxText& value, uint64_t& shownVersion) {
     const bool agreed = value.Version() == shownVersion && !dx.host.ControlTextChanged(id);
-    if (!agreed) {
-        if (dx.saveAndValidate)
-            value = dx.host.GetControlText(id);
+    WindowHost& host = dx.host;
+    auto fetch = [&host, id] { return host.GetControlText(id); };
+    if (!agreed && dx.saveAndValidate) {
+        value = host.GetControlText(id);
+    } else if (!agreed) {
+        if (host.AdoptControlText(id, value.Lend()))
+            value.Lent(fetch);
         else
-            dx.host.SetControlText(id, value.Text());
+            host.SetControlText(id, value.Text());
+    } else if (!dx.saveAndValidate && !value.IsLent() && host.HoldsControlText(id)) {
+        // Read back for a command, and still shown unchanged: one copy is enough.
+        value.Lent(fetch);
     }
     shownVersion = value.Version();
     return true;

@@ -46,6 +46,19 @@ public:
     // True when the user has changed the box since the host last read or showed its text, so
     // the exchange can skip copying a large text that both sides already agree on.
     virtual bool ControlTextChanged(int id) = 0;
+    // A host may take a large box text over instead of copying it, and then holds it alone: it
+    // moves `text` out and returns true, and gives the text back through GetControlText.
+    virtual bool AdoptControlText(int id, std::string& text) {
+        (void)id;
+        (void)text;
+        return false;
+    }
+    // True while the box holds the text it last agreed on with the state, so that the state can
+    // let go of its own copy.
+    virtual bool HoldsControlText(int id) {
+        (void)id;
+        return false;
+    }
 
     virtual bool IsChecked(int id) = 0;
     virtual void SetChecked(int id, bool checked) = 0;
@@ -64,7 +77,7 @@ public:
     virtual std::optional<std::string> AskOpenPath() = 0;
     virtual std::optional<std::string> AskSavePath() = 0;
 
-    // Appends one event-log row with the row icon and scrolls it into full view.
+    // Appends one event-log row with the row icon; it is in full view by the next pump.
     virtual void AppendEventRow(std::string_view time, std::string_view text) = 0;
     // Handles every waiting event, input included, without waiting for more.
     virtual void PumpMessages() = 0;

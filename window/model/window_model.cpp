@@ -145,8 +145,9 @@ void WindowModel::AddEventInRun(std::string_view text) {
 }
 
 int WindowModel::Disassemble(uint32_t initialAddress) {
-    std::string& listing = m_strDisassemble.EditUncounted();
-    const size_t sizeBefore = listing.size();
+    // Made apart: the listing shown may be lent to its box, and is needed again only when the
+    // method leaves it as it was.
+    std::string listing;
     std::string why;
     const int result = m_factory.DisassembleText(m_strOpcode, listing, m_nMethod, m_bCodeOnly != 0,
                                                  initialAddress, &why);
@@ -156,8 +157,8 @@ int WindowModel::Disassemble(uint32_t initialAddress) {
         std::fprintf(stderr, "vexmora: disassembly method %d failed: %s\n", m_nMethod, why.c_str());
     // Without a byte, or when the method fails, the listing stays as it was and need not be
     // shown again.
-    if (result > 0 || listing.size() != sizeBefore)
-        m_strDisassemble.MarkChanged();
+    if (result > 0)
+        m_strDisassemble = std::move(listing);
     return result;
 }
 

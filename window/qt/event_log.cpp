@@ -117,8 +117,20 @@ void EventLog::Append(const QString& time, const QString& text) {
     eventItem->setFlags(flags);
     setItem(row, 0, timeItem);
     setItem(row, 1, eventItem);
+    // Rows of a run come faster than the list can lay itself out for each: it scrolls once,
+    // before the run is next seen.
+    if (!m_newestPending) {
+        m_newestPending = true;
+        QMetaObject::invokeMethod(this, &EventLog::ShowNewest, Qt::QueuedConnection);
+    }
+}
+
+void EventLog::ShowNewest() {
+    if (!m_newestPending)
+        return;
+    m_newestPending = false;
     // The scroll range follows new rows only when the view next lays itself out; scrolling
     // before that stops one row short.
     updateGeometries();
-    scrollToItem(timeItem, QAbstractItemView::EnsureVisible);
+    scrollToItem(item(rowCount() - 1, 0), QAbstractItemView::EnsureVisible);
 }

@@ -9,9 +9,13 @@ class EventLog : public QTableWidget {
 public:
     EventLog(const QIcon& rowIcon, QWidget* parent);
 
-    // Appends a row and scrolls it into full view.
+    // Appends a row; it is scrolled into full view by ShowNewest, at the latest when the event
+    // loop next runs.
     void Append(const QString& time, const QString& text);
+    // Scrolls the newest row into full view, if rows came since the last time.
+    void ShowNewest();
 
 private:
     QIcon m_rowIcon;
+    bool m_newestPending = false;
 };

@@ -59,6 +59,13 @@ void TextBox::SetText(std::string_view text) {
         setPlainText(ToBoxText(text));
         return;
     }
+    std::string copy(text);
+    TakeText(copy);
+}
+
+bool TextBox::TakeText(std::string& text) {
+    if (LinesUpTo(text, ViewLines) < ViewLines)
+        return false;
     if (!m_view) {
         m_view = new TextView(this);
         m_view->hide();
@@ -86,11 +93,13 @@ void TextBox::SetText(std::string_view text) {
     m_view->setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
     m_view->SetLayout(document()->documentMargin(), tabStopDistance());
     PlaceView();
-    m_view->SetCrLfText(text);
+    m_view->TakeCrLfText(std::move(text));
+    text.clear();
     m_viewing = true;
     m_view->show();
     m_view->raise();
     m_view->SetCaretShown(hasFocus());
+    return true;
 }
 
 std::string TextBox::Text() const {

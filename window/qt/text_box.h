@@ -21,6 +21,9 @@ public:
     // The text with "\r\n" line breaks, in and out.
     void SetText(std::string_view text);
     std::string Text() const;
+    // Takes a large text over, leaving `text` empty, and shows it in the view; false, with
+    // `text` as it was, for a text the editor shows.
+    bool TakeText(std::string& text);
 
     bool IsViewing() const { return m_viewing; }
     // The view, made on the first large text; null before.

@@ -53,17 +53,19 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
     UpdateMetrics();
 }
 
-void TextView::SetCrLfText(std::string_view text) {
+void TextView::TakeCrLfText(std::string&& text) {
     Clear();
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    m_text = std::move(text);
+    // Each line moves forward over the carriage returns before it, in the same buffer: the
+    // text is never held twice. What they free stays as room for edits.
+    char* const base = m_text.data();
+    const char* p = base;
+    const char* const end = base + m_text.size();
     size_t breaks = 0;
     for (const char* q = p; (q = Find(q, end, '\n')); ++q)
         ++breaks;
-    std::string buffer(text.size(), '\0');
     std::vector<size_t> starts;
     starts.reserve(breaks + 1);
-    char* const base = buffer.data();
     char* out = base;
     qreal widest = 0;
     for (;;) {
@@ -73,7 +75,8 @@ void TextView::SetCrLfText(std::string_view text) {
         if (nl && nl > p && nl[-1] == '\r')
             --lineEnd;
         const size_t n = static_cast<size_t>(lineEnd - p);
-        std::memcpy(out, p, n);
+        if (out != p)
+            std::memmove(out, p, n);
         widest = std::max(widest, Advance(out, n));
         out += n;
         if (!nl)
@@ -81,8 +84,7 @@ void TextView::SetCrLfText(std::string_view text) {
         *out++ = '\n';
         p = nl + 1;
     }
-    buffer.resize(static_cast<size_t>(out - base));
-    m_text = std::move(buffer);
+    m_text.resize(static_cast<size_t>(out - base));
     m_lineStarts = std::move(starts);
     m_widest = widest;
     m_anchor = m_caret = 0;

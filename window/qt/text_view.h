@@ -25,9 +25,9 @@ public:
 
     explicit TextView(QWidget* parent);
 
-    // Takes a text whose lines end in "\r\n" (or a lone "\n") and keeps it with "\n" alone;
-    // the caret goes to the start and the view scrolls to the top left.
-    void SetCrLfText(std::string_view text);
+    // Takes a text whose lines end in "\r\n" (or a lone "\n") over and keeps it with "\n"
+    // alone; the caret goes to the start and the view scrolls to the top left.
+    void TakeCrLfText(std::string&& text);
     // The text with "\r\n" line breaks.
     std::string CrLfText() const;
     // The text with "\n" line breaks; positions are offsets into it.

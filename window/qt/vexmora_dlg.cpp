@@ -265,6 +265,19 @@ void CVexmoraDlg::SetControlText(int id, std::string_view text) {
         line->setText(newText);
 }
 
+bool CVexmoraDlg::AdoptControlText(int id, std::string& text) {
+    Box* box = BoxOf(id);
+    if (!box || !box->edit->TakeText(text))
+        return false;
+    box->agreedChanges = box->changes;
+    return true;
+}
+
+bool CVexmoraDlg::HoldsControlText(int id) {
+    const Box* box = BoxOf(id);
+    return box && box->edit->IsViewing() && box->changes == box->agreedChanges;
+}
+
 bool CVexmoraDlg::ControlTextChanged(int id) {
     const Box* box = BoxOf(id);
     return !box || box->changes != box->agreedChanges;
@@ -320,6 +333,7 @@ void CVexmoraDlg::AppendEventRow(std::string_view time, std::string_view text) {
 }
 
 void CVexmoraDlg::PumpMessages() {
+    m_listEvent->ShowNewest();
     QCoreApplication::processEvents();
 }
 

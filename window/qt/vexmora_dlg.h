@@ -44,6 +44,8 @@ public:
     std::string GetControlText(int id) override;
     void SetControlText(int id, std::string_view text) override;
     bool ControlTextChanged(int id) override;
+    bool AdoptControlText(int id, std::string& text) override;
+    bool HoldsControlText(int id) override;
     bool IsChecked(int id) override;
     void SetChecked(int id, bool checked) override;
     void SetFocusTo(int id, bool selectText) override;
