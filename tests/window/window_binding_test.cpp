@@ -403,6 +403,18 @@ TEST_F(WindowBindingTest, NewestEventRowIsInFullViewAfterEveryAppend) {
     EXPECT_TRUE(newestInView());
 }
 
+TEST_F(WindowBindingTest, EventEndingInALineFeedShowsLikeOneWithout) {
+    EventLog* log = dlg.EventList();
+    dlg.AppendEventRow(" 12:00:00", "Disassembling is started");
+    dlg.AppendEventRow(" 12:00:00", "Error creating file (error 28)");
+    dlg.AppendEventRow(" 12:00:00", "Error creating file (error 28)\n");
+    EXPECT_EQ(log->item(2, 1)->text(), "Error creating file (error 28)\n");
+    auto cell = [log](int row) {
+        return log->viewport()->grab(log->visualRect(log->model()->index(row, 1))).toImage();
+    };
+    EXPECT_EQ(cell(1), cell(2));
+}
+
 TEST_F(WindowBindingTest, EventTipShowsOnlyTextsCutOffByTheirColumn) {
     EventLog* log = dlg.EventList();
     log->Append(" 12:00:00", "Disassembling is started");

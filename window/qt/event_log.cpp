@@ -23,7 +23,12 @@ public:
                const QModelIndex& index) const override {
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
-        const QString text = cell.text;
+        // A line feed that ends an event stays in its text but would push the line out of the
+        // row's middle: the row shows the text without it.
+        QString text = cell.text;
+        // (The delegate's display text has it as a line separator.)
+        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QChar::LineSeparator))
+            text.chop(1);
         const QIcon icon = cell.icon;
         const QRect textRect = TextRect(cell);
         // The style draws the background, selection and focus; text and icon are placed here.
