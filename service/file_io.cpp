@@ -69,6 +69,57 @@ int ReadWholeFile(const std::string& path, std::string& data) {
     return error;
 }
 
+int ReadFileWhole(const std::string& path, size_t limit, FileContents& contents,
+                  ReadStep* failedStep) {
+    ReadStep step = ReadStep::None;
+    int error = 0;
+    contents = {};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0) {
+        step = ReadStep::Open;
+        error = errno;
+    } else if (fstat(fd, &st) != 0) {
+        step = ReadStep::Read;
+        error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        // A folder opens for reading but is no file to read: it cannot be opened as one.
+        step = ReadStep::Open;
+        error = EISDIR;
+    } else if (st.st_size > 0 && static_cast<uintmax_t>(st.st_size) > limit) {
+        step = ReadStep::Read;
+        error = EFBIG;
+    } else {
+        const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+        contents.data.reset(new uint8_t[size]);
+        size_t count = 0;
+        // One read may return less than asked for; the loop ends at the end of the file.
+        while (count < size) {
+            const ssize_t got = read(fd, contents.data.get() + count, size - count);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                step = ReadStep::Read;
+                error = errno;
+                break;
+            }
+            if (got == 0)
+                break;
+            count += static_cast<size_t>(got);
+        }
+        contents.size = count;
+        if (error == 0 && count != size) {
+            step = ReadStep::Short;
+            error = EIO;
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+    if (failedStep)
+        *failedStep = step;
+    return error;
+}
+
 // ---- Interrupted saves ----
 
 namespace {

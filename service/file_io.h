@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,27 @@ int ReadWholeFile(const std::string& path, std::string& data);
 
 // Reads an already open stream to its end into `data`. Returns 0 or the errno value.
 int ReadWholeStream(std::FILE* stream, std::string& data);
+
+// The step at which ReadFileWhole failed.
+enum class ReadStep {
+    None,
+    Open,  // the file could not be opened, or is a folder (EISDIR)
+    Read,  // its size could not be learnt, exceeds the limit (EFBIG), or a read failed
+    Short, // it ended before the size it had when opened (EIO)
+};
+
+// A file's bytes, read whole into a buffer of its size.
+struct FileContents {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+};
+
+// Reads the whole file `path` names, as many bytes as its size when opened, into `contents`.
+// The file is opened non-blocking, so that a named pipe cannot hang the caller: a pipe or a
+// device has size 0 and is read as empty. A file larger than `limit` bytes is not read.
+// Returns 0 or the errno value of the failing step, which `failedStep` names when it is given.
+int ReadFileWhole(const std::string& path, size_t limit, FileContents& contents,
+                  ReadStep* failedStep = nullptr);
 
 // The step at which WriteFileReplacing failed.
 enum class WriteStep {

@@ -4,11 +4,8 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "file_io.h"
@@ -35,54 +32,18 @@ constexpr const char* StripWarningCaption = "Warning";
     return text;
 }
 
-// A file read whole into one buffer.
-struct FileBytes {
-    std::unique_ptr<uint8_t[]> data;
-    uint32_t count = 0;
-};
-
-// Reads the whole file. On failure returns one of the three read-failure messages; empty on
-// success.
-std::string ReadFileBytes(const std::string& path, FileBytes& file) {
-    // Non-blocking so that a named pipe cannot hang the window at open; it has size 0 and is
-    // then not read at all.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return Format("Could not open file %s (error %d)\n", path.c_str(), errno);
-    struct stat st {};
-    int error = fstat(fd, &st) == 0 ? 0 : errno;
-    // A folder opens for reading here but is no file to load: it cannot be opened as one.
-    if (error == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        return Format("Could not open file %s (error %d)\n", path.c_str(), EISDIR);
-    }
-    // The service counts bytes in an int: a larger file cannot be shown whole.
-    if (error == 0 && st.st_size > INT_MAX)
-        error = EFBIG;
-    const size_t size = error == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    if (error == 0) {
-        file.data.reset(new uint8_t[size]);
-        size_t count = 0;
-        // One read may return less than asked for; the loop ends at the end of the file.
-        while (count < size) {
-            const ssize_t got = read(fd, file.data.get() + count, size - count);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                error = errno;
-                break;
-            }
-            if (got == 0)
-                break;
-            count += static_cast<size_t>(got);
-        }
-        file.count = static_cast<uint32_t>(count);
-    }
-    close(fd);
-    if (error != 0)
+// The three read-failure messages, one for each step that can fail.
+std::string ReadFailureText(const std::string& path, ReadStep step, int error) {
+    switch (step) {
+    case ReadStep::None:
+        return {};
+    case ReadStep::Open:
+        return Format("Could not open file %s (error %d)\n", path.c_str(), error);
+    case ReadStep::Read:
         return Format("Error reading file (error %d)\n", error);
-    if (file.count != size)
+    case ReadStep::Short:
         return "Internal read-error in system\n";
+    }
     return {};
 }
 
@@ -192,9 +153,12 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
     if (m_nBytesPerLine < 1)
         return;
 
-    FileBytes file;
-    const std::string failure = ReadFileBytes(path, file);
-    if (!failure.empty()) {
+    // The service counts bytes in an int: a larger file cannot be shown whole.
+    FileContents file;
+    ReadStep step = ReadStep::None;
+    const int error = ReadFileWhole(path, INT_MAX, file, &step);
+    if (error != 0) {
+        const std::string failure = ReadFailureText(path, step, error);
         // The standard output of a desktop program is seen by nobody: the log shows it too.
         std::fputs(failure.c_str(), stdout);
         std::fflush(stdout);
@@ -204,15 +168,16 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
 
     AddEvent("Disassembling is started");
     const uint32_t offset = m_factory.HexToLong(m_strStartFrom);
-    if (offset >= file.count) {
-        AddEvent(Format("Out of bound: offset 0x%x >= the file size 0x%x", offset, file.count));
+    const auto count = static_cast<uint32_t>(file.size);
+    if (offset >= count) {
+        AddEvent(Format("Out of bound: offset 0x%x >= the file size 0x%x", offset, count));
         return;
     }
     // A command run inside AddEvent may have read a bad "Bytes per line" into the state.
     if (m_nBytesPerLine < 1)
         return;
     m_strOpcode =
-        m_factory.FormatHexBytes(file.data.get() + offset, static_cast<int>(file.count - offset),
+        m_factory.FormatHexBytes(file.data.get() + offset, static_cast<int>(count - offset),
                                  m_nBytesPerLine, m_nHexStyle, m_bMakeUpper != 0);
     file.data.reset();
     const uint32_t initialAddress = m_factory.HexToLong(m_strInitialOffset);
