@@ -23,7 +23,8 @@ public:
     }
     ~ComponentFolder() { SetEngineComponentFolder(""); }
 
-    // Whether the component in this folder is still mapped into the process.
+    // Whether the component in this folder is mapped into this process. It runs in the helper,
+    // which unloads it before it answers, so it never should be.
     bool StillLoaded() const {
         const std::string path = folder + "/" + EngineComponentFile;
         void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
