@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
         return SendResult(EngineRunStatus::NotFound, 0, 0, {}) ? 0 : 2;
     case EngineLoadStatus::NoExport:
         return SendResult(EngineRunStatus::NoExport, 0, 0, component.Path()) ? 0 : 2;
+    case EngineLoadStatus::LoadFailed:
+        return SendResult(EngineRunStatus::LoadFailed, 0, 0, component.LoadError()) ? 0 : 2;
     case EngineLoadStatus::Loaded:
         break;
     }

@@ -170,9 +170,13 @@ EngineLoadStatus EngineComponent::Load(const std::string& programFolder) {
             path = candidate;
             break;
         }
+        if (loadError.empty()) {
+            const char* error = dlerror();
+            loadError = error != nullptr ? error : candidate;
+        }
     }
     if (handle == nullptr) {
-        return EngineLoadStatus::NotFound;
+        return loadError.empty() ? EngineLoadStatus::NotFound : EngineLoadStatus::LoadFailed;
     }
     disassemble = reinterpret_cast<EngineDisassembleFunction*>(dlsym(handle, EngineExportName));
     if (disassemble == nullptr) {
@@ -190,4 +194,5 @@ void EngineComponent::Unload() {
     }
     disassemble = nullptr;
     path.clear();
+    loadError.clear();
 }

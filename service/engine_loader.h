@@ -14,8 +14,9 @@
 
 enum class EngineLoadStatus {
     Loaded,
-    NotFound, // no loadable component in any folder searched
-    NoExport, // the first loadable component lacks the entry point
+    NotFound,   // no component in any folder searched
+    LoadFailed, // components were found, but none could be loaded
+    NoExport,   // the first loadable component lacks the entry point
 };
 
 // The folders searched for the component, in order, each absolute and listed once.
@@ -56,11 +57,14 @@ public:
 
     // Where the loaded component came from (also after NoExport), as given to the loader.
     const std::string& Path() const { return path; }
+    // After LoadFailed: why the first component found could not be loaded.
+    const std::string& LoadError() const { return loadError; }
 
 private:
     void* handle = nullptr;
     EngineDisassembleFunction* disassemble = nullptr;
     std::string path;
+    std::string loadError;
 };
 
 // Makes the search start in `folder` instead of the program's own folder, so tests can offer

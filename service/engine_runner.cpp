@@ -193,6 +193,8 @@ std::string EngineRunResult::Describe() const {
         return "the engine component was not found";
     case EngineRunStatus::NoExport:
         return "the engine component " + path + " lacks the export \"" + EngineExportName + "\"";
+    case EngineRunStatus::LoadFailed:
+        return "the engine component could not be loaded (" + path + ")";
     case EngineRunStatus::Stalled: {
         char text[160];
         std::snprintf(text, sizeof text,
@@ -307,9 +309,11 @@ EngineRunResult RunEngineInProcess(const uint8_t* bytes, uint32_t n, uint32_t in
     EngineComponent component;
     const EngineLoadStatus loaded = component.Load();
     if (loaded != EngineLoadStatus::Loaded) {
-        result.status = loaded == EngineLoadStatus::NotFound ? EngineRunStatus::NotFound
-                                                             : EngineRunStatus::NoExport;
-        result.path = component.Path();
+        result.status = loaded == EngineLoadStatus::NotFound     ? EngineRunStatus::NotFound
+                        : loaded == EngineLoadStatus::LoadFailed ? EngineRunStatus::LoadFailed
+                                                                 : EngineRunStatus::NoExport;
+        result.path =
+            loaded == EngineLoadStatus::LoadFailed ? component.LoadError() : component.Path();
         return result;
     }
     std::vector<uint8_t> buffer(bytes, bytes + n);

@@ -34,6 +34,7 @@ enum class EngineRunStatus {
     Done,
     NotFound,   // no component was found
     NoExport,   // the component lacks its entry point
+    LoadFailed, // a component was found but could not be loaded
     Stalled,    // the component left an index that does not move forward
     Crashed,    // the helper ended by a signal or an exit of its own before the run was done
     HostFailed, // the helper could not be started, or its answer made no sense
@@ -41,7 +42,8 @@ enum class EngineRunStatus {
 
 struct EngineRunResult {
     EngineRunStatus status = EngineRunStatus::Done;
-    std::string path;    // NoExport: the component's file; HostFailed: the helper's
+    std::string path;    // NoExport: the component's file; HostFailed: the helper's;
+                         // LoadFailed: the loader's message
     uint32_t index = 0;  // Stalled: the index of the call
     uint32_t next = 0;   // Stalled: the index the next call would have had
     int signal = 0;      // Crashed: the signal, or 0 for an exit

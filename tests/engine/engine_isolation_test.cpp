@@ -130,6 +130,29 @@ TEST(EngineComponentSearch, ProgramFolderComesFirstAndAMissingExportIsSaidSo) {
     EXPECT_EQ(listing, "previous");
 }
 
+TEST(EngineComponentSearch, AFileThatDoesNotLoadIsPassedOverAndNamedWhenNothingLoads) {
+    TempFolder program;
+    std::ofstream(program.path + "/" + EngineComponentFile) << "not a library\n";
+    TempFolder elsewhere;
+    ComponentFolder first(program.path);
+    CDisasmFactory f;
+    std::string listing = "previous";
+    std::string why;
+    {
+        Surroundings surroundings(std::nullopt, elsewhere.path);
+        EXPECT_EQ(f.DisassembleText("90", listing, MethodEngine, true, 0, &why), -1);
+        EXPECT_EQ(why.find("the engine component could not be loaded (" + program.path + "/" +
+                           EngineComponentFile + ": "),
+                  0u)
+            << why;
+        EXPECT_EQ(listing, "previous");
+    }
+    elsewhere.Offer("lower_case");
+    Surroundings surroundings(elsewhere.path, elsewhere.path);
+    EXPECT_EQ(f.DisassembleText("00", listing, MethodEngine, true, 0, &why), 1);
+    EXPECT_EQ(listing, "MOV AL, 0X00        \r\n");
+}
+
 // vexmora-cli as installed: copied with the helper into a folder of its own, run in a working
 // folder that offers a component.
 struct CliRun {
