@@ -8,7 +8,6 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "disasm_factory.h"
+#include "disassembly.h"
 #include "encoding_choice.h"
 #include "engine_loader.h"
 #include "engine_runner.h"
@@ -70,13 +70,13 @@ std::string TextArgument(const py::object& object) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// The service's texts break lines with "\r\n"; Python's texts use "\n".
-void DropCarriageReturns(std::string& text) {
-    size_t w = 0;
-    for (size_t r = 0; r < text.size(); ++r)
-        if (!(text[r] == '\r' && r + 1 < text.size() && text[r + 1] == '\n'))
-            text[w++] = text[r];
-    text.resize(w);
+// The service's texts break lines with "\r\n"; Python's texts use "\n". The pieces a listing
+// comes in end with whole lines, so no break is cut in two.
+void AppendWithoutCarriageReturns(std::string_view text, std::string& out) {
+    size_t start = 0;
+    for (size_t cr; (cr = text.find("\r\n", start)) != std::string_view::npos; start = cr + 1)
+        out.append(text, start, cr - start);
+    out.append(text, start);
 }
 
 void RaiseHexDigitError() {
@@ -125,22 +125,19 @@ std::string Disasm(const py::object& code, int method, uint32_t address, bool co
     if (method < MethodEngine || method > MethodLibdasm)
         throw py::value_error("method must be 1, 2 or 3, not " + std::to_string(method));
     ByteView bytes(code);
-    if (bytes.size() > INT_MAX / 2)
-        throw py::value_error("code of 1 GiB or more cannot be disassembled in one call");
     std::string listing;
     std::string why;
-    int result;
+    bool done;
     {
         std::optional<py::gil_scoped_release> release;
         if (bytes.size() >= LargeInput)
             release.emplace();
-        CDisasmFactory factory;
-        const std::string hexText = factory.FormatHexBytes(
-            bytes.data(), static_cast<int>(bytes.size()), INT_MAX, HexStylePacked, false);
-        result = factory.DisassembleText(hexText, listing, method, codeOnly, address, &why);
-        DropCarriageReturns(listing);
+        done = ListBytes(
+            method, bytes.data(), bytes.size(), codeOnly, address,
+            [&listing](std::string_view lines) { AppendWithoutCarriageReturns(lines, listing); },
+            &why);
     }
-    if (result < 0)
+    if (!done)
         throw std::runtime_error("disassembly method " + std::to_string(method) + " failed" +
                                  (why.empty() ? "" : ": " + why));
     return listing;

@@ -175,6 +175,10 @@ class Disasm(unittest.TestCase):
         self.assertEqual(vexmora.disasm(memoryview(b"xx" + self.CODE)[2:]), want)
         self.assertEqual(vexmora.disasm(vexmora.asm(EXECVE_SOURCE), code_only=True).count("\n"), 11)
 
+    def test_no_code_no_listing(self):
+        for method in (1, 2, 3):
+            self.assertEqual(vexmora.disasm(b"", method), "")
+
     def test_bad_arguments(self):
         with self.assertRaises(ValueError):
             vexmora.disasm(self.CODE, method=4)
@@ -250,6 +254,11 @@ class LargeInputs(unittest.TestCase):
         codes = [bytes(range(256)) * 400, EXECVE_CODE * 4000]
         want_hex = [vexmora.hex(c, "spaced") for c in codes]
         want_listing = [vexmora.disasm(c, method=3) for c in codes]
+        # Listed in many pieces, each line once and ended by "\n" alone.
+        for method in (1, 2, 3):
+            listing = vexmora.disasm(codes[1], method=method, code_only=True)
+            self.assertEqual(listing.count("\n"), 11 * 4000, method)
+            self.assertNotIn("\r", listing)
         failures = []
 
         def work(i):
