@@ -23,35 +23,40 @@ extern char** environ;
 
 namespace {
 
-void BM_Listing(benchmark::State& state) {
-    CDisasmFactory f;
-    const int method = static_cast<int>(state.range(0));
-    const bool codeOnly = state.range(1) != 0;
-    std::string listing;
-    for (auto _ : state) {
-        const int result = f.DisassembleText(LibcHexText(), listing, method, codeOnly, 0);
-        if (result <= 0) {
-            state.SkipWithError("the method failed (is DisasmEngineDLL.so beside the program?)");
-            break;
-        }
-        benchmark::DoNotOptimize(listing.data());
-        state.PauseTiming();
-        std::string().swap(listing);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LibcCode().size()));
-}
-BENCHMARK(BM_Listing)
-    ->ArgNames({"method", "codeOnly"})
-    ->ArgsProduct({{MethodEngine, MethodDistorm, MethodLibdasm}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
-
 double ProcessCpuSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+// Timed by the CPU time of this process and its children together: method 1 decodes in its
+// helper process.
+void BM_Listing(benchmark::State& state) {
+    CDisasmFactory f;
+    const int method = static_cast<int>(state.range(0));
+    const bool codeOnly = state.range(1) != 0;
+    std::string listing;
+    for (auto _ : state) {
+        const double cpuBefore =
+            ProcessCpuSeconds(RUSAGE_SELF) + ProcessCpuSeconds(RUSAGE_CHILDREN);
+        const int result = f.DisassembleText(LibcHexText(), listing, method, codeOnly, 0);
+        if (result <= 0) {
+            state.SkipWithError("the method failed (is DisasmEngineDLL.so beside the program?)");
+            break;
+        }
+        benchmark::DoNotOptimize(listing.data());
+        state.SetIterationTime(ProcessCpuSeconds(RUSAGE_SELF) + ProcessCpuSeconds(RUSAGE_CHILDREN) -
+                               cpuBefore);
+        std::string().swap(listing);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LibcCode().size()));
+}
+BENCHMARK(BM_Listing)
+    ->ArgNames({"method", "codeOnly"})
+    ->ArgsProduct({{MethodEngine, MethodDistorm, MethodLibdasm}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Method 1 with its component in the helper process (isolated:1, as the program runs it) and
 // in this process (isolated:0), one after the other in one run. Timed by the CPU time of this
