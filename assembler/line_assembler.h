@@ -24,3 +24,19 @@ constexpr int AsmErrorTextSize = 50;
 // empty); on error minus the number of characters of line read, with the message in errorText.
 int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_t skipMatches,
                      uint32_t compactFlags, char* errorText);
+
+// What a variant visitor asks for next.
+constexpr int AsmVisitGoOn = 0;    // the row's next compactFlags value
+constexpr int AsmVisitNextRow = 1; // the next fitting row
+constexpr int AsmVisitStop = 2;
+
+using AsmVariantVisitor = int (*)(void* context, const AsmModel& variant, int32_t skipMatches,
+                                  uint32_t compactFlags);
+
+// Every encoding of one line, read once: for skipMatches 0, 1, 2, ... and each of the
+// flagCount compactFlags values, `visit` sees exactly what AssembleLine would deliver for them
+// (rows or flags that end in an error are left out). The result and `model` are those of
+// AssembleLine with skipMatches 0 and flagList[0].
+int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t* flagList,
+                             int flagCount, AsmVariantVisitor visit, void* context, AsmModel* model,
+                             char* errorText);

@@ -631,3 +631,110 @@ int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_
         }
     }
 }
+
+int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t* flagList,
+                             int flagCount, AsmVariantVisitor visit, void* context, AsmModel* model,
+                             char* errorText) {
+    if (flagCount < 1 || !visit)
+        return AssembleLine(line, address, model, 0, 0, errorText);
+    if (model) {
+        model->codeLength = 0;
+    }
+    if (!line || !model) {
+        if (errorText) {
+            CopyAsmMessage(errorText, MsgInternalMorvath);
+        }
+        return 0;
+    }
+    if (!errorText) {
+        return 0;
+    }
+    errorText[0] = '\0';
+
+    scanPos = line;
+    ReadToken(1);
+    if (scanKind == TokEnd) {
+        return 0;
+    }
+    Instruction in;
+    if (const char* message = ReadInstruction(in)) {
+        return Fail(line, model, errorText, message);
+    }
+
+    // One walk that goes on behind each fitting row is the walk of every skipMatches in turn.
+    Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
+    const std::span<const uint16_t> candidates = CandidateRows(in.Mnemonic());
+    AsmModel trial;
+    char trialError[AsmErrorTextSize];
+    size_t next = 0;
+    for (int32_t skip = 0; next <= candidates.size(); ++skip) {
+        int32_t none = 0;
+        const RowSearch found = FindRow(candidates.subspan(next), in, walk, none);
+        if (!found.row) {
+            if (skip > 0) {
+                break;
+            }
+            const AsmMessage message = ChooseError(found, in);
+            if (message == MsgUnrecognizedCommand) {
+                scanPos = in.afterMnemonic;
+            }
+            return Fail(line, model, errorText, AsmMessageString(message));
+        }
+        while (&CommandTable[candidates[next]] != found.row) {
+            ++next;
+        }
+        ++next;
+        for (int f = 0; f < flagCount; ++f) {
+            const bool first = skip == 0 && f == 0;
+            AsmModel& out = first ? *model : trial;
+            char* error = first ? errorText : trialError;
+            EncodeRequest request{.row = found.row,
+                                  .operands = in.ops,
+                                  .dataSize = found.dataSize,
+                                  .addressSize = found.addressSize,
+                                  .lockPrefix = in.lock,
+                                  .repeatPrefix = in.repeatKind != 0,
+                                  .jumpKeywords = walk.jumpKeywords,
+                                  .longRetry = false,
+                                  .address = address,
+                                  .compactFlags = flagList[f],
+                                  .mnemonic = in.mnemonic};
+            EncodeOutcome outcome = EncodeRow(request, out, error);
+            if (outcome == RetryLong) {
+                // As AssembleLine walks again: from the top, short forms left out, the first
+                // row that fits.
+                Walk retry = walk;
+                retry.longRetry = true;
+                const RowSearch again = FindRow(candidates, in, retry, none);
+                if (!again.row) {
+                    if (first) {
+                        return Fail(line, model, errorText,
+                                    AsmMessageString(ChooseError(again, in)));
+                    }
+                    continue;
+                }
+                request.row = again.row;
+                request.dataSize = again.dataSize;
+                request.addressSize = again.addressSize;
+                request.jumpKeywords = retry.jumpKeywords;
+                request.longRetry = true;
+                outcome = EncodeRow(request, out, error);
+            }
+            if (outcome != EncodeSuccess) {
+                out.codeLength = 0;
+                if (first) {
+                    return ErrorResult(line);
+                }
+                continue;
+            }
+            const int go = visit(context, out, skip, flagList[f]);
+            if (go == AsmVisitNextRow) {
+                break;
+            }
+            if (go == AsmVisitStop) {
+                return model->codeLength;
+            }
+        }
+    }
+    return model->codeLength;
+}

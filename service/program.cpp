@@ -20,9 +20,11 @@
 
 namespace {
 
-// Lengths only grow from pass to pass, so this bounds only a program whose label values keep
-// moving (addresses that wrap around the top of the 32-bit space).
-constexpr int MaxPasses = 64;
+// Lengths only grow from pass to pass, and no line grows past 16 bytes: every pass but the last
+// grows some line, so the passes are bounded by the lines that can grow. The bound stops only a
+// program whose label values keep moving (addresses that wrap around the top of the 32-bit
+// space, where an encoding may have to shrink).
+constexpr int MaxGrowthPerLine = 16;
 
 // The line assembler leaves a jump field open at address 0; a jump line placed there is
 // assembled this far away, with its target moved by as much.
@@ -76,8 +78,11 @@ struct LineState {
     uint32_t length;
     int32_t label; // defined here, or -1
     LineKind kind;
-    uint8_t dataUnit;   // 1, 2 or 4
-    bool refsAddresses; // labels or `$`: reassembled in every pass
+    uint8_t dataUnit;  // 1, 2 or 4
+    uint32_t refBegin; // its labels in refs_
+    uint32_t refCount;
+    uint64_t signature; // of the address and label values its code was made from
+    bool refsAddresses; // labels or `$`: reassembled when they move
     bool hasJump;       // a relative field: reassembled when its address moves
     bool failed;        // the latest assembly of the instruction failed
     bool fixedFailed;   // its label or data is wrong
@@ -113,6 +118,8 @@ private:
     enum class TermResult { None, Value, Failed };
     TermResult ReadTerm(size_t& p, uint32_t& value, bool& symbolic, int index);
     TermResult ReadSum(size_t& p, uint32_t& value, bool& symbolic, int& terms, int index);
+    uint32_t EffectiveValue(int label);
+    uint64_t Signature(const LineState& line);
 
     bool Rewrite(int index, uint32_t shift);
     void AssembleInstruction(int index, int pass);
@@ -136,7 +143,11 @@ private:
     std::vector<Replacement> replacements_;
     int pass_ = 0;
     uint32_t address_ = 0; // of the current line
+    uint32_t delta_ = 0;   // how far the current line moved since the last pass
     bool usedPlaceholder_ = false;
+    // The labels each line names, in one array; recorded at a line's first rewrite.
+    std::vector<int32_t> refs_;
+    bool recording_ = false;
 };
 
 void ProgramAssembler::Load(const LineState& line) {
@@ -204,6 +215,8 @@ void ProgramAssembler::Collect() {
         line.label = -1;
         lines_.push_back(line);
     }
+    // Room for a label every few lines without growing the table on the way.
+    labelIndex_.reserve(lines_.size() / 4 + 16);
     collecting_ = true;
     for (size_t i = 0; i < lines_.size(); ++i)
         CollectLine(static_cast<int>(i), lines_[i]);
@@ -270,6 +283,29 @@ void ProgramAssembler::CollectLine(int index, LineState& line) {
     line.kind = KindInstruction;
 }
 
+uint32_t ProgramAssembler::EffectiveValue(int index) {
+    const Label& label = labels_[index];
+    if (label.setInPass == 0) {
+        // Not reached yet in the first pass: a stand-in near the line keeps a jump short
+        // until the next pass knows better.
+        usedPlaceholder_ = true;
+        return address_;
+    }
+    if (label.setInPass == pass_)
+        return label.value;
+    // Ahead of the line, from the last pass: it moves at least as far as this line has moved
+    // since then, since lengths only grow.
+    return label.value + delta_;
+}
+
+// What a line's code depends on: its address and the values its labels have now.
+uint64_t ProgramAssembler::Signature(const LineState& line) {
+    uint64_t h = (line.address + 1ull) * 0x9E3779B97F4A7C15ull;
+    for (uint32_t i = 0; i < line.refCount; ++i)
+        h = (h ^ EffectiveValue(refs_[line.refBegin + i])) * 0x100000001B3ull;
+    return h;
+}
+
 ProgramAssembler::TermResult ProgramAssembler::ReadTerm(size_t& p, uint32_t& value, bool& symbolic,
                                                         int index) {
     const char c = src_[p];
@@ -293,24 +329,19 @@ ProgramAssembler::TermResult ProgramAssembler::ReadTerm(size_t& p, uint32_t& val
     size_t e = p;
     while (IsIdentChar(src_[e]))
         ++e;
+    // Registers and keywords are far more common than labels and never name one.
+    if (!ScansAsName(p))
+        return TermResult::None;
     const auto it = labelIndex_.find(UpperName(p, e));
     if (it == labelIndex_.end()) {
-        if (!ScansAsName(p))
-            return TermResult::None; // a register or keyword
         char message[400];
         std::snprintf(message, sizeof message, MsgUndefinedLabel, src_.substr(p, e - p).c_str());
         Error(index, p, message);
         return TermResult::Failed;
     }
-    const Label& label = labels_[it->second];
-    if (label.setInPass == 0) {
-        // Not reached yet in the first pass: a stand-in near the line keeps a jump short
-        // until the next pass knows better.
-        value = address_;
-        usedPlaceholder_ = true;
-    } else {
-        value = label.value;
-    }
+    if (recording_)
+        refs_.push_back(it->second);
+    value = EffectiveValue(it->second);
     symbolic = true;
     p = e;
     return TermResult::Value;
@@ -440,7 +471,14 @@ void ProgramAssembler::AssembleInstruction(int index, int pass) {
     Load(line);
     usedPlaceholder_ = false;
     // A failing line keeps the length it had, so that it cannot make the others swing.
-    if (!Rewrite(index, 0))
+    recording_ = pass == 1;
+    if (recording_)
+        line.refBegin = static_cast<uint32_t>(refs_.size());
+    const bool rewritten = Rewrite(index, 0);
+    if (recording_)
+        line.refCount = static_cast<uint32_t>(refs_.size() - line.refBegin);
+    recording_ = false;
+    if (!rewritten)
         return;
     line.refsAddresses = !replacements_.empty();
 
@@ -490,6 +528,8 @@ void ProgramAssembler::AssembleInstruction(int index, int pass) {
 bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
     LineState& line = lines_[index];
     const unsigned unit = line.dataUnit;
+    // Emitting never writes past the length the sizing found.
+    const size_t capacity = out ? line.length : 0;
     size_t p = line.bodyStart;
     while (IsIdentChar(src_[p]))
         ++p;
@@ -503,12 +543,9 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
             // A quoted string alone as an item: its characters, padded to the unit.
             size_t q = p + 1;
             size_t count = 0;
-            uint8_t* w = out ? out + length : nullptr;
             while (src_[q] != '\0' && src_[q] != c) {
                 if (src_[q] == '\\' && src_[q + 1] != '\0')
                     ++q;
-                if (w)
-                    *w++ = static_cast<uint8_t>(src_[q]);
                 ++count;
                 ++q;
             }
@@ -521,8 +558,19 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
                 ++after;
             if (src_[after] == ',' || src_[after] == '\0' || src_[after] == ';') {
                 const size_t padded = (count + unit - 1) / unit * unit;
-                if (w)
+                if (out && length + padded > capacity) {
+                    Error(index, itemStart, MsgDataExpected);
+                    return false;
+                }
+                if (out) {
+                    uint8_t* w = out + length;
+                    for (size_t r = p + 1; r < q; ++r) {
+                        if (src_[r] == '\\' && r + 1 < q)
+                            ++r;
+                        *w++ = static_cast<uint8_t>(src_[r]);
+                    }
                     std::memset(w, 0, padded - count);
+                }
                 length += static_cast<uint32_t>(padded);
                 p = after;
                 goto next;
@@ -565,6 +613,10 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
             }
             if (negate)
                 value = 0u - value;
+            if (out && length + unit > capacity) {
+                Error(index, itemStart, MsgDataExpected);
+                return false;
+            }
             if (out) {
                 const int32_t v = static_cast<int32_t>(value);
                 if ((unit == 1 && (v < -128 || v > 255)) ||
@@ -601,23 +653,32 @@ bool ProgramAssembler::Run() {
 
     bool settled = false;
     int lastChange = 0;
-    for (pass_ = 1; pass_ <= MaxPasses && !settled; ++pass_) {
+    long maxPasses = 2;
+    for (pass_ = 1; pass_ <= maxPasses && !settled; ++pass_) {
         bool changed = false;
         bool placeholders = false;
         uint32_t address = options_.origin;
         for (int i = 0; i < count; ++i) {
             LineState& line = lines_[i];
             const bool moved = line.address != address;
+            delta_ = pass_ == 1 ? 0 : address - line.address;
             line.address = address;
             address_ = address;
             if (line.label >= 0) {
                 labels_[line.label].value = address;
                 labels_[line.label].setInPass = pass_;
             }
-            if (line.kind == KindInstruction &&
-                (pass_ == 1 || line.refsAddresses || (line.hasJump && moved))) {
+            if (line.kind != KindInstruction) {
+                address += line.length;
+                continue;
+            }
+            // A line whose address and labels stand where they stood keeps its code.
+            const uint64_t signature = line.refsAddresses ? Signature(line) : 0;
+            if (pass_ == 1 || (line.refsAddresses && signature != line.signature) ||
+                (line.hasJump && moved)) {
                 const uint32_t before = line.length;
                 AssembleInstruction(i, pass_);
+                line.signature = pass_ == 1 ? Signature(line) : signature;
                 placeholders |= usedPlaceholder_;
                 if (pass_ > 1 && line.length != before) {
                     changed = true;
@@ -627,6 +688,12 @@ bool ProgramAssembler::Run() {
             address += line.length;
         }
         result_.passes = pass_;
+        if (pass_ == 1) {
+            long growing = 0;
+            for (const LineState& line : lines_)
+                growing += line.refsAddresses || line.hasJump;
+            maxPasses = 2 + MaxGrowthPerLine * growing;
+        }
         // The first pass stood in for labels it had not reached; without such stand-ins its
         // addresses are already the final ones.
         settled = pass_ == 1 ? !placeholders : !changed;

@@ -1,0 +1,143 @@
+// Program assembly: lines per second of a generated 100,000-line program with labels and
+// branches every few lines, the passes its relaxation takes (and those of a chain of jumps that
+// widen one another), and heap allocations per line. Beside it, what choosing encodings costs
+// line assembly: plain, --shortest and --avoid over the same lines.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "line_assembly.h"
+#include "program.h"
+#include "program_source.h"
+#include "source_lines.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+} // namespace
+
+[[gnu::noinline]] void* operator new(size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int ProgramLines = 100000;
+
+const std::string& Program() {
+    static const std::string text = GeneratedProgram(ProgramLines);
+    return text;
+}
+
+// Forward jumps, each over the next one and 123 bytes of filler: once the last jump is long,
+// the one before it is 3 bytes too far, and so on up the chain.
+const std::string& WideningChain() {
+    static const std::string text = [] {
+        constexpr int Jumps = 32;
+        std::string t;
+        for (int i = 0; i < Jumps; ++i) {
+            t += "jmp c" + std::to_string(i) + "\n";
+            t += "db 0";
+            for (int k = 1; k < 123; ++k)
+                t += ",0";
+            t += "\n";
+        }
+        for (int i = Jumps - 1; i >= 0; --i)
+            t += "c" + std::to_string(i) + ":\n";
+        return t;
+    }();
+    return text;
+}
+
+int64_t CountLines(const std::string& text) {
+    int64_t n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+void BM_AssembleProgram(benchmark::State& state, const std::string& (*source)()) {
+    const std::string& text = source();
+    ProgramOptions options;
+    options.choice.shortest = state.range(0) != 0;
+    ProgramResult result;
+    int passes = 0;
+    uint64_t allocated = 0;
+    for (auto _ : state) {
+        const uint64_t before = allocations.load();
+        if (!AssembleProgram(text, options, result))
+            state.SkipWithError("the program does not assemble");
+        allocated += allocations.load() - before;
+        passes = result.passes;
+        benchmark::DoNotOptimize(result.bytes.data());
+    }
+    const int64_t lines = CountLines(text) * state.iterations();
+    state.SetItemsProcessed(lines);
+    state.counters["passes"] = passes;
+    state.counters["allocs/line"] = static_cast<double>(allocated) / static_cast<double>(lines);
+}
+BENCHMARK_CAPTURE(BM_AssembleProgram, generated, Program)
+    ->ArgName("shortest")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AssembleProgram, widening_chain, WideningChain)
+    ->ArgName("shortest")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+
+// The program's instruction lines without labels, through the one line-assembly entry.
+const std::string& InstructionLines() {
+    static const std::string text = [] {
+        std::string t;
+        const std::string& program = Program();
+        for (size_t start = 0; start < program.size();) {
+            const size_t end = program.find('\n', start);
+            const std::string_view line(program.data() + start, end - start);
+            start = end + 1;
+            if (line.back() == ':' || line.find(" L") != std::string_view::npos ||
+                line.find("[L") != std::string_view::npos)
+                continue;
+            t += line;
+            t += '\n';
+        }
+        return t;
+    }();
+    return text;
+}
+
+// 0 plain, 1 --shortest, 2 --avoid 00,0a,0d.
+void BM_ChooseEncodings(benchmark::State& state) {
+    const std::vector<SourceLine> lines = SplitSourceLines(InstructionLines(), LineBreaks::Lf);
+    LineAssemblyOptions options;
+    options.choice.shortest = state.range(0) == 1;
+    if (state.range(0) == 2)
+        ParseByteList("00,0a,0d", options.choice.avoid);
+    int64_t bytes = 0;
+    for (auto _ : state)
+        AssembleSourceLines(lines, options,
+                            [&](const AssembledLine& line) { bytes += line.bytes.size(); });
+    state.SetItemsProcessed(static_cast<int64_t>(lines.size()) * state.iterations());
+    state.counters["bytes/line"] =
+        static_cast<double>(bytes) / static_cast<double>(lines.size() * state.iterations());
+}
+BENCHMARK(BM_ChooseEncodings)
+    ->ArgName("choice")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
