@@ -1,7 +1,9 @@
 // Listing throughput of the three disassembly methods (hex text in, listing out) beside objdump
 // listing the same bytes from a file into /dev/null, all in bytes of code per second of CPU
 // time: objdump is timed by the CPU time its process used, so a busy machine skews neither side.
+#include <Zydis/Zydis.h>
 #include <benchmark/benchmark.h>
+#include <capstone/capstone.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,14 +11,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <chrono>
 
 #include "corpus.h"
 #include "disasm_factory.h"
+#include "disassembly.h"
 #include "engine_runner.h"
 
 extern char** environ;
@@ -144,5 +149,171 @@ void BM_Objdump(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LibcCode().size()));
 }
 BENCHMARK(BM_Objdump)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- each method's core beside a bare loop over its library -----------------------------------
+//
+// The core as vexmora-cli runs it (bytes in, listing lines to a sink that keeps them in one
+// buffer) and a bare loop over the library behind the method that formats the same lines
+// into one buffer: Capstone for method 1 (its component decodes with Capstone), Zydis for
+// method 3 (the libdasm layer is Zydis underneath). Timed by the CPU time of this process and
+// its helpers, so that method 1's helper process is counted.
+
+void BM_Core(benchmark::State& state) {
+    const int method = static_cast<int>(state.range(0));
+    const bool isolated = state.range(1) != 0;
+    SetEngineInProcess(!isolated);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(LibcCode().data());
+    std::string listing;
+    for (auto _ : state) {
+        const double before = ProcessCpuSeconds(RUSAGE_SELF) + ProcessCpuSeconds(RUSAGE_CHILDREN);
+        listing.clear();
+        if (!ListBytes(method, bytes, LibcCode().size(), false, 0,
+                       [&listing](std::string_view lines) { listing.append(lines); })) {
+            state.SkipWithError("the method failed (is DisasmEngineDLL.so beside the program?)");
+            break;
+        }
+        benchmark::DoNotOptimize(listing.data());
+        state.SetIterationTime(ProcessCpuSeconds(RUSAGE_SELF) + ProcessCpuSeconds(RUSAGE_CHILDREN) -
+                               before);
+    }
+    SetEngineInProcess(false);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LibcCode().size()));
+}
+BENCHMARK(BM_Core)
+    ->ArgNames({"method", "isolated"})
+    ->Args({MethodEngine, 1})
+    ->Args({MethodEngine, 0})
+    ->Args({MethodLibdasm, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+constexpr char LowerDigits[] = "0123456789abcdef";
+
+char* PutHex32(char* out, uint32_t value, const char* digits) {
+    for (int shift = 28; shift >= 0; shift -= 4)
+        *out++ = digits[(value >> shift) & 15];
+    return out;
+}
+
+// Method 1's line from Capstone: address, the bytes padded to 22, a tab, the upper-cased text
+// padded to 20.
+void BM_BareCapstone(benchmark::State& state) {
+    csh handle = 0;
+    if (cs_open(CS_ARCH_X86, CS_MODE_32, &handle) != CS_ERR_OK) {
+        state.SkipWithError("Capstone did not open");
+        return;
+    }
+    cs_insn* insn = cs_malloc(handle);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(LibcCode().data());
+    const size_t count = LibcCode().size();
+    std::string listing;
+    char line[512];
+    for (auto _ : state) {
+        const double before = ProcessCpuSeconds(RUSAGE_SELF);
+        listing.clear();
+        for (size_t at = 0; at < count;) {
+            const uint8_t* code = bytes + at;
+            size_t size = std::min<size_t>(15, count - at);
+            uint64_t address = at;
+            char* out = PutHex32(line, static_cast<uint32_t>(at), "0123456789ABCDEF");
+            *out++ = ' ';
+            size_t length = 1;
+            const char* texts[2] = {"DB", ""};
+            if (cs_disasm_iter(handle, &code, &size, &address, insn)) {
+                length = insn->size;
+                texts[0] = insn->mnemonic;
+                texts[1] = insn->op_str;
+            }
+            for (size_t i = 0; i < length; ++i) {
+                *out++ = LowerDigits[bytes[at + i] >> 4];
+                *out++ = LowerDigits[bytes[at + i] & 15];
+            }
+            for (size_t pad = 2 * length; pad < 22; ++pad)
+                *out++ = ' ';
+            *out++ = '\t';
+            char* text = out;
+            for (const char* c = texts[0]; *c != 0; ++c)
+                *out++ = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 32) : *c;
+            if (*texts[1] != 0) {
+                *out++ = ' ';
+                for (const char* c = texts[1]; *c != 0; ++c)
+                    *out++ = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 32) : *c;
+            }
+            for (ptrdiff_t pad = out - text; pad < 20; ++pad)
+                *out++ = ' ';
+            *out++ = '\r';
+            *out++ = '\n';
+            listing.append(line, static_cast<size_t>(out - line));
+            at += length;
+        }
+        benchmark::DoNotOptimize(listing.data());
+        state.SetIterationTime(ProcessCpuSeconds(RUSAGE_SELF) - before);
+    }
+    cs_free(insn, 1);
+    cs_close(&handle);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_BareCapstone)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Method 3's line from Zydis: address, up to 11 bytes padded to column 32, the Intel text.
+void BM_BareZydis(benchmark::State& state) {
+    ZydisDecoder decoder;
+    ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LONG_COMPAT_32, ZYDIS_STACK_WIDTH_32);
+    ZydisFormatter formatter;
+    ZydisFormatterInit(&formatter, ZYDIS_FORMATTER_STYLE_INTEL);
+    // The texts of the libdasm layer: lower-case hex without padding, every memory size named.
+    ZydisFormatterSetProperty(&formatter, ZYDIS_FORMATTER_PROP_HEX_UPPERCASE, ZYAN_FALSE);
+    ZydisFormatterSetProperty(&formatter, ZYDIS_FORMATTER_PROP_FORCE_SIZE, ZYAN_TRUE);
+    ZydisFormatterSetProperty(&formatter, ZYDIS_FORMATTER_PROP_ADDR_PADDING_ABSOLUTE,
+                              ZYDIS_PADDING_DISABLED);
+    ZydisFormatterSetProperty(&formatter, ZYDIS_FORMATTER_PROP_DISP_PADDING,
+                              ZYDIS_PADDING_DISABLED);
+    ZydisFormatterSetProperty(&formatter, ZYDIS_FORMATTER_PROP_IMM_PADDING, ZYDIS_PADDING_DISABLED);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(LibcCode().data());
+    const size_t count = LibcCode().size();
+    std::string listing;
+    char line[512];
+    ZydisDecodedInstruction instruction;
+    ZydisDecodedOperand operands[ZYDIS_MAX_OPERAND_COUNT];
+    for (auto _ : state) {
+        const double before = ProcessCpuSeconds(RUSAGE_SELF);
+        listing.clear();
+        for (size_t at = 0; at < count;) {
+            char* out = PutHex32(line, static_cast<uint32_t>(at), LowerDigits);
+            *out++ = ' ';
+            size_t length = 1;
+            const bool decoded = ZYAN_SUCCESS(ZydisDecoderDecodeFull(
+                &decoder, bytes + at, std::min<size_t>(15, count - at), &instruction, operands));
+            if (decoded)
+                length = instruction.length;
+            const size_t shown = std::min<size_t>(length, 11);
+            for (size_t i = 0; i < shown; ++i) {
+                *out++ = LowerDigits[bytes[at + i] >> 4];
+                *out++ = LowerDigits[bytes[at + i] & 15];
+            }
+            for (size_t pad = 9 + 2 * shown; pad < 32; ++pad)
+                *out++ = ' ';
+            if (decoded) {
+                ZydisFormatterFormatInstruction(&formatter, &instruction, operands,
+                                                instruction.operand_count_visible, out, 256, at,
+                                                nullptr);
+                out += std::strlen(out);
+            } else {
+                std::memcpy(out, "db 0x", 5);
+                out += 5;
+                *out++ = LowerDigits[bytes[at] >> 4];
+                *out++ = LowerDigits[bytes[at] & 15];
+            }
+            *out++ = '\r';
+            *out++ = '\n';
+            listing.append(line, static_cast<size_t>(out - line));
+            at += length;
+        }
+        benchmark::DoNotOptimize(listing.data());
+        state.SetIterationTime(ProcessCpuSeconds(RUSAGE_SELF) - before);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_BareZydis)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
