@@ -321,7 +321,7 @@ Example:
 )";
 
 constexpr const char* AsmDoc =
-    R"(asm(source, address=0, program=False, shortest=False, avoid=b"", each=False) -> bytes
+    R"(asm(source, address=0, program=False, shortest=False, avoid=b"", each=False) -> bytes | list
 
 Assembles `source` (str or bytes; lines end at "\n", an optional "\r" before
 it is dropped) and returns the code. Numbers are hexadecimal unless marked
