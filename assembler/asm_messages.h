@@ -69,6 +69,9 @@ enum AsmMessage : uint8_t {
     MsgUnterminatedCharConst,
     // Reported before the line reaches the assembler, which reads it as a C string
     MsgNulInLine,
+    // Reported by the road from a listing back to code
+    MsgNotAListingLine,
+    MsgLongerThanOldBytes,
     AsmMessageCount
 };
 
@@ -132,6 +135,8 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgEmptyCharConst,         "Empty character constant"},
     {MsgUnterminatedCharConst,  "Unterminated character constant"},
     {MsgNulInLine,              "NUL character in line"},
+    {MsgNotAListingLine,        "Listing line expected: address, bytes, text"},
+    {MsgLongerThanOldBytes,     "New code is longer than the bytes it replaces"},
 };
 // clang-format on
 

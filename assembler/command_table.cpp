@@ -1103,6 +1103,10 @@ constexpr CommandEntry CommandTable[] = {
     {0x00FFFFFF, 0x00EE010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "RDPKRU"},        // 1018
     {0x00FFFFFF, 0x00EF010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "WRPKRU"},        // 1019
 
+    // XCHG with the accumulator second in its one-byte form (row 53 has it first), for the
+    // shortest and same-size choices; first fit still takes 87 /r for 'XCHG ECX,EAX'.
+    {0x000000F8, 0x00000090, 1,   0,             ArgRegLow,      ArgAcc,        ArgNone,      0x00, "XCHG"},          // 1020
+
     {0x00000000, 0x00000000, 0,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, ""},              // terminator
 };
 // clang-format on

@@ -46,6 +46,10 @@ constexpr const char* UsageText =
     "      a program: labels (name:), $ for the line's address, db/dw/dd data,\n"
     "      consecutive addresses from --org (default 0), jumps short where they reach;\n"
     "      --listing writes ADDRESS  BYTES  SOURCE for every line\n"
+    "  asm --from-listing [--keep-size] [FILE]\n"
+    "      a listing of any method (ADDRESS BYTES TEXT): each text assembled at its\n"
+    "      line's address; --keep-size pads shorter code with NOPs to the old length\n"
+    "      and reports longer code\n"
     "  asm ... [--shortest] [--avoid HEXLIST] [--format F] [-o OUT]\n"
     "      --shortest takes the shortest encoding of each line, --avoid (e.g. 00,0a,0d)\n"
     "      the shortest without those bytes, or reports the line\n"
@@ -100,6 +104,8 @@ const OptionSpec OptOrg{0, "org", true};
 const OptionSpec OptShortest{0, "shortest", false};
 const OptionSpec OptAvoid{0, "avoid", true};
 const OptionSpec OptListing{0, "listing", false};
+const OptionSpec OptFromListing{0, "from-listing", false};
+const OptionSpec OptKeepSize{0, "keep-size", false};
 
 const CommandSpec Commands[] = {
     {"disasm", {OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 0, 1},
@@ -108,7 +114,8 @@ const CommandSpec Commands[] = {
     {"unhex", {OptOutput}, 0, 1},
     {"asm",
      {OptStyle, OptFormat, OptPerLine, OptUpper, OptEach, OptMask, OptAddress, OptShort, OptVariant,
-      OptProgram, OptOrg, OptShortest, OptAvoid, OptListing, OptOutput, OptCrlf},
+      OptProgram, OptOrg, OptShortest, OptAvoid, OptListing, OptFromListing, OptKeepSize, OptOutput,
+      OptCrlf},
      0,
      1},
     {"strip", {OptCount, OptCrlf}, 0, 1},
@@ -646,6 +653,11 @@ int Cli::Asm(const Invocation& inv) {
         return AsmProgram(inv, format, choice);
     if (inv.Has("org") || inv.Has("listing"))
         return Fail(ExitUsage, "--org and --listing need --program");
+    const bool fromListing = inv.Has("from-listing");
+    if (inv.Has("keep-size") && !fromListing)
+        return Fail(ExitUsage, "--keep-size needs --from-listing");
+    if (fromListing && inv.Has("address"))
+        return Fail(ExitUsage, "--from-listing takes each line's own address; not --address");
     if (!ReadHexOption(inv, "address", address, status) ||
         !ReadIntOption(inv, "variant", 0, INT_MAX, variant, status))
         return status;
@@ -668,35 +680,37 @@ int Cli::Asm(const Invocation& inv) {
     std::vector<uint8_t> code;
     std::vector<uint8_t> codeMask;
     std::string lines; // --each output, written in pieces
-    const int rejected = AssembleSourceLines(
-        SplitSourceLines(input, LineBreaks::Lf), options, [&](const AssembledLine& line) {
-            if (line.Rejected()) {
-                std::fprintf(err_, "%s:%d:%d: error: %.*s\n", name.c_str(), line.lineNumber,
-                             line.column, static_cast<int>(line.message.size()),
-                             line.message.data());
-                if (each)
-                    lines.append("error: column ")
-                        .append(std::to_string(line.column))
-                        .append(": ")
-                        .append(line.message);
-            } else if (each) {
-                AppendSpacedHex(line.bytes, lines);
-                if (mask) {
-                    lines.append(" | ");
-                    AppendSpacedHex(line.mask, lines);
-                }
-            } else {
-                code.insert(code.end(), line.bytes.begin(), line.bytes.end());
-                codeMask.insert(codeMask.end(), line.mask.begin(), line.mask.end());
+    const auto onLine = [&](const AssembledLine& line) {
+        if (line.Rejected()) {
+            std::fprintf(err_, "%s:%d:%d: error: %.*s\n", name.c_str(), line.lineNumber,
+                         line.column, static_cast<int>(line.message.size()), line.message.data());
+            if (each)
+                lines.append("error: column ")
+                    .append(std::to_string(line.column))
+                    .append(": ")
+                    .append(line.message);
+        } else if (each) {
+            AppendSpacedHex(line.bytes, lines);
+            if (mask) {
+                lines.append(" | ");
+                AppendSpacedHex(line.mask, lines);
             }
-            if (each) {
-                lines.append(lineBreak);
-                if (lines.size() >= (1 << 16)) {
-                    std::fwrite(lines.data(), 1, lines.size(), out_);
-                    lines.clear();
-                }
+        } else {
+            code.insert(code.end(), line.bytes.begin(), line.bytes.end());
+            codeMask.insert(codeMask.end(), line.mask.begin(), line.mask.end());
+        }
+        if (each) {
+            lines.append(lineBreak);
+            if (lines.size() >= (1 << 16)) {
+                std::fwrite(lines.data(), 1, lines.size(), out_);
+                lines.clear();
             }
-        });
+        }
+    };
+    const int rejected =
+        fromListing ? AssembleListingLines(SplitListingLines(input, LineBreaks::Lf), options,
+                                           inv.Has("keep-size"), onLine)
+                    : AssembleSourceLines(SplitSourceLines(input, LineBreaks::Lf), options, onLine);
     if (each) {
         std::fwrite(lines.data(), 1, lines.size(), out_);
         status = Finish();

@@ -1,6 +1,7 @@
 // Assembles source lines, each on its own at the same address, and reports each line.
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "asm_messages.h"
 #include "disasm_factory.h"
@@ -15,45 +16,150 @@ int ClampColumn(long long column) {
     return column > INT_MAX ? INT_MAX : static_cast<int>(column);
 }
 
-} // namespace
+// The working state shared by the lines of one call: one copy of the line, sized once for the
+// longest, one model and one message buffer, so that no line allocates.
+class LineWork {
+public:
+    explicit LineWork(size_t longest) { work_.reserve(longest); }
 
-int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOptions& options,
-                        const AssembledLineReport& report) {
-    // One working copy for all lines, sized once for the longest.
-    size_t longest = 0;
-    for (const SourceLine& line : lines)
-        longest = std::max(longest, line.text.size());
-    std::string work;
-    work.reserve(longest);
-    AsmModel model;
-    char errorText[ChoiceErrorTextSize];
-    int rejected = 0;
-    for (const SourceLine& line : lines) {
+    // Assembles one line at `address`. The views of the result point into this object.
+    AssembledLine Assemble(const SourceLine& line, uint32_t address,
+                           const LineAssemblyOptions& options) {
         AssembledLine result{line.lineNumber, {}, {}, 0, {}};
         // The assembler would stop reading at a NUL and take the rest of the line for absent.
         if (const size_t nul = line.text.find('\0'); nul != std::string_view::npos) {
             result.column =
                 ClampColumn(static_cast<long long>(line.firstColumn) + static_cast<long long>(nul));
             result.message = AsmMessageString(MsgNulInLine);
-            ++rejected;
-            report(result);
-            continue;
+            return result;
         }
-        PrepareSourceLine(line.text, work);
-        errorText[0] = '\0';
+        PrepareSourceLine(line.text, work_);
+        errorText_[0] = '\0';
         const int32_t length =
             options.choice.Active()
-                ? AssembleChosen(work.c_str(), options.address, options.choice, &model, errorText)
-                : AssembleLine(work.c_str(), options.address, &model, options.skipMatches,
-                               options.compactFlags, errorText);
+                ? AssembleChosen(work_.c_str(), address, options.choice, &model_, errorText_)
+                : AssembleLine(work_.c_str(), address, &model_, options.skipMatches,
+                               options.compactFlags, errorText_);
         if (length > 0) {
-            result.bytes = {model.codeBytes, static_cast<size_t>(length)};
-            result.mask = {model.codeMask, static_cast<size_t>(length)};
-        } else if (errorText[0] != '\0') {
+            result.bytes = {model_.codeBytes, static_cast<size_t>(length)};
+            result.mask = {model_.codeMask, static_cast<size_t>(length)};
+        } else if (errorText_[0] != '\0') {
             result.column = ClampColumn(static_cast<long long>(line.firstColumn) - length);
-            result.message = errorText;
-            ++rejected;
+            result.message = errorText_;
         }
+        return result;
+    }
+
+    // Pads the code of `result` with NOPs up to `length` bytes, or rejects it when it is
+    // longer; the error points at the line's text.
+    void KeepSize(AssembledLine& result, const SourceLine& line, int length) {
+        const int have = static_cast<int>(result.bytes.size());
+        if (have == 0 || have == length) {
+            return;
+        }
+        if (have > length) {
+            result = {
+                line.lineNumber, {}, {}, line.firstColumn, AsmMessageString(MsgLongerThanOldBytes)};
+            return;
+        }
+        // An instruction is at most 15 bytes, which the model's 16 hold.
+        std::fill(model_.codeBytes + have, model_.codeBytes + length, uint8_t{0x90});
+        std::fill(model_.codeMask + have, model_.codeMask + length, uint8_t{0xFF});
+        result.bytes = {model_.codeBytes, static_cast<size_t>(length)};
+        result.mask = {model_.codeMask, static_cast<size_t>(length)};
+    }
+
+private:
+    std::string work_;
+    AsmModel model_;
+    char errorText_[ChoiceErrorTextSize];
+};
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int HexValue(char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// Hex digits from `at`; returns how many.
+size_t HexRun(std::string_view text, size_t at) {
+    size_t end = at;
+    while (end < text.size() && IsHexDigit(text[end])) {
+        ++end;
+    }
+    return end - at;
+}
+
+} // namespace
+
+int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOptions& options,
+                        const AssembledLineReport& report) {
+    size_t longest = 0;
+    for (const SourceLine& line : lines)
+        longest = std::max(longest, line.text.size());
+    LineWork work(longest);
+    int rejected = 0;
+    for (const SourceLine& line : lines) {
+        const AssembledLine result = work.Assemble(line, options.address, options);
+        rejected += result.Rejected() ? 1 : 0;
+        report(result);
+    }
+    return rejected;
+}
+
+std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks breaks) {
+    std::vector<ListingLine> lines;
+    const std::vector<SourceLine> source = SplitSourceLines(text, breaks);
+    lines.reserve(source.size());
+    for (const SourceLine& line : source) {
+        const std::string_view t = line.text;
+        ListingLine listing{line, 0, -1};
+        // ADDRESS: up to 8 hex digits; BYTES: an even number of them; then the text.
+        const size_t addressDigits = HexRun(t, 0);
+        size_t at = addressDigits;
+        const size_t blanksAfterAddress = at < t.size() && IsSourceBlank(t[at]) ? 1 : 0;
+        while (at < t.size() && IsSourceBlank(t[at]))
+            ++at;
+        const size_t byteDigits = HexRun(t, at);
+        const size_t bytesEnd = at + byteDigits;
+        if (addressDigits >= 1 && addressDigits <= 8 && blanksAfterAddress && byteDigits >= 2 &&
+            byteDigits % 2 == 0 && byteDigits <= 32 &&
+            (bytesEnd == t.size() || IsSourceBlank(t[bytesEnd]))) {
+            for (size_t i = 0; i < addressDigits; ++i)
+                listing.address = listing.address << 4 | static_cast<uint32_t>(HexValue(t[i]));
+            listing.oldLength = static_cast<int>(byteDigits / 2);
+            const std::string_view rest = TrimSource(t.substr(bytesEnd));
+            const size_t skipped = static_cast<size_t>(rest.data() - t.data());
+            listing.source.text = rest;
+            listing.source.firstColumn = line.firstColumn + static_cast<int>(skipped);
+        }
+        lines.push_back(listing);
+    }
+    return lines;
+}
+
+int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyOptions& options,
+                         bool keepSize, const AssembledLineReport& report) {
+    size_t longest = 0;
+    for (const ListingLine& line : lines)
+        longest = std::max(longest, line.source.text.size());
+    LineWork work(longest);
+    int rejected = 0;
+    for (const ListingLine& line : lines) {
+        AssembledLine result{line.source.lineNumber, {}, {}, 0, {}};
+        if (line.oldLength < 0) {
+            if (!line.source.text.empty()) {
+                result.column = line.source.firstColumn;
+                result.message = AsmMessageString(MsgNotAListingLine);
+            }
+        } else {
+            result = work.Assemble(line.source, line.address, options);
+            if (keepSize)
+                work.KeepSize(result, line.source, line.oldLength);
+        }
+        rejected += result.Rejected() ? 1 : 0;
         report(result);
     }
     return rejected;

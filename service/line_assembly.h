@@ -1,12 +1,15 @@
 // Line assembly, the one road from source lines to machine code: the window's Assemble,
 // vexmora-cli asm and the benchmarks all go through AssembleSourceLines. Each line is assembled
 // on its own at the same address, and every line is reported, in order, to a callback.
+// AssembleListingLines does the same for the lines of a disassembly listing, each at its own
+// address.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "encoding_choice.h"
 #include "source_lines.h"
@@ -35,3 +38,22 @@ using AssembledLineReport = std::function<void(const AssembledLine&)>;
 // at the NUL's column. Returns the number of rejected lines.
 int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOptions& options,
                         const AssembledLineReport& report);
+
+// One line of a listing of any of the three disassembly methods: "ADDRESS BYTES TEXT", the
+// address and bytes in hexadecimal. A line that is not of that form keeps its whole text as
+// `source` and has no address (oldLength -1); an empty line has no instruction.
+struct ListingLine {
+    SourceLine source; // the instruction text, with its place in the listing
+    uint32_t address;  // where the listing puts the instruction
+    int oldLength;     // how many bytes the listing shows; -1: not a listing line
+};
+
+// Cuts a listing into its lines once.
+std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks breaks);
+
+// Assembles every listing line's text at that line's own address (options.address is not used),
+// so relative jumps and calls come back to their targets, and reports each line to `report`.
+// With keepSize, code shorter than the line's old bytes is padded with NOPs (90) to their length
+// and longer code is an error on that line. Returns the number of rejected lines.
+int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyOptions& options,
+                         bool keepSize, const AssembledLineReport& report);

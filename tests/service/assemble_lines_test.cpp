@@ -166,3 +166,78 @@ TEST(AssembleSourceLines, ReportsEveryLineWithTheOptions) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Listings back to code: each line's text at that line's own address.
+
+std::vector<std::string> ListingReports(const std::string& listing, bool keepSize,
+                                        const LineAssemblyOptions& options = {}) {
+    std::vector<std::string> reports;
+    AssembleListingLines(SplitListingLines(listing, LineBreaks::Lf), options, keepSize,
+                         [&](const AssembledLine& line) {
+                             std::string r = std::to_string(line.lineNumber) + ":";
+                             char item[4];
+                             for (const uint8_t b : line.bytes) {
+                                 std::snprintf(item, sizeof item, " %02X", b);
+                                 r += item;
+                             }
+                             if (line.Rejected())
+                                 r += " error " + std::to_string(line.column) + ": " +
+                                      std::string(line.message);
+                             reports.push_back(r);
+                         });
+    return reports;
+}
+
+TEST(SplitListingLines, AddressBytesAndTextOfEveryMethodsLayout) {
+    // The layouts of methods 2, 3 and 1, a byte column that overflows, and lines of no listing.
+    const std::string listing = "00000010 83ec0c                \tSUB ESP, 0xc\n"
+                                "00000013 e825000000             call 0x3d\n"
+                                "00004D06 c784248000000000000000\tMOV DWORD PTR [ESP + 0X80], 0 \n"
+                                "\n"
+                                "SUB ESP, 0xc\n"
+                                "0000001A 8\tNOP\n";
+    const std::vector<ListingLine> lines = SplitListingLines(listing, LineBreaks::Lf);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].address, 0x10u);
+    EXPECT_EQ(lines[0].oldLength, 3);
+    EXPECT_EQ(lines[0].source.text, "SUB ESP, 0xc");
+    EXPECT_EQ(lines[0].source.firstColumn, 33);
+    EXPECT_EQ(lines[1].address, 0x13u);
+    EXPECT_EQ(lines[1].oldLength, 5);
+    EXPECT_EQ(lines[1].source.text, "call 0x3d");
+    EXPECT_EQ(lines[2].address, 0x4D06u);
+    EXPECT_EQ(lines[2].oldLength, 11);
+    EXPECT_EQ(lines[2].source.text, "MOV DWORD PTR [ESP + 0X80], 0");
+    EXPECT_EQ(lines[3].oldLength, -1);
+    EXPECT_EQ(lines[3].source.text, "");
+    EXPECT_EQ(lines[4].oldLength, -1) << "code-only text has no address";
+    EXPECT_EQ(lines[5].oldLength, -1) << "an odd number of byte digits";
+}
+
+TEST(AssembleListingLines, RelativeTargetsComeBackAtEachLinesAddress) {
+    const std::string listing = "00401000 e8fb0f0000             call 0x402000\n"
+                                "00401005 75f9                   jnz 0x401000\n"
+                                "00401007 e2f7                   loop 0x401000\n"
+                                "00401009 0f                     DB 0xf\n"
+                                "not a listing line\n";
+    EXPECT_EQ(ListingReports(listing, false),
+              (std::vector<std::string>{
+                  "1: E8 FB 0F 00 00", "2: 75 F9", "3: E2 F7", "4: error 36: Unrecognized command",
+                  "5: error 1: Listing line expected: address, bytes, text"}));
+}
+
+TEST(AssembleListingLines, KeepSizePadsWithNopsAndRefusesLongerCode) {
+    const std::string listing = "00000010 83c005                 add eax, 0x5\n"
+                                "00000013 0f1f4000               nop dword ptr [eax]\n"
+                                "00000017 90                     xchg eax, eax\n";
+    // Full-size fields: ADD takes 81 C0 and six bytes, longer than its three.
+    EXPECT_EQ(ListingReports(listing, true),
+              (std::vector<std::string>{"1: error 33: New code is longer than the bytes it "
+                                        "replaces",
+                                        "2: 0F 1F 00 90", "3: 90"}));
+    // The short forms fit.
+    EXPECT_EQ(
+        ListingReports(listing, true, {.compactFlags = CompactDisplacement | CompactImmediate}),
+        (std::vector<std::string>{"1: 83 C0 05", "2: 0F 1F 00 90", "3: 90"}));
+}
