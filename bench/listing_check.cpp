@@ -1,0 +1,247 @@
+// Compares a listing with the code vexmora-cli asm --from-listing --each made of it, line by
+// line: the old bytes and the new are decoded with diStorm and Zydis at the line's address, and a
+// line differs when either decoder reads another instruction (mnemonic and operands) from the new
+// bytes than from the old. Another encoding of the same instruction does not count.
+//
+// Usage: listing_check LISTING EACH_OUTPUT [EXAMPLES]
+// Prints "lines N refused R differing D unchecked U" (U: lines whose old bytes the listing does
+// not show whole) and, on standard error, up to EXAMPLES (default 10) of
+// each kind, and the refused lines counted by mnemonic.
+#include <Zydis/Zydis.h>
+#include <distorm.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "line_assembly.h"
+
+namespace {
+
+std::string ReadAll(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int HexValue(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+std::vector<uint8_t> ParseHex(std::string_view text) {
+    std::vector<uint8_t> bytes;
+    int high = -1;
+    for (const char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            continue;
+        const int v = HexValue(c);
+        if (high < 0) {
+            high = v;
+        } else {
+            bytes.push_back(static_cast<uint8_t>(high << 4 | v));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+// The width of the first operand where the text tells it: 8 or 16 bits, else 32.
+int OperandWidth(const std::string& text) {
+    if (text.find(" byte ") != std::string::npos)
+        return 8;
+    if (text.find(" word ") != std::string::npos)
+        return 16;
+    const size_t space = text.find(' ');
+    const std::string first = space == std::string::npos ? "" : text.substr(space + 1, 3);
+    if (first.size() == 3 && first[2] == ',') {
+        const std::string name = first.substr(0, 2);
+        for (const char* r : {"al", "bl", "cl", "dl", "ah", "bh", "ch", "dh"})
+            if (name == r)
+                return 8;
+        for (const char* r : {"ax", "bx", "cx", "dx", "sp", "bp", "si", "di"})
+            if (name == r)
+                return 16;
+    }
+    return 32;
+}
+
+// One spelling for what both decoders may print in more than one way for one instruction:
+// lower case, numbers in hexadecimal without leading zeros, no "+0x0" displacement.
+std::string Normalize(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const bool start = i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]));
+        if (start && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            size_t j = i;
+            unsigned long long value = 0;
+            if (text.compare(i, 2, "0x") == 0) {
+                j += 2;
+                while (j < text.size() && std::isxdigit(static_cast<unsigned char>(text[j])))
+                    value = value * 16 + static_cast<unsigned>(HexValue(text[j++]));
+            } else {
+                while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+                    value = value * 10 + static_cast<unsigned>(text[j++] - '0');
+            }
+            char item[24];
+            std::snprintf(item, sizeof item, "0x%llx", value);
+            out += item;
+            i = j;
+        } else {
+            out += text[i++];
+        }
+    }
+    for (size_t at; (at = out.find("+0x0]")) != std::string::npos;)
+        out.erase(at, 4);
+    // Two unscaled registers in an address name the same place in either order: the assembler
+    // takes the lower-numbered one as the base. (With EBP or ESP this also changes the default
+    // segment from SS to DS or back, which in a flat 32-bit program is the same memory.)
+    for (size_t open = out.find('['); open != std::string::npos; open = out.find('[', open + 1)) {
+        size_t at = open + 1;
+        if (out.size() > at + 3 && out[at + 2] == ':')
+            at += 3;
+        auto isRegister = [&](size_t i) {
+            return out.size() >= i + 3 && std::isalpha(static_cast<unsigned char>(out[i])) &&
+                   std::isalpha(static_cast<unsigned char>(out[i + 1])) &&
+                   std::isalpha(static_cast<unsigned char>(out[i + 2]));
+        };
+        if (!isRegister(at) || out.size() < at + 7 || out[at + 3] != '+' || !isRegister(at + 4))
+            continue;
+        const size_t end = at + 7;
+        if (end < out.size() && out.compare(end, 4, "*0x1") == 0 &&
+            (end + 4 == out.size() || !std::isxdigit(static_cast<unsigned char>(out[end + 4]))))
+            out.erase(end, 4);
+        if (end < out.size() &&
+            (std::isalnum(static_cast<unsigned char>(out[end])) || out[end] == '*'))
+            continue;
+        std::string first = out.substr(at, 3), second = out.substr(at + 4, 3);
+        if (second < first)
+            out.replace(at, 7, second + "+" + first);
+    }
+    // An immediate written negative is its 32-bit two's complement: diStorm writes the
+    // sign-extended 8-bit forms so, and the full-size forms unsigned.
+    const int width = OperandWidth(out);
+    for (size_t at = out.find(" -0x"); at != std::string::npos; at = out.find(" -0x", at + 1)) {
+        if (out.find('[') < at && out.find(']', at) != std::string::npos)
+            continue;
+        size_t end = at + 4;
+        unsigned long long value = 0;
+        while (end < out.size() && std::isxdigit(static_cast<unsigned char>(out[end])))
+            value = value * 16 + static_cast<unsigned>(HexValue(out[end++]));
+        char item[24];
+        std::snprintf(item, sizeof item, " 0x%llx",
+                      ((1ull << width) - value) & ((1ull << width) - 1));
+        out.replace(at, end - at, item);
+    }
+    // diStorm writes the size of PUSH 68's immediate, not that of 6A's: both push 32 bits.
+    if (out.starts_with("push dword 0x"))
+        out.erase(5, 6);
+    return out;
+}
+
+std::string DistormText(const std::vector<uint8_t>& code, uint32_t address) {
+    _DecodedInst inst[1];
+    unsigned int count = 0;
+    distorm_decode(address, code.data(), static_cast<int>(code.size()), Decode32Bits, inst, 1,
+                   &count);
+    if (count == 0)
+        return "?";
+    std::string text(reinterpret_cast<const char*>(inst[0].mnemonic.p), inst[0].mnemonic.length);
+    text += ' ';
+    text.append(reinterpret_cast<const char*>(inst[0].operands.p), inst[0].operands.length);
+    return Normalize(text);
+}
+
+std::string ZydisText(const std::vector<uint8_t>& code, uint32_t address) {
+    static const ZydisDecoder decoder = [] {
+        ZydisDecoder d;
+        ZydisDecoderInit(&d, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+        return d;
+    }();
+    static const ZydisFormatter formatter = [] {
+        ZydisFormatter f;
+        ZydisFormatterInit(&f, ZYDIS_FORMATTER_STYLE_INTEL);
+        return f;
+    }();
+    ZydisDecodedInstruction insn;
+    ZydisDecodedOperand ops[ZYDIS_MAX_OPERAND_COUNT];
+    if (!ZYAN_SUCCESS(ZydisDecoderDecodeFull(&decoder, code.data(), code.size(), &insn, ops)))
+        return "?";
+    char buffer[256];
+    if (!ZYAN_SUCCESS(ZydisFormatterFormatInstruction(&formatter, &insn, ops,
+                                                      insn.operand_count_visible, buffer,
+                                                      sizeof buffer, address, nullptr)))
+        return "?";
+    return Normalize(buffer);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: listing_check LISTING EACH_OUTPUT [EXAMPLES]\n");
+        return 2;
+    }
+    const int examples = argc > 3 ? std::atoi(argv[3]) : 10;
+    const std::string listing = ReadAll(argv[1]);
+    const std::string each = ReadAll(argv[2]);
+    const std::vector<ListingLine> lines = SplitListingLines(listing, LineBreaks::Lf);
+    const std::vector<SourceLine> results = SplitSourceLines(each, LineBreaks::Lf);
+    const std::vector<SourceLine> rawLines = SplitSourceLines(listing, LineBreaks::Lf);
+
+    long total = 0, refused = 0, differing = 0, unchecked = 0;
+    std::map<std::string, long> refusedBy;
+    int shownRefused = 0, shownDiffering = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ListingLine& line = lines[i];
+        if (line.oldLength < 0)
+            continue;
+        ++total;
+        const std::string_view result = i < results.size() ? results[i].text : "error";
+        const std::string text(line.source.text);
+        if (result.starts_with("error")) {
+            ++refused;
+            std::string mnemonic = text.substr(0, text.find(' '));
+            for (char& c : mnemonic)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            ++refusedBy[mnemonic];
+            if (shownRefused++ < examples)
+                std::fprintf(stderr, "refused   %08x %s: %.*s\n", line.address, text.c_str(),
+                             static_cast<int>(result.size()), result.data());
+            continue;
+        }
+        // The old bytes are the listing line's second column.
+        const std::string_view raw = rawLines[i].text;
+        const size_t bytesAt = raw.find_first_not_of(" \t", raw.find_first_of(" \t"));
+        const std::vector<uint8_t> before =
+            ParseHex(raw.substr(bytesAt, raw.find_first_of(" \t", bytesAt) - bytesAt));
+        const std::vector<uint8_t> after = ParseHex(result);
+        const std::string d0 = DistormText(before, line.address);
+        const std::string d1 = DistormText(after, line.address);
+        const std::string z0 = ZydisText(before, line.address);
+        const std::string z1 = ZydisText(after, line.address);
+        if (d0 == "?" && z0 == "?") {
+            ++unchecked; // the listing cut the byte column short (method 3 shows 11 bytes)
+            continue;
+        }
+        if (d0 != d1 || z0 != z1) {
+            ++differing;
+            if (shownDiffering++ < examples)
+                std::fprintf(stderr, "differing %08x %s: %s | %s / %s | %s\n", line.address,
+                             text.c_str(), d0.c_str(), d1.c_str(), z0.c_str(), z1.c_str());
+        }
+    }
+    for (const auto& [mnemonic, count] : refusedBy)
+        std::fprintf(stderr, "refused %ld %s\n", count, mnemonic.c_str());
+    std::printf("lines %ld refused %ld differing %ld unchecked %ld\n", total, refused, differing,
+                unchecked);
+    return 0;
+}
