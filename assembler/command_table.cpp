@@ -1107,6 +1107,22 @@ constexpr CommandEntry CommandTable[] = {
     // shortest and same-size choices; first fit still takes 87 /r for 'XCHG ECX,EAX'.
     {0x000000F8, 0x00000090, 1,   0,             ArgRegLow,      ArgAcc,        ArgNone,      0x00, "XCHG"},          // 1020
 
+    // XGETBV and XSETBV; and the sizes one engine prints where the row fixes another: a doubleword
+    // for the status word, 128 bits for the scalar compares.
+    {0x00FFFFFF, 0x00D0010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "XGETBV"},        // 1021
+    {0x00FFFFFF, 0x00D1010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "XSETBV"},        // 1022
+    {0x000038FF, 0x000038DD, 1,   0,             ArgMemI32,      ArgNone,       ArgNone,      0x40, "FNSTSW"},        // 1023
+    {0x0000FFFF, 0x00002F0F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "COMISS"},        // 1024
+    {0x0000FFFF, 0x00002F0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "COMISD"},        // 1025
+    {0x0000FFFF, 0x00002E0F, 2,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "UCOMISS"},       // 1026
+    {0x0000FFFF, 0x00002E0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "UCOMISD"},       // 1027
+
+    // The compares with ST0 written first, as one engine prints FUCOMP.
+    {0x0000F8FF, 0x0000D0D8, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCOM"},          // 1028
+    {0x0000F8FF, 0x0000D8D8, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCOMP"},         // 1029
+    {0x0000F8FF, 0x0000E0DD, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FUCOM"},         // 1030
+    {0x0000F8FF, 0x0000E8DD, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FUCOMP"},        // 1031
+
     {0x00000000, 0x00000000, 0,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, ""},              // terminator
 };
 // clang-format on

@@ -101,6 +101,13 @@ std::string Normalize(std::string text) {
     }
     for (size_t at; (at = out.find("+0x0]")) != std::string::npos;)
         out.erase(at, 4);
+    // A factor of 1 says nothing ('[ebx*1-0x28]' is '[ebx-0x28]').
+    for (size_t at = out.find("*0x1"); at != std::string::npos; at = out.find("*0x1", at)) {
+        if (at + 4 < out.size() && std::isxdigit(static_cast<unsigned char>(out[at + 4])))
+            at += 4;
+        else
+            out.erase(at, 4);
+    }
     // Two unscaled registers in an address name the same place in either order: the assembler
     // takes the lower-numbered one as the base. (With EBP or ESP this also changes the default
     // segment from SS to DS or back, which in a flat 32-bit program is the same memory.)
