@@ -161,12 +161,14 @@ std::string_view ProgramAssembler::UpperName(size_t begin, size_t end) {
     return name_;
 }
 
-// Whether the line assembler's scanner reads the identifier at `begin` as a plain name, not as
-// a register or keyword.
+// Whether the identifier at `begin` may name a label: the line assembler's scanner reads it as a
+// plain name, or as one of the type keywords (SIGNED … MSG) that no operand takes, so that the
+// common `msg:` and `string:` stay usable. Registers, size and jump keywords, prefixes, OFFSET and
+// the like keep their meaning.
 bool ProgramAssembler::ScansAsName(size_t begin) {
     scanPos = src_.c_str() + begin;
     ReadToken(1);
-    return scanKind == TokName;
+    return scanKind == TokName || (scanKind >= TokKwSigned && scanKind <= TokKwMsg);
 }
 
 bool ProgramAssembler::IsPrefix(std::string_view n) const {
