@@ -27,6 +27,7 @@
 
 #include "command_table.h"
 
+#include "ascii.h"
 #include "asm_messages.h"
 #include "operand_code.h"
 
@@ -1292,10 +1293,6 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
                          LongestName(Mnemonics(row)) <= MaxJumpMnemonicLength;
               }) == 0,
               "the jump-range message has room for the mnemonic of every short jump");
-
-constexpr char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 constexpr bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "ascii.h"
 #include "asm_messages.h"
 #include "command_table.h"
 #include "encoder.h"
@@ -429,7 +430,7 @@ const char* ReadInstruction(Instruction& in) {
     std::memcpy(in.mnemonic, repeatText.data(), repeatText.size());
     size_t length = repeatText.size();
     for (const char* c = scanText; *c != '\0' && length < MaxMnemonicLength; ++c) {
-        in.mnemonic[length++] = (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
+        in.mnemonic[length++] = UpperAscii(*c);
     }
     in.mnemonic[length] = '\0';
     in.mnemonicLength = length;

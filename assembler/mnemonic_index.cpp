@@ -1,5 +1,7 @@
 #include "mnemonic_index.h"
 
+#include "ascii.h"
+
 #include <array>
 #include <cassert>
 #include <cstring>
@@ -35,9 +37,7 @@ uint32_t Hash(std::string_view text) {
 
 std::string Upper(std::string text) {
     for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+        c = UpperAscii(c);
     }
     return text;
 }

@@ -8,6 +8,7 @@
 
 #include "scanner.h"
 
+#include "ascii.h"
 #include "asm_messages.h"
 #include "names.h"
 #include "operand_code.h"
@@ -62,10 +63,6 @@ inline const char* SkipBlanks(const char* p) {
     while (*p == ' ' || *p == '\t')
         ++p;
     return p;
-}
-
-inline char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
 inline int32_t SignedByte(char c) {

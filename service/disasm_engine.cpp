@@ -6,6 +6,7 @@
 // The method trusts the component to move the address, but not to move the index forward, nor
 // to end its texts: the runner reads every field no further than its own size.
 
+#include "ascii.h"
 #include "disasm_factory.h"
 #include "disassembly.h"
 #include "engine_runner.h"
@@ -38,7 +39,7 @@ char* PutPadded(char* out, std::string_view text, size_t width) {
 // The instruction text, upper-cased, left-aligned in `width` columns.
 char* PutUpperPadded(char* out, std::string_view text, size_t width) {
     for (const char c : text) {
-        *out++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        *out++ = UpperAscii(c);
     }
     if (text.size() < width) {
         std::memset(out, ' ', width - text.size());

@@ -4,20 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "ascii.h"
 #include "hex_text.h"
 
 namespace hex_tables {
 
 constexpr uint8_t NotADigit = 0xFF;
-
-constexpr char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
-// The white space that trimming removes: space, tab, line feed, vertical tab, form feed, return.
-constexpr bool IsBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 inline constexpr std::array<uint8_t, 256> DigitTable = [] {
     std::array<uint8_t, 256> t{};
@@ -43,12 +35,12 @@ inline uint8_t ItemValue(char a, char b) {
     const uint8_t lo = DigitValue(b);
     if (hi != NotADigit && lo != NotADigit)
         return static_cast<uint8_t>(hi * 16 + lo);
-    if (IsBlank(b)) {
+    if (IsAsciiBlank(b)) {
         if (hi != NotADigit)
             return hi;
-        if (IsBlank(a))
+        if (IsAsciiBlank(a))
             return 0;
-    } else if (IsBlank(a) && lo != NotADigit) {
+    } else if (IsAsciiBlank(a) && lo != NotADigit) {
         return lo;
     }
     throw HexDigitError();

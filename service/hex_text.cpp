@@ -1,8 +1,10 @@
 #include "hex_text.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 
+#include "ascii.h"
 #include "disasm_factory.h"
 #include "hex_tables.h"
 
@@ -11,6 +13,15 @@ namespace {
 // What follows the lead character of an escaped item ('\\') and of a tagged item ('<').
 constexpr std::string_view EscapeRest = "X";
 constexpr std::string_view TagRest = "BH:";
+
+// An item that starts with a mark: "\xHH" or "<BH:HH>" (any letter case).
+struct MarkedItem {
+    char lead;
+    std::string_view rest;
+    size_t length; // characters of the whole item; one cut off by the end of the text is none
+};
+constexpr MarkedItem EscapedItem = {'\\', EscapeRest, 4};
+constexpr MarkedItem TaggedItem = {'<', TagRest, 7};
 
 // Position of the next `mark` at or after p (p < length), or `length`. Items usually follow one
 // another directly, so look before calling memchr.
@@ -26,7 +37,7 @@ bool RestFollows(std::string_view text, size_t p, std::string_view rest) {
     if (text.size() - p - 1 < rest.size())
         return false;
     for (size_t i = 0; i < rest.size(); ++i)
-        if (hex_tables::Upper(text[p + 1 + i]) != rest[i])
+        if (UpperAscii(text[p + 1 + i]) != rest[i])
             return false;
     return true;
 }
@@ -67,6 +78,7 @@ void AppendStyled(const uint8_t* data, size_t count, size_t perLine, bool upper,
     out.resize(start + count * byteWidth + fullLines * (quotes + lineBreak.size()) +
                (rest ? quotes : 0));
     const auto& pairs = upper ? hex_tables::UpperPairs : hex_tables::LowerPairs;
+    char* const end = out.data() + out.size();
     char* w = out.data() + start;
     for (size_t line = 0; line <= fullLines; ++line) {
         const size_t n = line < fullLines ? perLine : rest;
@@ -82,6 +94,8 @@ void AppendStyled(const uint8_t* data, size_t count, size_t perLine, bool upper,
             w += lineBreak.size();
         }
     }
+    assert(w == end && "the text fills exactly the room reserved for it");
+    (void)end;
 }
 
 } // namespace
@@ -117,35 +131,24 @@ size_t ReadHexItems(std::string_view text, HexNotation notation, size_t& pos, ui
         }
         break;
     case Escaped:
+    case Tagged: {
+        const MarkedItem& item = notation == Escaped ? EscapedItem : TaggedItem;
+        const size_t digits = 1 + item.rest.size(); // the two digits follow the mark
         while (p < length && count < maxItems) {
-            p = NextMark(s, p, length, '\\');
-            if (p < length && RestFollows(text, p, EscapeRest)) {
-                if (p + 3 >= length) {
+            p = NextMark(s, p, length, item.lead);
+            if (p < length && RestFollows(text, p, item.rest)) {
+                if (p + item.length - 1 >= length) {
                     p = length; // cut off by the end of the text
                     break;
                 }
-                out[count++] = hex_tables::ItemValue(s[p + 2], s[p + 3]);
-                p += 4;
+                out[count++] = hex_tables::ItemValue(s[p + digits], s[p + digits + 1]);
+                p += item.length;
             } else if (p < length) {
                 ++p;
             }
         }
         break;
-    case Tagged:
-        while (p < length && count < maxItems) {
-            p = NextMark(s, p, length, '<');
-            if (p < length && RestFollows(text, p, TagRest)) {
-                if (p + 6 >= length) {
-                    p = length; // fewer than three characters after the colon
-                    break;
-                }
-                out[count++] = hex_tables::ItemValue(s[p + 4], s[p + 5]);
-                p += 7;
-            } else if (p < length) {
-                ++p;
-            }
-        }
-        break;
+    }
     }
     pos = p;
     return count;
@@ -169,12 +172,12 @@ void AppendHexText(const uint8_t* data, size_t count, size_t bytesPerLine, int s
 
 uint32_t CDisasmFactory::HexToLong(std::string& digits) const {
     for (char& c : digits)
-        c = hex_tables::Upper(c);
+        c = UpperAscii(c);
     size_t first = 0;
-    while (first < digits.size() && hex_tables::IsBlank(digits[first]))
+    while (first < digits.size() && IsAsciiBlank(digits[first]))
         ++first;
     size_t last = digits.size();
-    while (last > first && hex_tables::IsBlank(digits[last - 1]))
+    while (last > first && IsAsciiBlank(digits[last - 1]))
         --last;
     digits.erase(last);
     digits.erase(0, first);

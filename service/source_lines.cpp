@@ -6,9 +6,9 @@
 std::string_view TrimSource(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
-    while (begin < end && IsSourceBlank(text[begin]))
+    while (begin < end && IsAsciiBlank(text[begin]))
         ++begin;
-    while (end > begin && IsSourceBlank(text[end - 1]))
+    while (end > begin && IsAsciiBlank(text[end - 1]))
         --end;
     return text.substr(begin, end - begin);
 }
@@ -102,7 +102,6 @@ size_t PrepareSourceLine(std::string_view line, std::string& work) {
     work.assign(trimmed);
     // ASCII only: the texts are single-byte, and other bytes are no part of the language.
     for (char& c : work)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = UpperAscii(c);
     return static_cast<size_t>(trimmed.data() - line.data());
 }

@@ -7,10 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// Space, tab, carriage return, line feed, vertical tab and form feed.
-constexpr bool IsSourceBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+#include "ascii.h"
 
 // `text` without blanks at either end.
 std::string_view TrimSource(std::string_view text);

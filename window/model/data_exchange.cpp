@@ -1,5 +1,7 @@
 #include "data_exchange.h"
 
+#include "ascii.h"
+
 #include <climits>
 #include <cstdio>
 
@@ -11,15 +13,11 @@ bool Fail(DataExchange& dx, int id, const std::string& message) {
     return false;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 } // namespace
 
 bool ParseExchangeInt(std::string_view text, int& value) {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsAsciiBlank(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -33,7 +31,7 @@ bool ParseExchangeInt(std::string_view text, int& value) {
     }
     if (i == firstDigit)
         return false;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsAsciiBlank(text[i]))
         ++i;
     if (i != text.size())
         return false;

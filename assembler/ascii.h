@@ -1,0 +1,12 @@
+// Character tests and case mapping for the single-byte texts of the assembler, the service and
+// the window. ASCII only: other bytes are no letters and no blanks.
+#pragma once
+
+constexpr char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Space, tab, line feed, vertical tab, form feed and carriage return: what trimming removes.
+constexpr bool IsAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
