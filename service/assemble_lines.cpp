@@ -119,14 +119,14 @@ std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks bre
         // ADDRESS: up to 8 hex digits; BYTES: an even number of them; then the text.
         const size_t addressDigits = HexRun(t, 0);
         size_t at = addressDigits;
-        const size_t blanksAfterAddress = at < t.size() && IsSourceBlank(t[at]) ? 1 : 0;
-        while (at < t.size() && IsSourceBlank(t[at]))
+        const size_t blanksAfterAddress = at < t.size() && IsAsciiBlank(t[at]) ? 1 : 0;
+        while (at < t.size() && IsAsciiBlank(t[at]))
             ++at;
         const size_t byteDigits = HexRun(t, at);
         const size_t bytesEnd = at + byteDigits;
         if (addressDigits >= 1 && addressDigits <= 8 && blanksAfterAddress && byteDigits >= 2 &&
             byteDigits % 2 == 0 && byteDigits <= 32 &&
-            (bytesEnd == t.size() || IsSourceBlank(t[bytesEnd]))) {
+            (bytesEnd == t.size() || IsAsciiBlank(t[bytesEnd]))) {
             for (size_t i = 0; i < addressDigits; ++i)
                 listing.address = listing.address << 4 | static_cast<uint32_t>(HexValue(t[i]));
             listing.oldLength = static_cast<int>(byteDigits / 2);
