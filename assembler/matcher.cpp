@@ -472,15 +472,12 @@ struct RowSearch {
     int errors = 0; // of the last row tried
 };
 
-RowSearch FindRow(std::span<const uint16_t> candidates, const Instruction& in, Walk& walk,
+RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
                   int32_t& skipMatches) {
     RowSearch s;
-    for (const uint16_t rowIndex : candidates) {
-        const CommandEntry& row = CommandTable[rowIndex];
-        const MnemonicMatch match = MatchMnemonic(row, in.Mnemonic());
-        if (!match.matches) {
-            continue;
-        }
+    for (size_t c = 0; c < candidates.rows.size(); ++c) {
+        const CommandEntry& row = CommandTable[candidates.rows[c]];
+        const MnemonicMatch& match = candidates.matches[c];
         s.dataSize = match.operandSize;
         s.addressSize = match.addressSize;
         ++s.matchedNames;
@@ -599,7 +596,7 @@ int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_
     }
 
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
-    const std::span<const uint16_t> candidates = CandidateRows(in.Mnemonic());
+    const CandidateList candidates = CandidateMatches(in.Mnemonic());
     for (;;) {
         const RowSearch found = FindRow(candidates, in, walk, skipMatches);
         if (!found.row) {
@@ -664,13 +661,13 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
 
     // One walk that goes on behind each fitting row is the walk of every skipMatches in turn.
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
-    const std::span<const uint16_t> candidates = CandidateRows(in.Mnemonic());
+    const CandidateList candidates = CandidateMatches(in.Mnemonic());
     AsmModel trial;
     char trialError[AsmErrorTextSize];
     size_t next = 0;
-    for (int32_t skip = 0; next <= candidates.size(); ++skip) {
+    for (int32_t skip = 0; next <= candidates.rows.size(); ++skip) {
         int32_t none = 0;
-        const RowSearch found = FindRow(candidates.subspan(next), in, walk, none);
+        const RowSearch found = FindRow(candidates.From(next), in, walk, none);
         if (!found.row) {
             if (skip > 0) {
                 break;
@@ -681,7 +678,7 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
             }
             return Fail(line, model, errorText, AsmMessageString(message));
         }
-        while (&CommandTable[candidates[next]] != found.row) {
+        while (&CommandTable[candidates.rows[next]] != found.row) {
             ++next;
         }
         ++next;

@@ -25,6 +25,7 @@ struct Slot {
 struct Index {
     std::array<Slot, SlotCount> slots{};
     std::vector<uint16_t> rows;
+    std::vector<MnemonicMatch> matches; // beside rows
 };
 
 uint32_t Hash(std::string_view text) {
@@ -43,7 +44,7 @@ std::string Upper(std::string text) {
 }
 
 // Every text a "*" alternative can answer to: the star replaced by nothing, "W" or "D". This is
-// a superset of what MatchMnemonic accepts, which is all an index needs.
+// a superset of what MatchMnemonic accepts; Build keeps only the rows it accepts.
 void ExpandStars(const std::string& pattern, size_t from, std::string& out,
                  std::vector<std::string>& keys) {
     const size_t star = pattern.find('*', from);
@@ -92,7 +93,7 @@ Index Build() {
                 continue;
             }
             std::vector<uint16_t>& rows = byKey[key];
-            if (rows.empty() || rows.back() != r) {
+            if ((rows.empty() || rows.back() != r) && MatchMnemonic(CommandTable[r], key).matches) {
                 rows.push_back(r);
             }
         }
@@ -109,14 +110,17 @@ Index Build() {
         slot.length = static_cast<uint8_t>(key.size());
         slot.first = static_cast<uint16_t>(index.rows.size());
         slot.count = static_cast<uint16_t>(rows.size());
-        index.rows.insert(index.rows.end(), rows.begin(), rows.end());
+        for (const uint16_t r : rows) {
+            index.rows.push_back(r);
+            index.matches.push_back(MatchMnemonic(CommandTable[r], key));
+        }
     }
     return index;
 }
 
 } // namespace
 
-std::span<const uint16_t> CandidateRows(std::string_view mnemonic) {
+CandidateList CandidateMatches(std::string_view mnemonic) {
     static const Index index = Build();
     if (mnemonic.empty() || mnemonic.size() > MaxMnemonicLength) {
         return {};
@@ -128,7 +132,12 @@ std::span<const uint16_t> CandidateRows(std::string_view mnemonic) {
         }
         if (slot.length == mnemonic.size() &&
             std::memcmp(slot.key, mnemonic.data(), mnemonic.size()) == 0) {
-            return {index.rows.data() + slot.first, slot.count};
+            return {{index.rows.data() + slot.first, slot.count},
+                    index.matches.data() + slot.first};
         }
     }
+}
+
+std::span<const uint16_t> CandidateRows(std::string_view mnemonic) {
+    return CandidateMatches(mnemonic).rows;
 }
