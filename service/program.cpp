@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -55,16 +54,59 @@ char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
+// Whether `s`, in any case, is `upper`.
+bool EqualsUpper(std::string_view s, std::string_view upper) {
+    if (s.size() != upper.size())
+        return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (Upper(s[i]) != upper[i])
+            return false;
+    return true;
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (Upper(a[i]) != Upper(b[i]))
+            return false;
+    return true;
+}
+
+// FNV-1a over the upper-cased name, so that a name is looked up as written.
+uint32_t HashName(const char* p, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(Upper(p[i]))) * 16777619u;
+    // Names such as L1, L2 … differ in few bits: spread them over the low bits the table uses.
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    return h;
+}
 
 struct Label {
     uint32_t value;
-    int line;      // index of the defining line
-    int setInPass; // 0 until the first pass passes the definition
+    int line;          // index of the defining line
+    int setInPass;     // 0 until the first pass passes the definition
+    size_t nameOffset; // the name as written, in the text
+    uint32_t nameLength;
+    uint32_t hash;
 };
+
+// Writes "0x" and the value in upper-case hex, then a blank; returns the length.
+size_t FormatHex(uint32_t value, char* out) {
+    char digits[8];
+    size_t n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    out[0] = '0';
+    out[1] = 'x';
+    for (size_t i = 0; i < n; ++i)
+        out[2 + i] = digits[n - 1 - i];
+    out[2 + n] = ' ';
+    return n + 3;
+}
 
 enum LineKind : uint8_t { KindEmpty, KindInstruction, KindData };
 
@@ -106,8 +148,12 @@ private:
     // Reading one line.
     void Load(const LineState& line);
     std::string_view UpperName(size_t begin, size_t end);
-    bool ScansAsName(size_t begin);
-    bool IsPrefix(std::string_view upperName) const;
+    bool ScansAsName(size_t begin, size_t end);
+    bool IsPrefix(size_t begin, size_t end) const;
+
+    // The label table: open addressing over indices into labels_, keyed by the upper-cased name.
+    int FindLabel(size_t begin, size_t end, uint32_t hash) const;
+    void AddLabel(int label);
 
     void Collect();
     void CollectLine(int index, LineState& line);
@@ -131,7 +177,14 @@ private:
 
     std::vector<LineState> lines_;
     std::vector<Label> labels_;
-    std::unordered_map<std::string, int, NameHash, std::equal_to<>> labelIndex_;
+    std::vector<int32_t> labelSlots_; // -1 or an index into labels_; a power of two long
+    // What the scanner made of short names, by their upper-cased characters: registers and
+    // keywords come up on most lines.
+    struct NameKindCache {
+        uint64_t key = 0; // the upper-cased letters of a name that is no name, or 0
+    };
+    NameKindCache nameKinds_[256];
+    NameKindCache* NameSlot(size_t begin, size_t end, uint64_t& key);
     std::unordered_map<int, ProgramError> errors_; // by line index, the latest word on it
     std::vector<ProgramError> fixedErrors_;
     bool collecting_ = false;
@@ -165,14 +218,75 @@ std::string_view ProgramAssembler::UpperName(size_t begin, size_t end) {
 // plain name, or as one of the type keywords (SIGNED … MSG) that no operand takes, so that the
 // common `msg:` and `string:` stay usable. Registers, size and jump keywords, prefixes, OFFSET and
 // the like keep their meaning.
-bool ProgramAssembler::ScansAsName(size_t begin) {
-    scanPos = src_.c_str() + begin;
-    ReadToken(1);
-    return scanKind == TokName || (scanKind >= TokKwSigned && scanKind <= TokKwMsg);
+// The cache slot for the name at [begin, end), or null when the scanner's reading of it depends on
+// more than its letters: a long name, or one before a point or a parenthesis.
+ProgramAssembler::NameKindCache* ProgramAssembler::NameSlot(size_t begin, size_t end,
+                                                            uint64_t& key) {
+    size_t after = end;
+    while (IsBlank(src_[after]))
+        ++after;
+    if (end - begin > 8 || src_[after] == '.' || src_[after] == '(')
+        return nullptr;
+    key = 0;
+    for (size_t i = begin; i < end; ++i)
+        key |= uint64_t(static_cast<unsigned char>(Upper(src_[i]))) << (8 * (i - begin));
+    return &nameKinds_[(key * 0x9E3779B97F4A7C15ull) >> 56];
 }
 
-bool ProgramAssembler::IsPrefix(std::string_view n) const {
-    return n == "LOCK" || n == "REP" || n == "REPE" || n == "REPZ" || n == "REPNE" || n == "REPNZ";
+// Only registers and keywords are kept: they are few and come up on most lines, while labels
+// are many and would push them out.
+bool ProgramAssembler::ScansAsName(size_t begin, size_t end) {
+    uint64_t key = 0;
+    NameKindCache* slot = NameSlot(begin, end, key);
+    if (slot != nullptr && slot->key == key)
+        return false;
+    scanPos = src_.c_str() + begin;
+    ReadToken(1);
+    const bool name = scanKind == TokName || (scanKind >= TokKwSigned && scanKind <= TokKwMsg);
+    if (slot != nullptr && !name)
+        slot->key = key;
+    return name;
+}
+
+bool ProgramAssembler::IsPrefix(size_t begin, size_t end) const {
+    const std::string_view n(src_.data() + begin, end - begin);
+    return EqualsUpper(n, "LOCK") || EqualsUpper(n, "REP") || EqualsUpper(n, "REPE") ||
+           EqualsUpper(n, "REPZ") || EqualsUpper(n, "REPNE") || EqualsUpper(n, "REPNZ");
+}
+
+int ProgramAssembler::FindLabel(size_t begin, size_t end, uint32_t hash) const {
+    if (labelSlots_.empty())
+        return -1;
+    const size_t mask = labelSlots_.size() - 1;
+    const size_t length = end - begin;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const int32_t label = labelSlots_[i];
+        if (label < 0)
+            return -1;
+        const Label& l = labels_[label];
+        if (l.hash == hash && l.nameLength == length &&
+            EqualsIgnoringCase(text_.data() + l.nameOffset, src_.data() + begin, length))
+            return label;
+    }
+}
+
+void ProgramAssembler::AddLabel(int label) {
+    // At most half full, so that a search ends soon at an empty slot.
+    if ((labels_.size()) * 2 > labelSlots_.size()) {
+        labelSlots_.assign(std::max<size_t>(64, labelSlots_.size() * 2), -1);
+        for (size_t l = 0; l + 1 < labels_.size(); ++l) {
+            const size_t mask = labelSlots_.size() - 1;
+            size_t i = labels_[l].hash & mask;
+            while (labelSlots_[i] >= 0)
+                i = (i + 1) & mask;
+            labelSlots_[i] = static_cast<int32_t>(l);
+        }
+    }
+    const size_t mask = labelSlots_.size() - 1;
+    size_t i = labels_[label].hash & mask;
+    while (labelSlots_[i] >= 0)
+        i = (i + 1) & mask;
+    labelSlots_[i] = label;
 }
 
 bool IsMnemonic(std::string_view upperName) {
@@ -218,7 +332,10 @@ void ProgramAssembler::Collect() {
         lines_.push_back(line);
     }
     // Room for a label every few lines without growing the table on the way.
-    labelIndex_.reserve(lines_.size() / 4 + 16);
+    size_t slots = 64;
+    while (slots < (lines_.size() / 4 + 16) * 2)
+        slots *= 2;
+    labelSlots_.assign(slots, -1);
     collecting_ = true;
     for (size_t i = 0; i < lines_.size(); ++i)
         CollectLine(static_cast<int>(i), lines_[i]);
@@ -241,9 +358,10 @@ void ProgramAssembler::CollectLine(int index, LineState& line) {
         while (IsIdentChar(src_[e]))
             ++e;
         if (src_[e] == ':') {
-            const std::string name(UpperName(p, e));
+            const std::string_view name = UpperName(p, e);
+            const uint32_t hash = HashName(src_.data() + p, e - p);
             char message[400];
-            if (!ScansAsName(p) || name == "DB" || name == "DW" || name == "DD") {
+            if (!ScansAsName(p, e) || name == "DB" || name == "DW" || name == "DD") {
                 std::snprintf(message, sizeof message, MsgLabelReserved,
                               src_.substr(p, e - p).c_str());
                 Error(index, p, message);
@@ -251,14 +369,15 @@ void ProgramAssembler::CollectLine(int index, LineState& line) {
                 std::snprintf(message, sizeof message, MsgLabelMnemonic,
                               src_.substr(p, e - p).c_str());
                 Error(index, p, message);
-            } else if (auto it = labelIndex_.find(name); it != labelIndex_.end()) {
+            } else if (const int known = FindLabel(p, e, hash); known >= 0) {
                 std::snprintf(message, sizeof message, MsgLabelTwice, src_.substr(p, e - p).c_str(),
-                              lines_[labels_[it->second].line].lineNumber);
+                              lines_[labels_[known].line].lineNumber);
                 Error(index, p, message);
             } else {
                 line.label = static_cast<int32_t>(labels_.size());
-                labels_.push_back(Label{0, index, 0});
-                labelIndex_.emplace(name, line.label);
+                labels_.push_back(
+                    Label{0, index, 0, line.textOffset + p, static_cast<uint32_t>(e - p), hash});
+                AddLabel(line.label);
             }
             p = e + 1;
             while (IsBlank(src_[p]))
@@ -332,18 +451,27 @@ ProgramAssembler::TermResult ProgramAssembler::ReadTerm(size_t& p, uint32_t& val
     while (IsIdentChar(src_[e]))
         ++e;
     // Registers and keywords are far more common than labels and never name one.
-    if (!ScansAsName(p))
+    uint64_t key = 0;
+    if (const NameKindCache* slot = NameSlot(p, e, key); slot != nullptr && slot->key == key)
+        return TermResult::None; // a register or keyword
+    const int label = FindLabel(p, e, HashName(src_.data() + p, e - p));
+    // A label's name scanned as a name where it was defined, right before its colon; the
+    // scanner reads it differently again only before a point or a parenthesis.
+    size_t after = e;
+    while (IsBlank(src_[after]))
+        ++after;
+    const bool knownName = label >= 0 && src_[after] != '.' && src_[after] != '(';
+    if (!knownName && !ScansAsName(p, e))
         return TermResult::None;
-    const auto it = labelIndex_.find(UpperName(p, e));
-    if (it == labelIndex_.end()) {
+    if (label < 0) {
         char message[400];
         std::snprintf(message, sizeof message, MsgUndefinedLabel, src_.substr(p, e - p).c_str());
         Error(index, p, message);
         return TermResult::Failed;
     }
     if (recording_)
-        refs_.push_back(it->second);
-    value = EffectiveValue(it->second);
+        refs_.push_back(label);
+    value = EffectiveValue(label);
     symbolic = true;
     p = e;
     return TermResult::Value;
@@ -393,10 +521,9 @@ bool ProgramAssembler::Rewrite(int index, uint32_t shift) {
     };
     auto replace = [&](size_t from, size_t to, uint32_t value) {
         char number[16];
-        const int n = std::snprintf(number, sizeof number, "0x%X ", value);
-        replacements_.push_back(
-            Replacement{out_.size(), static_cast<size_t>(n), from - line.bodyStart, to - from});
-        out_.append(number, static_cast<size_t>(n));
+        const size_t n = FormatHex(value, number);
+        replacements_.push_back(Replacement{out_.size(), n, from - line.bodyStart, to - from});
+        out_.append(number, n);
         p = to;
     };
 
@@ -410,7 +537,7 @@ bool ProgramAssembler::Rewrite(int index, uint32_t shift) {
         size_t e = q;
         while (IsIdentChar(src_[e]))
             ++e;
-        const bool prefix = IsPrefix(UpperName(q, e));
+        const bool prefix = IsPrefix(q, e);
         copy(e);
         if (!prefix)
             break;
@@ -429,6 +556,16 @@ bool ProgramAssembler::Rewrite(int index, uint32_t shift) {
             else if (depth == 0)
                 firstOperand = false;
             copy(p + 1);
+            continue;
+        }
+        if (c != '$' && c != '\'' && !IsDigit(c) && !IsIdentStart(c)) {
+            // Starts no term: copy it with what follows up to the next term or bracket.
+            size_t e = p + 1;
+            for (char d = src_[e]; d != '\0' && d != ';' && d != '[' && d != ']' && d != ',' &&
+                                   d != '$' && d != '\'' && !IsDigit(d) && !IsIdentStart(d);
+                 d = src_[++e]) {
+            }
+            copy(e);
             continue;
         }
         const size_t start = p;
