@@ -678,7 +678,8 @@ int Cli::Asm(const Invocation& inv) {
     const LineAssemblyOptions options{
         .address = address, .compactFlags = compactFlags, .skipMatches = variant, .choice = choice};
     std::vector<uint8_t> code;
-    std::vector<uint8_t> codeMask;
+    std::vector<uint8_t> codeMask; // only Output reads it
+    const bool keepMask = format.paste || inv.Has("output");
     std::string lines; // --each output, written in pieces
     const auto onLine = [&](const AssembledLine& line) {
         if (line.Rejected()) {
@@ -697,7 +698,8 @@ int Cli::Asm(const Invocation& inv) {
             }
         } else {
             code.insert(code.end(), line.bytes.begin(), line.bytes.end());
-            codeMask.insert(codeMask.end(), line.mask.begin(), line.mask.end());
+            if (keepMask)
+                codeMask.insert(codeMask.end(), line.mask.begin(), line.mask.end());
         }
         if (each) {
             lines.append(lineBreak);
@@ -714,7 +716,7 @@ int Cli::Asm(const Invocation& inv) {
     if (each) {
         std::fwrite(lines.data(), 1, lines.size(), out_);
         status = Finish();
-    } else if (format.paste || inv.Has("output")) {
+    } else if (keepMask) {
         status = Output(inv, format, code.data(), codeMask.data(), code.size());
     } else {
         std::string text = factory_.FormatHexBytes(code.data(), static_cast<int>(code.size()),
