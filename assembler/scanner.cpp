@@ -55,6 +55,18 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
 
 constexpr std::array<uint8_t, 256> CharClasses = MakeCharClasses();
 
+// Per byte: its upper-case form where it continues an identifier, else 0. One load answers both
+// questions the identifier loop asks of each character.
+constexpr std::array<uint8_t, 256> MakeIdentUpper() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        if (CharClasses[c] & CcIdent)
+            t[c] = static_cast<uint8_t>(UpperAscii(static_cast<char>(c)));
+    return t;
+}
+
+constexpr std::array<uint8_t, 256> IdentUpper = MakeIdentUpper();
+
 inline bool Is(char c, CharClass cls) {
     return (CharClasses[static_cast<unsigned char>(c)] & cls) != 0;
 }
@@ -348,15 +360,14 @@ int32_t ScanSlot(const char*& p, int32_t kind, int32_t& value) {
 int32_t ScanIdentifier(const char*& p, int mode, int32_t& value) {
     int length = 0;
     uint64_t key = 0;
-    while (Is(*p, CcIdent)) {
+    for (uint8_t upper; (upper = IdentUpper[static_cast<unsigned char>(*p)]) != 0;) {
         if (length == MaxIdentifierLength) {
             scanText[length] = '\0';
             return Fail(MsgTooLongIdentifier);
         }
-        char c = *p++;
-        scanText[length] = c;
+        scanText[length] = *p++;
         if (length < MaxKeyLength)
-            key |= uint64_t(static_cast<unsigned char>(UpperAscii(c))) << (8 * length);
+            key |= uint64_t(upper) << (8 * length);
         ++length;
     }
     scanText[length] = '\0';
