@@ -10,3 +10,9 @@ constexpr char UpperAscii(char c) {
 constexpr bool IsAsciiBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+// The blanks between the words of one line: space and tab only, so that every other control
+// character stays an ordinary character of the line.
+constexpr bool IsSpaceOrTab(char c) {
+    return c == ' ' || c == '\t';
+}

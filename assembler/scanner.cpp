@@ -72,7 +72,7 @@ inline bool Is(char c, CharClass cls) {
 }
 
 inline const char* SkipBlanks(const char* p) {
-    while (*p == ' ' || *p == '\t')
+    while (IsSpaceOrTab(*p))
         ++p;
     return p;
 }

@@ -19,6 +19,7 @@
 
 #include <chrono>
 
+#include "ascii.h"
 #include "corpus.h"
 #include "disasm_factory.h"
 #include "disassembly.h"
@@ -233,11 +234,11 @@ void BM_BareCapstone(benchmark::State& state) {
             *out++ = '\t';
             char* text = out;
             for (const char* c = texts[0]; *c != 0; ++c)
-                *out++ = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 32) : *c;
+                *out++ = UpperAscii(*c);
             if (*texts[1] != 0) {
                 *out++ = ' ';
                 for (const char* c = texts[1]; *c != 0; ++c)
-                    *out++ = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 32) : *c;
+                    *out++ = UpperAscii(*c);
             }
             for (ptrdiff_t pad = out - text; pad < 20; ++pad)
                 *out++ = ' ';

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii.h"
 #include "line_assembly.h"
 
 namespace {
@@ -218,7 +219,7 @@ int main(int argc, char** argv) {
             ++refused;
             std::string mnemonic = text.substr(0, text.find(' '));
             for (char& c : mnemonic)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                c = UpperAscii(c);
             ++refusedBy[mnemonic];
             if (shownRefused++ < examples)
                 std::fprintf(stderr, "refused   %08x %s: %.*s\n", line.address, text.c_str(),

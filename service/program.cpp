@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "ascii.h"
 #include "asm_messages.h"
 #include "command_table.h"
 #include "line_assembler.h"
@@ -47,26 +48,20 @@ bool IsIdentChar(char c) {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
 
 // Whether `s`, in any case, is `upper`.
 bool EqualsUpper(std::string_view s, std::string_view upper) {
     if (s.size() != upper.size())
         return false;
     for (size_t i = 0; i < s.size(); ++i)
-        if (Upper(s[i]) != upper[i])
+        if (UpperAscii(s[i]) != upper[i])
             return false;
     return true;
 }
 
 bool EqualsIgnoringCase(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i)
-        if (Upper(a[i]) != Upper(b[i]))
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
             return false;
     return true;
 }
@@ -75,7 +70,7 @@ bool EqualsIgnoringCase(const char* a, const char* b, size_t n) {
 uint32_t HashName(const char* p, size_t n) {
     uint32_t h = 2166136261u;
     for (size_t i = 0; i < n; ++i)
-        h = (h ^ static_cast<unsigned char>(Upper(p[i]))) * 16777619u;
+        h = (h ^ static_cast<unsigned char>(UpperAscii(p[i]))) * 16777619u;
     // Names such as L1, L2 … differ in few bits: spread them over the low bits the table uses.
     h ^= h >> 16;
     h *= 0x7FEB352Du;
@@ -210,7 +205,7 @@ void ProgramAssembler::Load(const LineState& line) {
 std::string_view ProgramAssembler::UpperName(size_t begin, size_t end) {
     name_.assign(src_, begin, end - begin);
     for (char& c : name_)
-        c = Upper(c);
+        c = UpperAscii(c);
     return name_;
 }
 
@@ -223,13 +218,13 @@ std::string_view ProgramAssembler::UpperName(size_t begin, size_t end) {
 ProgramAssembler::NameKindCache* ProgramAssembler::NameSlot(size_t begin, size_t end,
                                                             uint64_t& key) {
     size_t after = end;
-    while (IsBlank(src_[after]))
+    while (IsSpaceOrTab(src_[after]))
         ++after;
     if (end - begin > 8 || src_[after] == '.' || src_[after] == '(')
         return nullptr;
     key = 0;
     for (size_t i = begin; i < end; ++i)
-        key |= uint64_t(static_cast<unsigned char>(Upper(src_[i]))) << (8 * (i - begin));
+        key |= uint64_t(static_cast<unsigned char>(UpperAscii(src_[i]))) << (8 * (i - begin));
     return &nameKinds_[(key * 0x9E3779B97F4A7C15ull) >> 56];
 }
 
@@ -350,7 +345,7 @@ void ProgramAssembler::CollectLine(int index, LineState& line) {
         return;
     }
     size_t p = 0;
-    while (IsBlank(src_[p]))
+    while (IsSpaceOrTab(src_[p]))
         ++p;
     // A label: a name right before a colon at the start of the line.
     if (IsIdentStart(src_[p])) {
@@ -380,7 +375,7 @@ void ProgramAssembler::CollectLine(int index, LineState& line) {
                 AddLabel(line.label);
             }
             p = e + 1;
-            while (IsBlank(src_[p]))
+            while (IsSpaceOrTab(src_[p]))
                 ++p;
         }
     }
@@ -394,7 +389,7 @@ void ProgramAssembler::CollectLine(int index, LineState& line) {
         ++e;
     const std::string_view word = UpperName(p, e);
     if ((word == "DB" || word == "DW" || word == "DD") &&
-        (src_[e] == '\0' || IsBlank(src_[e]) || src_[e] == ';')) {
+        (src_[e] == '\0' || IsSpaceOrTab(src_[e]) || src_[e] == ';')) {
         line.kind = KindData;
         line.dataUnit = word == "DB" ? 1 : (word == "DW" ? 2 : 4);
         if (!line.fixedFailed)
@@ -458,7 +453,7 @@ ProgramAssembler::TermResult ProgramAssembler::ReadTerm(size_t& p, uint32_t& val
     // A label's name scanned as a name where it was defined, right before its colon; the
     // scanner reads it differently again only before a point or a parenthesis.
     size_t after = e;
-    while (IsBlank(src_[after]))
+    while (IsSpaceOrTab(src_[after]))
         ++after;
     const bool knownName = label >= 0 && src_[after] != '.' && src_[after] != '(';
     if (!knownName && !ScansAsName(p, e))
@@ -486,13 +481,13 @@ ProgramAssembler::TermResult ProgramAssembler::ReadSum(size_t& p, uint32_t& valu
     terms = 1;
     for (;;) {
         size_t q = p;
-        while (IsBlank(src_[q]))
+        while (IsSpaceOrTab(src_[q]))
             ++q;
         const char op = src_[q];
         if (op != '+' && op != '-')
             return TermResult::Value;
         ++q;
-        while (IsBlank(src_[q]))
+        while (IsSpaceOrTab(src_[q]))
             ++q;
         uint32_t next = 0;
         r = ReadTerm(q, next, symbolic, index);
@@ -530,7 +525,7 @@ bool ProgramAssembler::Rewrite(int index, uint32_t shift) {
     // Prefixes and the mnemonic are names the scanner reads as such: pass them as they are.
     for (;;) {
         size_t q = p;
-        while (IsBlank(src_[q]))
+        while (IsSpaceOrTab(src_[q]))
             ++q;
         if (!IsIdentStart(src_[q]))
             break;
@@ -674,7 +669,7 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
         ++p;
     uint32_t length = 0;
     for (;;) {
-        while (IsBlank(src_[p]))
+        while (IsSpaceOrTab(src_[p]))
             ++p;
         const size_t itemStart = p;
         const char c = src_[p];
@@ -693,7 +688,7 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
                 return false;
             }
             size_t after = q + 1;
-            while (IsBlank(src_[after]))
+            while (IsSpaceOrTab(src_[after]))
                 ++after;
             if (src_[after] == ',' || src_[after] == '\0' || src_[after] == ';') {
                 const size_t padded = (count + unit - 1) / unit * unit;
@@ -721,7 +716,7 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
             if (src_[p] == '-' || src_[p] == '+') {
                 negate = src_[p] == '-';
                 ++p;
-                while (IsBlank(src_[p]))
+                while (IsSpaceOrTab(src_[p]))
                     ++p;
             }
             uint32_t value = 0;
@@ -739,7 +734,7 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
                         r = TermResult::Value;
                         continue;
                     }
-                    if (!IsBlank(src_[p]))
+                    if (!IsSpaceOrTab(src_[p]))
                         r = TermResult::Value;
                     ++p;
                 }
@@ -769,7 +764,7 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
             length += unit;
         }
     next:
-        while (IsBlank(src_[p]))
+        while (IsSpaceOrTab(src_[p]))
             ++p;
         if (src_[p] == ',') {
             ++p;

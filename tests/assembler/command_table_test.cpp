@@ -1,10 +1,10 @@
+#include "ascii.h"
 #include "command_table.h"
 #include "names.h"
 #include "operand_code.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -169,7 +169,7 @@ TEST(CommandTable, EveryRowAnswersToItsOwnNames) {
             }
             std::string name = names.substr(start, end - start);
             for (char& c : name) {
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                c = UpperAscii(c);
             }
             const size_t star = name.find('*');
             if (star == std::string::npos) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii.h"
 #include "command_table.h"
 #include "mnemonic_index.h"
 
@@ -49,7 +50,7 @@ std::set<std::string> Probes() {
                     text.replace(at, 1, star);
                 }
                 for (char& c : text) {
-                    c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+                    c = UpperAscii(c);
                 }
                 probes.insert(text);
                 probes.insert(text + "E");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii.h"
 #include "command_table.h"
 #include "line_assembler.h"
 #include "operand_code.h"
@@ -23,9 +24,7 @@ constexpr uint32_t At = 0x400000;
 
 std::string Upper(std::string text) {
     for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+        c = UpperAscii(c);
     }
     return text;
 }

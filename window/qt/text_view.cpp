@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "ascii.h"
+
 namespace {
 
 constexpr int AutoScrollMilliseconds = 50;
@@ -26,10 +28,6 @@ const char* Find(const char* from, const char* end, char c) {
 bool IsWordByte(char c) {
     const auto u = static_cast<unsigned char>(c);
     return std::isalnum(u) || c == '_' || u >= 0xc0;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
 }
 
 QString Latin1(std::string_view text) {
@@ -641,9 +639,9 @@ size_t TextView::NextWord(size_t position) const {
     if (IsWordByte(m_text[position]))
         while (position < size && IsWordByte(m_text[position]))
             ++position;
-    else if (!IsBlank(m_text[position]))
+    else if (!IsSpaceOrTab(m_text[position]))
         ++position;
-    while (position < size && IsBlank(m_text[position]))
+    while (position < size && IsSpaceOrTab(m_text[position]))
         ++position;
     return position;
 }
@@ -653,7 +651,7 @@ size_t TextView::PreviousWord(size_t position) const {
         return 0;
     if (m_text[position - 1] == '\n')
         return position - 1;
-    while (position > 0 && IsBlank(m_text[position - 1]))
+    while (position > 0 && IsSpaceOrTab(m_text[position - 1]))
         --position;
     if (position > 0 && IsWordByte(m_text[position - 1])) {
         while (position > 0 && IsWordByte(m_text[position - 1]))
