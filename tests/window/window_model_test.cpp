@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "ascii.h"
+#include "dialog_template.h"
 #include "fake_host.h"
 #include "keyboard_table.h"
 #include "window_model.h"
@@ -305,5 +307,21 @@ TEST_P(WindowKeyTest, TranslatesBeforeTheStandardHandling) {
 
 INSTANTIATE_TEST_SUITE_P(WindowModel, WindowKeyTest, testing::ValuesIn(KeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The Alt key of a button's command is the letter its caption underlines, so that the caption
+// tells the user the key.
+TEST(WindowButtonCommands, AltKeyIsTheButtonsCaptionMnemonic) {
+    for (const ButtonCommand& button : ButtonCommandTable()) {
+        const ControlTemplate* control = nullptr;
+        for (const ControlTemplate& c : MainDialogTemplate.controls)
+            if (c.id == button.button)
+                control = &c;
+        ASSERT_NE(control, nullptr) << button.button;
+        const std::string caption = control->caption;
+        const size_t amp = caption.find('&');
+        ASSERT_LT(amp + 1, caption.size()) << caption;
+        EXPECT_EQ(UpperAscii(caption[amp + 1]), button.key) << caption;
+    }
+}
 
 } // namespace

@@ -30,6 +30,17 @@ struct KeyPress {
     bool keypad; // the key is on the numeric keypad
 };
 
+// A command of the window: the button that runs it and the Alt key that runs it from anywhere
+// in the window, the button's caption mnemonic.
+struct ButtonCommand {
+    int button;
+    int key; // as in KeyBinding
+    void (WindowModel::*command)();
+};
+
+// The one list the buttons are connected from and the Alt keys of the commands are made from.
+std::span<const ButtonCommand> ButtonCommandTable();
+
 std::span<const KeyBinding> CtrlKeyTable();
 std::span<const KeyBinding> AltKeyTable();
 

@@ -131,20 +131,9 @@ void CVexmoraDlg::SavePlacement(QSettings& settings) const {
 }
 
 void CVexmoraDlg::ConnectControls() {
-    const struct {
-        int id;
-        void (WindowModel::*command)();
-    } commands[] = {
-        {IdcDisassembleButton, &WindowModel::OnDisassemble},
-        {IdcOpen, &WindowModel::OnOpen},
-        {IdcReload, &WindowModel::OnReload},
-        {IdcAssemble, &WindowModel::OnAssemble},
-        {IdcSaveAs, &WindowModel::OnSaveAs},
-        {IdcStripGenius, &WindowModel::OnStripGenius},
-    };
-    for (const auto& [id, command] : commands)
-        connect(static_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
-                [this, command = command] { RunCommand(command); });
+    for (const ButtonCommand& button : ButtonCommandTable())
+        connect(static_cast<QAbstractButton*>(Control(button.button)), &QAbstractButton::clicked,
+                this, [this, command = button.command] { RunCommand(command); });
     connect(static_cast<QAbstractButton*>(Control(IdcAbout)), &QAbstractButton::clicked, this,
             &CVexmoraDlg::OnAboutButton);
 
