@@ -48,14 +48,20 @@ const std::string& WideningChain() {
         constexpr int Jumps = 32;
         std::string t;
         for (int i = 0; i < Jumps; ++i) {
-            t += "jmp c" + std::to_string(i) + "\n";
+            // In pieces: GCC's inlined `"jmp c" + std::to_string(i)` draws -Wrestrict.
+            t += "jmp c";
+            t += std::to_string(i);
+            t += '\n';
             t += "db 0";
             for (int k = 1; k < 123; ++k)
                 t += ",0";
             t += "\n";
         }
-        for (int i = Jumps - 1; i >= 0; --i)
-            t += "c" + std::to_string(i) + ":\n";
+        for (int i = Jumps - 1; i >= 0; --i) {
+            t += 'c';
+            t += std::to_string(i);
+            t += ":\n";
+        }
         return t;
     }();
     return text;
