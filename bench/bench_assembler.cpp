@@ -4,37 +4,16 @@
 // counted, per line, to show that assembling a line allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "corpus.h"
 #include "disasm_factory.h"
 #include "line_assembler.h"
 #include "source_lines.h"
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-} // namespace
-
-// Out of line: inlined into a caller that frees at once, GCC takes the malloc inside for a
-// mismatch with the delete below.
-[[gnu::noinline]] void* operator new(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -150,12 +129,12 @@ void BM_AssembleLine(benchmark::State& state, const std::vector<std::string>& (*
     const auto compactFlags = static_cast<uint32_t>(state.range(0));
     AsmModel model;
     char errorText[AsmErrorTextSize];
-    const uint64_t before = allocations.load();
+    const uint64_t before = AllocationCount();
     for (auto _ : state)
         for (const std::string& line : lines)
             benchmark::DoNotOptimize(
                 AssembleLine(line.c_str(), LineAddress, &model, 0, compactFlags, errorText));
-    Report(state, lines, allocations.load() - before);
+    Report(state, lines, AllocationCount() - before);
 }
 BENCHMARK_CAPTURE(BM_AssembleLine, listing, ListingLines)
     ->ArgName("compactFlags")
@@ -176,12 +155,12 @@ void BM_AssembleLines(benchmark::State& state, const std::vector<std::string>& (
     CDisasmFactory f;
     std::vector<uint8_t> out;
     f.AssembleLines(lines, out);
-    const uint64_t before = allocations.load();
+    const uint64_t before = AllocationCount();
     for (auto _ : state) {
         out.clear();
         benchmark::DoNotOptimize(f.AssembleLines(lines, out));
     }
-    Report(state, lines, allocations.load() - before);
+    Report(state, lines, AllocationCount() - before);
 }
 BENCHMARK_CAPTURE(BM_AssembleLines, listing, ListingLines)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AssembleLines, mix, MixLines)->Unit(benchmark::kMillisecond);

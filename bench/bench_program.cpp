@@ -4,33 +4,14 @@
 // line assembly: plain, --shortest and --avoid over the same lines.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "allocation_count.h"
 #include "line_assembly.h"
 #include "program.h"
 #include "program_source.h"
 #include "source_lines.h"
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-} // namespace
-
-[[gnu::noinline]] void* operator new(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -82,10 +63,10 @@ void BM_AssembleProgram(benchmark::State& state, const std::string& (*source)())
     int passes = 0;
     uint64_t allocated = 0;
     for (auto _ : state) {
-        const uint64_t before = allocations.load();
+        const uint64_t before = AllocationCount();
         if (!AssembleProgram(text, options, result))
             state.SkipWithError("the program does not assemble");
-        allocated += allocations.load() - before;
+        allocated += AllocationCount() - before;
         passes = result.passes;
         benchmark::DoNotOptimize(result.bytes.data());
     }
