@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 std::string_view TrimSource(std::string_view text) {
     size_t begin = 0;
@@ -45,6 +46,13 @@ std::vector<SourceLine> SplitSourceLines(std::string_view text, LineBreaks break
     text = SkipByteOrderMark(text);
     std::vector<SourceLine> lines;
     if (breaks == LineBreaks::Lf) {
+        // Sized once: growing by doubling would copy the lines and touch twice the memory.
+        size_t feeds = 0;
+        for (const char *p = text.data(), *end = p + text.size();
+             (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))));
+             ++p)
+            ++feeds;
+        lines.reserve(feeds + 1);
         int number = 0;
         for (size_t start = 0; start < text.size();) {
             const size_t feed = std::min(text.find('\n', start), text.size());
