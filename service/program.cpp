@@ -121,8 +121,11 @@ struct LineState {
     uint64_t signature; // of the address and label values its code was made from
     bool refsAddresses; // labels or `$`: reassembled when they move
     bool hasJump;       // a relative field: reassembled when its address moves
-    bool failed;        // the latest assembly of the instruction failed
-    bool fixedFailed;   // its label or data is wrong
+    // A jump whose target is its one label or `$`: its code depends only on how far the target
+    // lies from the line, not on where the two stand.
+    bool relativeOnly;
+    bool failed;      // the latest assembly of the instruction failed
+    bool fixedFailed; // its label or data is wrong
     uint8_t code[16];
     uint8_t mask[16];
 };
@@ -196,6 +199,7 @@ private:
     // The labels each line names, in one array; recorded at a line's first rewrite.
     std::vector<int32_t> refs_;
     bool recording_ = false;
+    int symbolicTerms_ = 0; // labels and `$` read by the latest Rewrite
 };
 
 void ProgramAssembler::Load(const LineState& line) {
@@ -414,8 +418,11 @@ uint32_t ProgramAssembler::EffectiveValue(int index) {
     return label.value + delta_;
 }
 
-// What a line's code depends on: its address and the values its labels have now.
+// What a line's code depends on: its address and the values its labels have now; for a jump
+// to one label, only the distance to it.
 uint64_t ProgramAssembler::Signature(const LineState& line) {
+    if (line.relativeOnly)
+        return line.refCount == 1 ? EffectiveValue(refs_[line.refBegin]) - line.address : 0;
     uint64_t h = (line.address + 1ull) * 0x9E3779B97F4A7C15ull;
     for (uint32_t i = 0; i < line.refCount; ++i)
         h = (h ^ EffectiveValue(refs_[line.refBegin + i])) * 0x100000001B3ull;
@@ -428,6 +435,7 @@ ProgramAssembler::TermResult ProgramAssembler::ReadTerm(size_t& p, uint32_t& val
     if (c == '$') {
         value = address_;
         symbolic = true;
+        ++symbolicTerms_;
         ++p;
         return TermResult::Value;
     }
@@ -468,6 +476,7 @@ ProgramAssembler::TermResult ProgramAssembler::ReadTerm(size_t& p, uint32_t& val
         refs_.push_back(label);
     value = EffectiveValue(label);
     symbolic = true;
+    ++symbolicTerms_;
     p = e;
     return TermResult::Value;
 }
@@ -509,6 +518,7 @@ bool ProgramAssembler::Rewrite(int index, uint32_t shift) {
     const LineState& line = lines_[index];
     out_.clear();
     replacements_.clear();
+    symbolicTerms_ = 0;
     size_t p = line.bodyStart;
     auto copy = [&](size_t to) {
         out_.append(src_, p, to - p);
@@ -633,6 +643,7 @@ void ProgramAssembler::AssembleInstruction(int index, int pass) {
     if (result > 0) {
         line.length = static_cast<uint32_t>(result);
         line.hasJump = model.jumpSize != 0;
+        line.relativeOnly = line.hasJump && symbolicTerms_ == 1;
         std::memcpy(line.code, model.codeBytes, 16);
         std::memcpy(line.mask, model.codeMask, 16);
         return;
@@ -809,7 +820,7 @@ bool ProgramAssembler::Run() {
             // A line whose address and labels stand where they stood keeps its code.
             const uint64_t signature = line.refsAddresses ? Signature(line) : 0;
             if (pass_ == 1 || (line.refsAddresses && signature != line.signature) ||
-                (line.hasJump && moved)) {
+                (line.hasJump && moved && !line.relativeOnly)) {
                 const uint32_t before = line.length;
                 AssembleInstruction(i, pass_);
                 line.signature = pass_ == 1 ? Signature(line) : signature;
