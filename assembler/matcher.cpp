@@ -567,10 +567,11 @@ int32_t Fail(const char* line, AsmModel* model, char* errorText, const char* mes
     return ErrorResult(line);
 }
 
-} // namespace
-
-int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_t skipMatches,
-                     uint32_t compactFlags, char* errorText) {
+// The entries' common start: the guards, then reading the instruction into `in`. True when
+// the caller goes on with `in`; otherwise `result` is what the entry returns.
+bool BeginLine(const char* line, AsmModel* model, char* errorText, Instruction& in,
+               int32_t& result) {
+    result = 0;
     if (model) {
         model->codeLength = 0;
     }
@@ -578,21 +579,32 @@ int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_
         if (errorText) {
             CopyAsmMessage(errorText, MsgInternalMorvath);
         }
-        return 0;
+        return false;
     }
     if (!errorText) {
-        return 0;
+        return false;
     }
     errorText[0] = '\0';
 
     scanPos = line;
     ReadToken(1);
     if (scanKind == TokEnd) {
-        return 0;
+        return false;
     }
-    Instruction in;
     if (const char* message = ReadInstruction(in)) {
-        return Fail(line, model, errorText, message);
+        result = Fail(line, model, errorText, message);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_t skipMatches,
+                     uint32_t compactFlags, char* errorText) {
+    Instruction in;
+    if (int32_t result; !BeginLine(line, model, errorText, in, result)) {
+        return result;
     }
 
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
@@ -635,28 +647,9 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
                              char* errorText) {
     if (flagCount < 1 || !visit)
         return AssembleLine(line, address, model, 0, 0, errorText);
-    if (model) {
-        model->codeLength = 0;
-    }
-    if (!line || !model) {
-        if (errorText) {
-            CopyAsmMessage(errorText, MsgInternalMorvath);
-        }
-        return 0;
-    }
-    if (!errorText) {
-        return 0;
-    }
-    errorText[0] = '\0';
-
-    scanPos = line;
-    ReadToken(1);
-    if (scanKind == TokEnd) {
-        return 0;
-    }
     Instruction in;
-    if (const char* message = ReadInstruction(in)) {
-        return Fail(line, model, errorText, message);
+    if (int32_t result; !BeginLine(line, model, errorText, in, result)) {
+        return result;
     }
 
     // One walk that goes on behind each fitting row is the walk of every skipMatches in turn.
