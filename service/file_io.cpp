@@ -13,14 +13,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "large_memory.h"
+
 namespace {
 
 int ReadAllFrom(int fd, std::string& data) {
     struct stat st {};
     size_t used = 0;
     // One byte beyond a regular file's size lets the read that finds its end need no growth.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        ReserveLarge(data, static_cast<size_t>(st.st_size) + 1);
         data.resize(static_cast<size_t>(st.st_size) + 1);
+    }
     for (;;) {
         if (used == data.size())
             data.resize(data.size() < 65536 ? 65536 : data.size() * 2);

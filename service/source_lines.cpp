@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "large_memory.h"
+
 std::string_view TrimSource(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
@@ -52,7 +54,7 @@ std::vector<SourceLine> SplitSourceLines(std::string_view text, LineBreaks break
              (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))));
              ++p)
             ++feeds;
-        lines.reserve(feeds + 1);
+        ReserveLarge(lines, feeds + 1);
         int number = 0;
         for (size_t start = 0; start < text.size();) {
             const size_t feed = std::min(text.find('\n', start), text.size());
