@@ -13,6 +13,7 @@
 #include "ascii.h"
 #include "asm_messages.h"
 #include "command_table.h"
+#include "large_memory.h"
 #include "line_assembler.h"
 #include "mnemonic_index.h"
 #include "scanner.h"
@@ -20,10 +21,10 @@
 
 namespace {
 
-// Lengths only grow from pass to pass, and no line grows past 16 bytes: every pass but the last
-// grows some line, so the passes are bounded by the lines that can grow. The bound stops only a
-// program whose label values keep moving (addresses that wrap around the top of the 32-bit
-// space, where an encoding may have to shrink).
+// Lengths only grow from pass to pass, and no line grows past 16 bytes: of two passes in a row
+// (but the last) one grows some line, so the passes are bounded by the lines that can grow. The
+// bound stops only a program whose label values keep moving (addresses that wrap around the top of
+// the 32-bit space, where an encoding may have to shrink).
 constexpr int MaxGrowthPerLine = 16;
 
 // The line assembler leaves a jump field open at address 0; a jump line placed there is
@@ -47,6 +48,9 @@ bool IsIdentChar(char c) {
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 // Whether `s`, in any case, is `upper`.
@@ -121,11 +125,19 @@ struct LineState {
     uint64_t signature; // of the address and label values its code was made from
     bool refsAddresses; // labels or `$`: reassembled when they move
     bool hasJump;       // a relative field: reassembled when its address moves
-    // A jump whose target is its one label or `$`: its code depends only on how far the target
-    // lies from the line, not on where the two stand.
+    // A jump whose target is its one label or `$` plus a constant: its code depends only on how
+    // far the target lies from the line, not on where the two stand.
     bool relativeOnly;
+    uint8_t jumpField; // where its relative field starts in code, and its size in bytes
+    uint8_t jumpSize;
+    // For a relativeOnly jump, the field's value minus (distance to the label - length).
+    int32_t jumpBias;
     bool failed;      // the latest assembly of the instruction failed
     bool fixedFailed; // its label or data is wrong
+    // Its length went down once (a byte to avoid came and went): it may not again, or two
+    // lengths could take turns for ever.
+    bool shrunk;
+    bool plain; // goes to the line assembler as written
     uint8_t code[16];
     uint8_t mask[16];
 };
@@ -155,6 +167,7 @@ private:
 
     void Collect();
     void CollectLine(int index, LineState& line);
+    bool IsPlain(size_t p);
     void Error(int index, size_t column0, std::string message);
     void ClearError(int index);
 
@@ -167,6 +180,9 @@ private:
 
     bool Rewrite(int index, uint32_t shift);
     void AssembleInstruction(int index, int pass);
+    bool Reassemble(int index, uint64_t signature, int& lastChange);
+    void SetSignature(LineState& line, uint64_t signature);
+    bool Repatch(LineState& line, uint64_t signature);
     bool ProcessData(int index, uint8_t* out);
 
     std::string_view text_;
@@ -200,6 +216,7 @@ private:
     std::vector<int32_t> refs_;
     bool recording_ = false;
     int symbolicTerms_ = 0; // labels and `$` read by the latest Rewrite
+    int negatedTerms_ = 0;  // of them, those subtracted
 };
 
 void ProgramAssembler::Load(const LineState& line) {
@@ -320,7 +337,7 @@ void ProgramAssembler::ClearError(int index) {
 
 void ProgramAssembler::Collect() {
     const std::vector<SourceLine> source = SplitSourceLines(text_, options_.breaks);
-    lines_.reserve(source.size());
+    ReserveLarge(lines_, source.size());
     for (const SourceLine& s : source) {
         LineState line{};
         line.textOffset = static_cast<size_t>(s.text.data() - text_.data());
@@ -401,6 +418,64 @@ void ProgramAssembler::CollectLine(int index, LineState& line) {
         return;
     }
     line.kind = KindInstruction;
+    line.plain = IsPlain(p);
+}
+
+// Whether Rewrite would hand the body from `p` on as it stands: no `$`, no sum outside brackets,
+// only numbers the scanner reads whole and names that are registers or keywords. Most lines are
+// such; they go to the line assembler as written.
+bool ProgramAssembler::IsPlain(size_t p) {
+    for (;;) {
+        while (IsSpaceOrTab(src_[p]))
+            ++p;
+        if (!IsIdentStart(src_[p]))
+            break;
+        const size_t q = p;
+        while (IsIdentChar(src_[p]))
+            ++p;
+        if (!IsPrefix(q, p))
+            break;
+    }
+    int depth = 0;
+    for (;;) {
+        const char c = src_[p];
+        if (c == '\0' || c == ';')
+            return true;
+        if (c == '$' || c == '\'')
+            return false;
+        if (c == '[') {
+            ++depth;
+        } else if (c == ']') {
+            --depth;
+        } else if ((c == '+' || c == '-') && depth <= 0) {
+            return false; // a sum to work out
+        } else if (IsDigit(c)) {
+            // 0x and hex digits, or hex digits and maybe h: what the scanner reads as one number.
+            const bool prefixed = c == '0' && (src_[p + 1] == 'x' || src_[p + 1] == 'X');
+            size_t e = prefixed ? p + 2 : p;
+            const size_t digits = e;
+            while (IsHexDigit(src_[e]))
+                ++e;
+            if (e == digits || src_[e] == '.')
+                return false;
+            if (src_[e] == 'h' || src_[e] == 'H') {
+                if (prefixed)
+                    return false;
+                ++e;
+            }
+            p = e;
+            continue;
+        } else if (IsIdentStart(c)) {
+            size_t e = p;
+            while (IsIdentChar(src_[e]))
+                ++e;
+            if (ScansAsName(p, e))
+                return false; // a label, or a name that is none
+            p = e;
+            continue;
+        }
+        ++p;
+    }
 }
 
 uint32_t ProgramAssembler::EffectiveValue(int index) {
@@ -499,11 +574,14 @@ ProgramAssembler::TermResult ProgramAssembler::ReadSum(size_t& p, uint32_t& valu
         while (IsSpaceOrTab(src_[q]))
             ++q;
         uint32_t next = 0;
+        const int symbolicBefore = symbolicTerms_;
         r = ReadTerm(q, next, symbolic, index);
         if (r == TermResult::Failed)
             return r;
         if (r == TermResult::None)
             return TermResult::Value; // the operator stays for the line assembler to judge
+        if (op == '-' && symbolicTerms_ != symbolicBefore)
+            ++negatedTerms_;
         value = op == '+' ? value + next : value - next;
         ++terms;
         p = q;
@@ -519,6 +597,7 @@ bool ProgramAssembler::Rewrite(int index, uint32_t shift) {
     out_.clear();
     replacements_.clear();
     symbolicTerms_ = 0;
+    negatedTerms_ = 0;
     size_t p = line.bodyStart;
     auto copy = [&](size_t to) {
         out_.append(src_, p, to - p);
@@ -583,6 +662,12 @@ bool ProgramAssembler::Rewrite(int index, uint32_t shift) {
             terms = 1;
         } else {
             r = ReadSum(p, value, symbolic, terms, index);
+            // A sum behind a minus sign is subtracted as a whole.
+            size_t k = out_.size();
+            while (k > 0 && IsSpaceOrTab(out_[k - 1]))
+                --k;
+            if (symbolic && k > 0 && out_[k - 1] == '-')
+                ++negatedTerms_;
         }
         if (r == TermResult::Failed)
             return false;
@@ -615,15 +700,23 @@ void ProgramAssembler::AssembleInstruction(int index, int pass) {
     Load(line);
     usedPlaceholder_ = false;
     // A failing line keeps the length it had, so that it cannot make the others swing.
-    recording_ = pass == 1;
-    if (recording_)
-        line.refBegin = static_cast<uint32_t>(refs_.size());
-    const bool rewritten = Rewrite(index, 0);
-    if (recording_)
-        line.refCount = static_cast<uint32_t>(refs_.size() - line.refBegin);
-    recording_ = false;
-    if (!rewritten)
-        return;
+    const char* text = src_.c_str() + line.bodyStart;
+    if (line.plain) {
+        replacements_.clear();
+        symbolicTerms_ = 0;
+        negatedTerms_ = 0;
+    } else {
+        recording_ = pass == 1;
+        if (recording_)
+            line.refBegin = static_cast<uint32_t>(refs_.size());
+        const bool rewritten = Rewrite(index, 0);
+        if (recording_)
+            line.refCount = static_cast<uint32_t>(refs_.size() - line.refBegin);
+        recording_ = false;
+        if (!rewritten)
+            return;
+        text = out_.c_str();
+    }
     line.refsAddresses = !replacements_.empty();
 
     AsmModel model;
@@ -632,18 +725,22 @@ void ProgramAssembler::AssembleInstruction(int index, int pass) {
     uint32_t at = line.address;
     if (at == 0) {
         // Only a jump line cares where it stands; find out with the plain form.
-        const int32_t probe = AssembleLine(out_.c_str(), 0, &model, 0, 0, errorText);
+        const int32_t probe = AssembleLine(text, 0, &model, 0, 0, errorText);
         if (probe > 0 && model.jumpSize != 0) {
             at = ZeroAddressShift;
             Rewrite(index, ZeroAddressShift);
+            text = out_.c_str();
         }
     }
     const int32_t result =
-        AssembleChosen(out_.c_str(), at, options_.choice, &model, errorText, minLength);
+        AssembleChosen(text, at, options_.choice, &model, errorText, minLength, line.shrunk);
     if (result > 0) {
+        line.shrunk |= result < minLength;
         line.length = static_cast<uint32_t>(result);
         line.hasJump = model.jumpSize != 0;
-        line.relativeOnly = line.hasJump && symbolicTerms_ == 1;
+        line.relativeOnly = line.hasJump && symbolicTerms_ == 1 && negatedTerms_ == 0;
+        line.jumpField = static_cast<uint8_t>(model.jumpFieldOffset);
+        line.jumpSize = static_cast<uint8_t>(model.jumpSize);
         std::memcpy(line.code, model.codeBytes, 16);
         std::memcpy(line.mask, model.codeMask, 16);
         return;
@@ -666,6 +763,58 @@ void ProgramAssembler::AssembleInstruction(int index, int pass) {
         }
     }
     Error(index, line.bodyStart + srcIndex, errorText);
+}
+
+bool FitsSigned8(int32_t value) {
+    return value >= -128 && value <= 127;
+}
+
+int32_t JumpFieldValue(const LineState& line) {
+    if (line.jumpSize == 1)
+        return static_cast<int8_t>(line.code[line.jumpField]);
+    uint32_t v = 0;
+    std::memcpy(&v, line.code + line.jumpField, 4);
+    return static_cast<int32_t>(v);
+}
+
+void ProgramAssembler::SetSignature(LineState& line, uint64_t signature) {
+    line.signature = signature;
+    if (line.relativeOnly && line.refCount == 1 && !line.failed)
+        line.jumpBias = JumpFieldValue(line) -
+                        (static_cast<int32_t>(signature) - static_cast<int32_t>(line.length));
+}
+
+// A jump to one label keeps its form while its field can hold the new distance in the size it
+// has and no byte is to be avoided: the line assembler would give the same code with the field
+// written anew, and most jumps that move are such. Returns whether the code was written so.
+bool ProgramAssembler::Repatch(LineState& line, uint64_t signature) {
+    if (!line.relativeOnly || line.refCount != 1 || line.failed || options_.choice.avoid.any())
+        return false;
+    const int32_t value =
+        static_cast<int32_t>(signature) - static_cast<int32_t>(line.length) + line.jumpBias;
+    if ((line.jumpSize == 1) != FitsSigned8(value))
+        return false;
+    if (line.jumpSize == 1)
+        line.code[line.jumpField] = static_cast<uint8_t>(value);
+    else
+        std::memcpy(line.code + line.jumpField, &value, 4);
+    line.signature = signature;
+    return true;
+}
+
+// Assembles a line anew in a later pass, for the values that `signature` sums up. Returns whether
+// its length changed, and then notes the line in `lastChange`.
+bool ProgramAssembler::Reassemble(int index, uint64_t signature, int& lastChange) {
+    LineState& line = lines_[index];
+    const uint32_t before = line.length;
+    if (Repatch(line, signature))
+        return false;
+    AssembleInstruction(index, pass_);
+    SetSignature(line, signature);
+    if (line.length == before)
+        return false;
+    lastChange = index;
+    return true;
 }
 
 // Parses the items of a data line; with `out`, also evaluates them into it (the line's length
@@ -799,6 +948,11 @@ bool ProgramAssembler::Run() {
     bool settled = false;
     int lastChange = 0;
     long maxPasses = 2;
+    // Lines that take addresses as numbers (not as jump targets) rarely change length: only
+    // where a value crosses the range of a short field. They wait while the jumps settle, in
+    // passes over the jumps alone, and are brought up to date in a full pass once the jumps
+    // stand; if one of them grows, the passes over the jumps go on.
+    bool full = true;
     for (pass_ = 1; pass_ <= maxPasses && !settled; ++pass_) {
         bool changed = false;
         bool placeholders = false;
@@ -817,18 +971,17 @@ bool ProgramAssembler::Run() {
                 address += line.length;
                 continue;
             }
-            // A line whose address and labels stand where they stood keeps its code.
-            const uint64_t signature = line.refsAddresses ? Signature(line) : 0;
-            if (pass_ == 1 || (line.refsAddresses && signature != line.signature) ||
-                (line.hasJump && moved && !line.relativeOnly)) {
-                const uint32_t before = line.length;
+            if (pass_ == 1) {
                 AssembleInstruction(i, pass_);
-                line.signature = pass_ == 1 ? Signature(line) : signature;
+                SetSignature(line, Signature(line));
                 placeholders |= usedPlaceholder_;
-                if (pass_ > 1 && line.length != before) {
-                    changed = true;
-                    lastChange = i;
-                }
+            } else if (line.hasJump || (full && line.refsAddresses)) {
+                // A line whose address and labels stand where they stood keeps its code; so
+                // does a jump whose distance to its target stands.
+                const uint64_t signature = line.refsAddresses ? Signature(line) : 0;
+                if ((line.refsAddresses && signature != line.signature) ||
+                    (line.hasJump && moved && !line.relativeOnly))
+                    changed |= Reassemble(i, signature, lastChange);
             }
             address += line.length;
         }
@@ -837,11 +990,30 @@ bool ProgramAssembler::Run() {
             long growing = 0;
             for (const LineState& line : lines_)
                 growing += line.refsAddresses || line.hasJump;
-            maxPasses = 2 + MaxGrowthPerLine * growing;
+            // A pass that changes nothing is followed by a full pass, which grows a line or
+            // ends the passes.
+            maxPasses = 2 + 2 * MaxGrowthPerLine * growing;
+            // The first pass stood in for labels it had not reached; without such stand-ins
+            // its addresses are already the final ones.
+            settled = !placeholders;
+            full = false;
+        } else if (changed) {
+            full = false;
+        } else if (full) {
+            settled = true;
+        } else {
+            // The jumps stand, and with them this pass's label values: a waiting line whose
+            // values moved needs a full pass.
+            full = false;
+            delta_ = 0;
+            for (int i = 0; i < count && !full; ++i) {
+                const LineState& line = lines_[i];
+                address_ = line.address;
+                full = line.kind == KindInstruction && !line.hasJump && line.refsAddresses &&
+                       Signature(line) != line.signature;
+            }
+            settled = !full;
         }
-        // The first pass stood in for labels it had not reached; without such stand-ins its
-        // addresses are already the final ones.
-        settled = pass_ == 1 ? !placeholders : !changed;
     }
     if (!settled)
         Error(lastChange, lines_[lastChange].bodyStart, MsgNotSettled);
@@ -850,9 +1022,11 @@ bool ProgramAssembler::Run() {
     uint32_t total = 0;
     for (const LineState& line : lines_)
         total += line.length;
+    ReserveLarge(result_.bytes, total);
+    ReserveLarge(result_.mask, total);
     result_.bytes.resize(total);
     result_.mask.resize(total);
-    result_.lines.reserve(lines_.size());
+    ReserveLarge(result_.lines, lines_.size());
     uint32_t offset = 0;
     for (int i = 0; i < count; ++i) {
         LineState& line = lines_[i];
