@@ -1031,12 +1031,13 @@ bool ProgramAssembler::Run() {
     for (int i = 0; i < count; ++i) {
         LineState& line = lines_[i];
         const bool failed = line.failed || line.fixedFailed;
-        if (line.kind == KindData && !failed) {
+        // A line without bytes writes none, into what may be no array at all.
+        if (!failed && line.length > 0 && line.kind == KindData) {
             Load(line);
             address_ = line.address;
             ProcessData(i, result_.bytes.data() + offset);
             std::memset(result_.mask.data() + offset, 0xFF, line.length);
-        } else if (line.kind == KindInstruction && !failed) {
+        } else if (!failed && line.length > 0 && line.kind == KindInstruction) {
             std::memcpy(result_.bytes.data() + offset, line.code, line.length);
             std::memcpy(result_.mask.data() + offset, line.mask, line.length);
         }
