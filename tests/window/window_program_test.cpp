@@ -9,9 +9,11 @@
 #include <QTest>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "fake_host.h"
+#include "text_view.h"
 #include "vexmora_dlg.h"
 #include "window_model.h"
 
@@ -139,6 +141,26 @@ QAction* FindAction(QMenu& menu, const QString& text) {
     return nullptr;
 }
 
+// The entries after a menu's last separator, the program entries: captions, check states and
+// submenus.
+std::vector<std::string> ProgramEntries(const QMenu& menu) {
+    const QList<QAction*> actions = menu.actions();
+    auto from = actions.end();
+    while (from != actions.begin() && !(*(from - 1))->isSeparator())
+        --from;
+    std::vector<std::string> entries;
+    for (auto action = from; action != actions.end(); ++action) {
+        std::string entry = (*action)->text().toStdString();
+        if ((*action)->isCheckable())
+            entry += (*action)->isChecked() ? " [x]" : " [ ]";
+        if (QMenu* sub = (*action)->menu())
+            for (const std::string& inner : ProgramEntries(*sub))
+                entry += " {" + inner + "}";
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 class WindowProgramBindingTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -194,6 +216,57 @@ TEST_F(WindowProgramBindingTest, AssembleAsProgramAvoidMarksAndCopyAs) {
 
     Trigger(IdcOpcode, "&Python Bytes");
     EXPECT_EQ(QApplication::clipboard()->text(), "b\"\\x6a\\x01\\xeb\\xfc\\x78\\x00\"\n");
+}
+
+// A program too long for the editor is shown in the light view, whose menu has the editor's
+// program entries, and they work from there; so do the Opcode box's with its marks.
+TEST_F(WindowProgramBindingTest, LightViewMenusHaveTheProgramEntries) {
+    WindowModel& model = dlg.Model();
+    model.m_nBytesPerLine = 1;
+    model.m_nHexStyle = HexStylePacked;
+    std::string source;
+    for (size_t i = 0; i < TextBox::ViewLines; ++i)
+        source += "nop\r\n";
+    model.m_strDisassemble = source + "db 'x', 0";
+    model.UpdateData(false);
+    auto* box = static_cast<TextBox*>(dlg.Control(IdcDisassemble));
+    ASSERT_TRUE(box->IsViewing());
+    auto viewMenu = [&](int id) {
+        return static_cast<TextBox*>(dlg.Control(id))->View()->CreateContextMenu();
+    };
+    auto trigger = [&](const QString& text) {
+        const std::unique_ptr<QMenu> menu = viewMenu(IdcDisassemble);
+        QAction* action = FindAction(*menu, text);
+        ASSERT_NE(action, nullptr) << text.toStdString();
+        action->trigger();
+    };
+
+    trigger("&Shortest Encodings");
+    EXPECT_TRUE(model.m_choice.shortest);
+    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)),
+              ProgramEntries(*dlg.BoxMenu(IdcDisassemble, {})));
+    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 3u);
+
+    dlg.textAnswer = "00";
+    trigger("Bytes to A&void\u2026");
+    trigger("Assemble as &Program");
+    std::string code;
+    for (size_t i = 0; i < TextBox::ViewLines; ++i)
+        code += "90\r\n";
+    EXPECT_TRUE(dlg.GetControlText(IdcOpcode) == code + "78\r\n00\r\n");
+    auto* opcode = static_cast<TextBox*>(dlg.Control(IdcOpcode));
+    ASSERT_TRUE(opcode->IsViewing());
+    ASSERT_EQ(opcode->View()->Marks().size(), 1u);
+    const TextView::Mark mark = opcode->View()->Marks()[0];
+    EXPECT_EQ(std::tie(mark.line, mark.column, mark.length),
+              std::tuple(TextBox::ViewLines + 1, 0u, 2u));
+
+    const std::unique_ptr<QMenu> opcodeMenu = viewMenu(IdcOpcode);
+    EXPECT_EQ(ProgramEntries(*opcodeMenu), ProgramEntries(*dlg.BoxMenu(IdcOpcode, {})));
+    QAction* nasm = FindAction(*opcodeMenu, "&NASM db");
+    ASSERT_NE(nasm, nullptr);
+    nasm->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("db 0x90\ndb 0x90\n"));
 }
 
 TEST_F(WindowProgramBindingTest, BadInitialOffsetIsShownAndNothingChanges) {

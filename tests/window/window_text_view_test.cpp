@@ -498,4 +498,52 @@ TEST_F(TextViewTest, PaintsTheLinesInSightAsTheEditorDoes) {
     }
 }
 
+// Marks (avoided bytes) are coloured characters, under a selection that covers them, across a
+// tab, wherever the editor colours them.
+TEST_F(TextViewTest, PaintsMarksAsTheEditorDoes) {
+    const std::string text = Listing(Lines, false);
+    const std::string head = text.substr(0, CrLfOffset(text, 40, 0));
+    dlg.Control(IdcOpcode)->setFocus();
+    const std::vector<TextView::Mark> marks = {{2, 9, 2}, {4, 29, 5}, {6, 1, 4}, {7, 2, 3}, {9, 0, 8}};
+    for (int pixels : {12, 13, 15, 17}) {
+        SCOPED_TRACE(testing::Message() << pixels << " pixels");
+        QFont font = Box()->font();
+        font.setPixelSize(pixels);
+        Box()->setFont(font);
+        dlg.SetControlText(IdcDisassemble, head);
+        QList<QTextEdit::ExtraSelection> selections;
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+        for (const TextView::Mark& mark : marks) {
+            QTextCursor cursor(Box()->document()->findBlockByNumber(static_cast<int>(mark.line)));
+            cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                                static_cast<int>(mark.column));
+            cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor,
+                                static_cast<int>(mark.length));
+            selections.push_back({cursor, red});
+        }
+        Box()->setExtraSelections(selections);
+        QTextCursor cursor(Box()->document());
+        cursor.setPosition(static_cast<int>(CrLfOffset(text, 6, 3) - 6));
+        cursor.setPosition(static_cast<int>(CrLfOffset(text, 8, 5) - 8), QTextCursor::KeepAnchor);
+        Box()->setTextCursor(cursor);
+        const QImage editor = Box()->viewport()->grab().toImage();
+        Box()->setExtraSelections({});
+
+        dlg.SetControlText(IdcDisassemble, text);
+        View()->SetMarks(marks, Qt::red);
+        View()->SetSelection(ViewOffset(6, 3), ViewOffset(8, 5));
+        EXPECT_EQ(DifferingPixels(View()->viewport()->grab().toImage(), editor), 0);
+    }
+
+    // An edit drops the marks of its lines and moves those after it with their lines.
+    View()->SetSelection(ViewOffset(6, 0), ViewOffset(7, 0));
+    View()->ReplaceSelection("a\nb\nc\n");
+    ASSERT_EQ(View()->Marks().size(), 3u);
+    EXPECT_EQ(View()->Marks()[1].line, 4u);
+    EXPECT_EQ(View()->Marks()[2].line, 11u);
+    dlg.SetControlText(IdcDisassemble, text);
+    EXPECT_TRUE(View()->Marks().empty());
+}
+
 } // namespace

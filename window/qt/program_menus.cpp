@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "text_view.h"
 #include "vexmora_dlg.h"
 
 namespace {
@@ -38,13 +39,19 @@ void CVexmoraDlg::InstallBoxMenus() {
             const std::unique_ptr<QMenu> menu = BoxMenu(id, at);
             menu->exec(box->viewport()->mapToGlobal(at));
         });
+        box->onViewMenu = [this, id](QMenu& menu) { AddProgramEntries(id, menu); };
     }
 }
 
 std::unique_ptr<QMenu> CVexmoraDlg::BoxMenu(int id, const QPoint& at) {
     auto* box = static_cast<TextBox*>(Control(id));
     std::unique_ptr<QMenu> menu(box->createStandardContextMenu(at));
-    menu->addSeparator();
+    AddProgramEntries(id, *menu);
+    return menu;
+}
+
+void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
+    menu.addSeparator();
     // Commands from the menu report an escaped exception as the buttons do.
     auto run = [this](auto command) {
         try {
@@ -54,23 +61,22 @@ std::unique_ptr<QMenu> CVexmoraDlg::BoxMenu(int id, const QPoint& at) {
         }
     };
     if (id == IdcOpcode) {
-        QMenu* copyAs = menu->addMenu(QStringLiteral("Copy &as"));
+        QMenu* copyAs = menu.addMenu(QStringLiteral("Copy &as"));
         for (const CopyFormat& f : CopyFormats)
             copyAs->addAction(QString::fromLatin1(f.caption), this, [this, run, f] {
                 run([this, f] { m_model.OnCopyOpcodeAs(f.format); });
             });
-        return menu;
+        return;
     }
-    menu->addAction(QStringLiteral("Assemble as &Program"), this,
-                    [this, run] { run([this] { m_model.OnAssembleProgram(); }); });
-    QAction* shortest = menu->addAction(QStringLiteral("&Shortest Encodings"));
+    menu.addAction(QStringLiteral("Assemble as &Program"), this,
+                   [this, run] { run([this] { m_model.OnAssembleProgram(); }); });
+    QAction* shortest = menu.addAction(QStringLiteral("&Shortest Encodings"));
     shortest->setCheckable(true);
     shortest->setChecked(m_model.m_choice.shortest);
     connect(shortest, &QAction::toggled, this,
             [this](bool on) { m_model.OnShortestEncodings(on); });
-    menu->addAction(QStringLiteral("Bytes to A&void\u2026"), this,
-                    [this, run] { run([this] { m_model.OnBytesToAvoid(); }); });
-    return menu;
+    menu.addAction(QStringLiteral("Bytes to A&void\u2026"), this,
+                   [this, run] { run([this] { m_model.OnBytesToAvoid(); }); });
 }
 
 std::optional<std::string> CVexmoraDlg::AskText(std::string_view caption, std::string_view label,
@@ -98,8 +104,14 @@ void CVexmoraDlg::SetClipboard(std::string_view data, bool binary) {
 void CVexmoraDlg::MarkOpcodeText(const std::vector<TextRun>& runs) {
     auto* box = static_cast<TextBox*>(Control(IdcOpcode));
     QList<QTextEdit::ExtraSelection> marks;
-    // A text shown in the light view has no editor document to mark.
-    if (!box->IsViewing()) {
+    if (box->IsViewing()) {
+        std::vector<TextView::Mark> viewMarks;
+        viewMarks.reserve(runs.size());
+        for (const TextRun& run : runs)
+            viewMarks.push_back({static_cast<size_t>(run.line), static_cast<size_t>(run.column),
+                                 static_cast<size_t>(run.length)});
+        box->View()->SetMarks(std::move(viewMarks), Qt::red);
+    } else {
         QTextCharFormat red;
         red.setForeground(Qt::red);
         const QTextDocument* document = box->document();

@@ -83,6 +83,10 @@ bool TextBox::TakeText(std::string& text) {
             if (onViewEdited)
                 onViewEdited();
         };
+        m_view->onMenu = [this](QMenu& menu) {
+            if (onViewMenu)
+                onViewMenu(menu);
+        };
     }
     // Both let go of their texts first, so that no two large ones are held at once.
     m_view->Clear();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class QMenu;
 class TextView;
 
 class TextBox : public QPlainTextEdit {
@@ -39,6 +40,8 @@ public:
     // After every change the user makes to the text while the view shows it; the editor's
     // document reports its own changes.
     std::function<void()> onViewEdited;
+    // Appends the owner's entries to the view's right-click menu, after the edit entries.
+    std::function<void(QMenu&)> onViewMenu;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

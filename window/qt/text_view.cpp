@@ -114,6 +114,7 @@ std::string TextView::CrLfText() const {
 
 void TextView::Clear() {
     std::string().swap(m_text);
+    std::vector<Mark>().swap(m_marks);
     std::vector<size_t>(1, 0).swap(m_lineStarts);
     m_widest = 0;
     m_anchor = m_caret = 0;
@@ -182,6 +183,13 @@ void TextView::ReplaceSelection(std::string_view text) {
         static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(to - from);
     for (auto start = next; start != m_lineStarts.end(); ++start)
         *start = static_cast<size_t>(static_cast<std::ptrdiff_t>(*start) + grown);
+
+    // Marks on the lines the edit touched go; those after it move with their lines.
+    std::erase_if(
+        m_marks, [&](const Mark& mark) { return mark.line >= firstLine && mark.line <= lastLine; });
+    for (Mark& mark : m_marks)
+        if (mark.line > lastLine)
+            mark.line = mark.line - (lastLine - firstLine) + added.size();
 
     // The widest line is kept as a bound: a shorter line leaves a little more to scroll.
     for (size_t line = firstLine; line <= firstLine + added.size(); ++line)
@@ -360,8 +368,25 @@ void TextView::paintEvent(QPaintEvent* event) {
             continue;
         const size_t start = m_lineStarts[line];
         const size_t end = LineEnd(line);
+        // Marked characters are painted once, in their colour, as the editor paints a run of
+        // another format; the selection is painted over both.
+        const auto marked = std::lower_bound(
+            m_marks.begin(), m_marks.end(), line,
+            [](const Mark& mark, size_t markLine) { return mark.line < markLine; });
+        size_t painted = start;
+        for (auto mark = marked; mark != m_marks.end() && mark->line == line; ++mark) {
+            const size_t from = std::max(painted, start + std::min(mark->column, end - start));
+            const size_t to = std::min(start + mark->column + mark->length, end);
+            if (from >= to)
+                continue;
+            painter.setPen(colors.color(QPalette::Text));
+            DrawLine(painter, line, x, top, area.left(), area.right() + 1, painted, from);
+            painter.setPen(m_markColor);
+            DrawLine(painter, line, x, top, area.left(), area.right() + 1, from, to);
+            painted = to;
+        }
         painter.setPen(colors.color(QPalette::Text));
-        DrawLine(painter, line, x, top, area.left(), area.right() + 1);
+        DrawLine(painter, line, x, top, area.left(), area.right() + 1, painted, end);
         if (selectionStart >= selectionEnd || selectionStart > end || selectionEnd <= start)
             continue;
         const size_t from = std::max(selectionStart, start);
@@ -383,7 +408,7 @@ void TextView::paintEvent(QPaintEvent* event) {
         painter.setClipRect(selected);
         painter.setPen(colors.color(group, QPalette::HighlightedText));
         DrawLine(painter, line, x, top, std::max<qreal>(pixelLeft, area.left()),
-                 std::min<qreal>(pixelRight, area.right() + 1));
+                 std::min<qreal>(pixelRight, area.right() + 1), start, end);
         painter.restore();
     }
     if (m_caretShown && m_caretOn) {
@@ -397,10 +422,11 @@ void TextView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void TextView::DrawLine(QPainter& painter, size_t line, qreal x, qreal top, qreal left,
-                        qreal right) const {
+void TextView::DrawLine(QPainter& painter, size_t line, qreal x, qreal top, qreal left, qreal right,
+                        size_t from, size_t to) const {
     const char* p = m_text.data() + m_lineStarts[line];
-    const char* const end = m_text.data() + LineEnd(line);
+    const char* const first = m_text.data() + from;
+    const char* const end = m_text.data() + std::min(to, LineEnd(line));
     const qreal baseline = top + m_ascent;
     qreal segmentX = x;
     while (p < end && segmentX < right) {
@@ -408,7 +434,9 @@ void TextView::DrawLine(QPainter& painter, size_t line, qreal x, qreal top, qrea
         const char* const segmentEnd = tab ? tab : end;
         const qreal n = static_cast<qreal>(segmentEnd - p);
         // Only the characters in the painted area, one more on each side for overhangs.
-        const qreal firstChar = std::max<qreal>(0, std::floor((left - segmentX) / m_charWidth) - 1);
+        qreal firstChar = std::max<qreal>(0, std::floor((left - segmentX) / m_charWidth) - 1);
+        if (first > p)
+            firstChar = std::max(firstChar, static_cast<qreal>(first - p));
         const qreal lastChar = std::min(n, std::ceil((right - segmentX) / m_charWidth) + 1);
         if (firstChar < lastChar)
             painter.drawText(QPointF(segmentX + firstChar * m_charWidth, baseline),
@@ -491,31 +519,47 @@ void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
     m_dragging = false;
 }
 
-void TextView::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
+void TextView::SetMarks(std::vector<Mark> marks, const QColor& color) {
+    std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    m_marks = std::move(marks);
+    m_markColor = color;
+    viewport()->update();
+}
+
+std::unique_ptr<QMenu> TextView::CreateContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
     const bool selected = HasSelection();
     auto shortcut = [](QKeySequence::StandardKey key) {
         return QStringLiteral("\t") + QKeySequence(key).toString(QKeySequence::NativeText);
     };
-    menu.addAction(QStringLiteral("Cu&t") + shortcut(QKeySequence::Cut), this,
-                   [this] {
-                       if (onEdit)
-                           onEdit(Edit::Cut);
-                   })
+    menu->addAction(QStringLiteral("Cu&t") + shortcut(QKeySequence::Cut), this,
+                    [this] {
+                        if (onEdit)
+                            onEdit(Edit::Cut);
+                    })
         ->setEnabled(selected);
-    menu.addAction(QStringLiteral("&Copy") + shortcut(QKeySequence::Copy), this, [this] { Copy(); })
+    menu->addAction(QStringLiteral("&Copy") + shortcut(QKeySequence::Copy), this,
+                    [this] { Copy(); })
         ->setEnabled(selected);
     const QMimeData* clip = QApplication::clipboard()->mimeData();
-    menu.addAction(QStringLiteral("&Paste") + shortcut(QKeySequence::Paste), this,
-                   [this] {
-                       if (onEdit)
-                           onEdit(Edit::Paste);
-                   })
+    menu->addAction(QStringLiteral("&Paste") + shortcut(QKeySequence::Paste), this,
+                    [this] {
+                        if (onEdit)
+                            onEdit(Edit::Paste);
+                    })
         ->setEnabled(clip && clip->hasText());
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Select All") + shortcut(QKeySequence::SelectAll), this,
-                   [this] { SelectAll(); });
-    menu.exec(event->globalPos());
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Select All") + shortcut(QKeySequence::SelectAll), this,
+                    [this] { SelectAll(); });
+    if (onMenu)
+        onMenu(*menu);
+    return menu;
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent* event) {
+    CreateContextMenu()->exec(event->globalPos());
 }
 
 void TextView::dragEnterEvent(QDragEnterEvent* event) {

@@ -6,22 +6,31 @@
 // The view reads, selects, copies and edits in place: an edit moves the bytes after it once and
 // shifts the line starts after it, which takes milliseconds where the editor would first lay
 // out the whole text. Edits from its menu and drops go to its owner, which decides where they
-// apply.
+// apply; the owner may add entries of its own to the menu and mark runs of the text in a colour.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QColor>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QKeyEvent;
+class QMenu;
 
 class TextView : public QAbstractScrollArea {
 public:
     enum class Edit { Cut, Paste };
+    // A run of characters of one line, shown in the marks' colour.
+    struct Mark {
+        size_t line;
+        size_t column;
+        size_t length;
+    };
 
     explicit TextView(QWidget* parent);
 
@@ -62,8 +71,18 @@ public:
     // Handles a navigation, selection or copy key; false for any other key.
     bool HandleKey(QKeyEvent* event);
 
+    // Marks runs of the text until the next text or an edit of their lines; an empty list
+    // clears them. The selection shows over them.
+    void SetMarks(std::vector<Mark> marks, const QColor& color);
+    const std::vector<Mark>& Marks() const { return m_marks; }
+
+    // The right-click menu: the edit entries, then the owner's through onMenu.
+    std::unique_ptr<QMenu> CreateContextMenu();
+
     std::function<void(Edit)> onEdit;
     std::function<void(size_t position, const QString& text)> onDrop;
+    // Appends the owner's entries to the right-click menu.
+    std::function<void(QMenu&)> onMenu;
     // After every change of the text by ReplaceSelection.
     std::function<void()> onChanged;
 
@@ -93,8 +112,10 @@ private:
     size_t ColumnAt(size_t line, qreal x) const;
     void MoveCaret(size_t position, bool select);
     size_t PositionOnLine(size_t line, qreal x) const;
-    void DrawLine(QPainter& painter, size_t line, qreal x, qreal top, qreal left,
-                  qreal right) const;
+    // Paints the characters of a line from position `from` to `to` that lie in the painted
+    // area.
+    void DrawLine(QPainter& painter, size_t line, qreal x, qreal top, qreal left, qreal right,
+                  size_t from, size_t to) const;
     void RestartBlink();
 
     std::string m_text;
@@ -102,6 +123,8 @@ private:
     qreal m_widest = 0; // the widest line in pixels
     size_t m_anchor = 0;
     size_t m_caret = 0;
+    std::vector<Mark> m_marks; // by line and column
+    QColor m_markColor;
     qreal m_goalX = -1; // the caret's column kept across lines of other lengths
     qreal m_margin = 4;
     qreal m_tabStop = 80;

@@ -62,7 +62,8 @@ public:
     void MarkOpcodeText(const std::vector<TextRun>& runs) override;
 
     // The right-click menu of the Opcode or the Disassemble box: the box's standard menu with
-    // the program commands added (program_menus.cpp).
+    // the program commands added (program_menus.cpp). The light view of a large text adds the
+    // same commands to its own menu.
     std::unique_ptr<QMenu> BoxMenu(int id, const QPoint& at);
     // The encoding choice between runs.
     void RestoreEncodingChoice(const QSettings& settings);
@@ -91,6 +92,8 @@ private:
 
     void ConnectControls();
     void InstallBoxMenus();
+    // Appends the program commands of a box to a menu of that box.
+    void AddProgramEntries(int id, QMenu& menu);
     void FitToScreen();
     // Runs a command; an exception that escapes it is shown in a message box, as an unhandled
     // exception of a command is reported, and the window stays usable.
