@@ -6,6 +6,7 @@
 #include "asm_messages.h"
 #include "disasm_factory.h"
 #include "encoding_choice.h"
+#include "hex_tables.h"
 #include "line_assembler.h"
 #include "line_assembly.h"
 #include "source_lines.h"
@@ -75,18 +76,10 @@ private:
     char errorText_[ChoiceErrorTextSize];
 };
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int HexValue(char c) {
-    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-}
-
 // Hex digits from `at`; returns how many.
 size_t HexRun(std::string_view text, size_t at) {
     size_t end = at;
-    while (end < text.size() && IsHexDigit(text[end])) {
+    while (end < text.size() && hex_tables::DigitValue(text[end]) != hex_tables::NotADigit) {
         ++end;
     }
     return end - at;
@@ -128,7 +121,7 @@ std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks bre
             byteDigits % 2 == 0 && byteDigits <= 32 &&
             (bytesEnd == t.size() || IsAsciiBlank(t[bytesEnd]))) {
             for (size_t i = 0; i < addressDigits; ++i)
-                listing.address = listing.address << 4 | static_cast<uint32_t>(HexValue(t[i]));
+                listing.address = listing.address << 4 | hex_tables::DigitValue(t[i]);
             listing.oldLength = static_cast<int>(byteDigits / 2);
             const std::string_view rest = TrimSource(t.substr(bytesEnd));
             const size_t skipped = static_cast<size_t>(rest.data() - t.data());

@@ -13,6 +13,7 @@
 #include "ascii.h"
 #include "asm_messages.h"
 #include "command_table.h"
+#include "hex_tables.h"
 #include "large_memory.h"
 #include "line_assembler.h"
 #include "mnemonic_index.h"
@@ -50,7 +51,7 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return hex_tables::DigitValue(c) != hex_tables::NotADigit;
 }
 
 // Whether `s`, in any case, is `upper`.
