@@ -129,10 +129,14 @@ struct LineState {
     // A jump whose target is its one label or `$` plus a constant: its code depends only on how
     // far the target lies from the line, not on where the two stand.
     bool relativeOnly;
-    uint8_t jumpField; // where its relative field starts in code, and its size in bytes
-    uint8_t jumpSize;
-    // For a relativeOnly jump, the field's value minus (distance to the label - length).
-    int32_t jumpBias;
+    // The field Repatch may write anew when the line's label moves, where it starts in code and
+    // its size (0: none): a relativeOnly jump's relative field, or the 32-bit field that holds
+    // the one value of a line with one label and no other number.
+    uint8_t field;
+    uint8_t fieldSize;
+    // What the field holds beyond the label: for the jump, its value minus (distance to the label
+    // - length); for the value, the value minus the label's.
+    int32_t bias;
     bool failed;      // the latest assembly of the instruction failed
     bool fixedFailed; // its label or data is wrong
     // Its length went down once (a byte to avoid came and went): it may not again, or two
@@ -182,7 +186,7 @@ private:
     bool Rewrite(int index, uint32_t shift);
     void AssembleInstruction(int index, int pass);
     bool Reassemble(int index, uint64_t signature, int& lastChange);
-    void SetSignature(LineState& line, uint64_t signature);
+    void NoteField(LineState& line, const AsmModel& model);
     bool Repatch(LineState& line, uint64_t signature);
     bool ProcessData(int index, uint8_t* out);
 
@@ -216,8 +220,11 @@ private:
     // The labels each line names, in one array; recorded at a line's first rewrite.
     std::vector<int32_t> refs_;
     bool recording_ = false;
-    int symbolicTerms_ = 0; // labels and `$` read by the latest Rewrite
-    int negatedTerms_ = 0;  // of them, those subtracted
+    int symbolicTerms_ = 0;      // labels and `$` read by the latest Rewrite
+    int negatedTerms_ = 0;       // of them, those subtracted
+    int numbersOut_ = 0;         // numbers in the rewritten text, replaced or not
+    uint32_t replacedValue_ = 0; // the latest number written in place of terms
+    uint32_t labelValue_ = 0;    // the latest label value read
 };
 
 void ProgramAssembler::Load(const LineState& line) {
@@ -551,6 +558,7 @@ ProgramAssembler::TermResult ProgramAssembler::ReadTerm(size_t& p, uint32_t& val
     if (recording_)
         refs_.push_back(label);
     value = EffectiveValue(label);
+    labelValue_ = value;
     symbolic = true;
     ++symbolicTerms_;
     p = e;
@@ -599,6 +607,7 @@ bool ProgramAssembler::Rewrite(int index, uint32_t shift) {
     replacements_.clear();
     symbolicTerms_ = 0;
     negatedTerms_ = 0;
+    numbersOut_ = 0;
     size_t p = line.bodyStart;
     auto copy = [&](size_t to) {
         out_.append(src_, p, to - p);
@@ -684,9 +693,11 @@ bool ProgramAssembler::Rewrite(int index, uint32_t shift) {
         const bool jumpTarget = depth == 0 && firstOperand && firstValue;
         firstValue = false;
         const uint32_t moved = jumpTarget ? shift : 0;
-        if (symbolic || terms > 1 || moved != 0)
-            replace(start, p, value + moved);
-        else {
+        ++numbersOut_;
+        if (symbolic || terms > 1 || moved != 0) {
+            replacedValue_ = value + moved;
+            replace(start, p, replacedValue_);
+        } else {
             const size_t end = p;
             p = start;
             copy(end);
@@ -740,10 +751,9 @@ void ProgramAssembler::AssembleInstruction(int index, int pass) {
         line.length = static_cast<uint32_t>(result);
         line.hasJump = model.jumpSize != 0;
         line.relativeOnly = line.hasJump && symbolicTerms_ == 1 && negatedTerms_ == 0;
-        line.jumpField = static_cast<uint8_t>(model.jumpFieldOffset);
-        line.jumpSize = static_cast<uint8_t>(model.jumpSize);
         std::memcpy(line.code, model.codeBytes, 16);
         std::memcpy(line.mask, model.codeMask, 16);
+        NoteField(line, model);
         return;
     }
     if (errorText[0] == '\0') {
@@ -770,35 +780,80 @@ bool FitsSigned8(int32_t value) {
     return value >= -128 && value <= 127;
 }
 
-int32_t JumpFieldValue(const LineState& line) {
-    if (line.jumpSize == 1)
-        return static_cast<int8_t>(line.code[line.jumpField]);
+// Whether a value is too wide for any short field or special form (0, 1, 3, 8 and 16 bits):
+// a line's encoding cannot tell two such values apart but by the bytes of their 32-bit field.
+bool IsWide(uint32_t value) {
+    const int32_t v = static_cast<int32_t>(value);
+    return v < -32768 || v > 65535;
+}
+
+int32_t FieldValue(const LineState& line) {
+    if (line.fieldSize == 1)
+        return static_cast<int8_t>(line.code[line.field]);
     uint32_t v = 0;
-    std::memcpy(&v, line.code + line.jumpField, 4);
+    std::memcpy(&v, line.code + line.field, 4);
     return static_cast<int32_t>(v);
 }
 
-void ProgramAssembler::SetSignature(LineState& line, uint64_t signature) {
-    line.signature = signature;
-    if (line.relativeOnly && line.refCount == 1 && !line.failed)
-        line.jumpBias = JumpFieldValue(line) -
-                        (static_cast<int32_t>(signature) - static_cast<int32_t>(line.length));
+void WriteField(LineState& line, uint32_t value) {
+    if (line.fieldSize == 1)
+        line.code[line.field] = static_cast<uint8_t>(value);
+    else
+        std::memcpy(line.code + line.field, &value, 4);
 }
 
-// A jump to one label keeps its form while its field can hold the new distance in the size it
-// has and no byte is to be avoided: the line assembler would give the same code with the field
-// written anew, and most jumps that move are such. Returns whether the code was written so.
+// After an assembly, notes the field that Repatch may write anew.
+void ProgramAssembler::NoteField(LineState& line, const AsmModel& model) {
+    line.fieldSize = 0;
+    if (line.refCount != 1 || symbolicTerms_ != 1 || negatedTerms_ != 0)
+        return;
+    if (line.relativeOnly) {
+        line.field = static_cast<uint8_t>(model.jumpFieldOffset);
+        line.fieldSize = static_cast<uint8_t>(model.jumpSize);
+        const int32_t distance = static_cast<int32_t>(labelValue_ - line.address);
+        line.bias = FieldValue(line) - (distance - static_cast<int32_t>(line.length));
+        return;
+    }
+    if (line.hasJump || numbersOut_ != 1 || !IsWide(replacedValue_))
+        return;
+    // The one number of the line: its 32-bit field holds it as written, once.
+    int found = -1;
+    for (uint32_t i = 0; i + 4 <= line.length; ++i) {
+        uint32_t v = 0;
+        std::memcpy(&v, line.code + i, 4);
+        if (v == replacedValue_) {
+            if (found >= 0)
+                return;
+            found = static_cast<int>(i);
+        }
+    }
+    if (found < 0)
+        return;
+    line.field = static_cast<uint8_t>(found);
+    line.fieldSize = 4;
+    line.bias = static_cast<int32_t>(replacedValue_ - labelValue_);
+}
+
+// A jump keeps its form while its field can hold the new distance in the size it has; a wide
+// value stays in its 32-bit field while it stays wide. The line assembler would give the same
+// code with the field written anew, unless bytes are to be avoided. Returns whether the code was
+// written so.
 bool ProgramAssembler::Repatch(LineState& line, uint64_t signature) {
-    if (!line.relativeOnly || line.refCount != 1 || line.failed || options_.choice.avoid.any())
+    if (line.fieldSize == 0 || line.failed || options_.choice.avoid.any())
         return false;
-    const int32_t value =
-        static_cast<int32_t>(signature) - static_cast<int32_t>(line.length) + line.jumpBias;
-    if ((line.jumpSize == 1) != FitsSigned8(value))
-        return false;
-    if (line.jumpSize == 1)
-        line.code[line.jumpField] = static_cast<uint8_t>(value);
-    else
-        std::memcpy(line.code + line.jumpField, &value, 4);
+    if (line.hasJump) {
+        const int32_t value =
+            static_cast<int32_t>(signature) - static_cast<int32_t>(line.length) + line.bias;
+        if ((line.fieldSize == 1) != FitsSigned8(value))
+            return false;
+        WriteField(line, static_cast<uint32_t>(value));
+    } else {
+        const uint32_t value =
+            EffectiveValue(refs_[line.refBegin]) + static_cast<uint32_t>(line.bias);
+        if (!IsWide(value))
+            return false;
+        WriteField(line, value);
+    }
     line.signature = signature;
     return true;
 }
@@ -811,7 +866,7 @@ bool ProgramAssembler::Reassemble(int index, uint64_t signature, int& lastChange
     if (Repatch(line, signature))
         return false;
     AssembleInstruction(index, pass_);
-    SetSignature(line, signature);
+    line.signature = signature;
     if (line.length == before)
         return false;
     lastChange = index;
@@ -974,7 +1029,7 @@ bool ProgramAssembler::Run() {
             }
             if (pass_ == 1) {
                 AssembleInstruction(i, pass_);
-                SetSignature(line, Signature(line));
+                line.signature = Signature(line);
                 placeholders |= usedPlaceholder_;
             } else if (line.hasJump || (full && line.refsAddresses)) {
                 // A line whose address and labels stand where they stood keeps its code; so
