@@ -346,14 +346,15 @@ void ProgramAssembler::ClearError(int index) {
 void ProgramAssembler::Collect() {
     const std::vector<SourceLine> source = SplitSourceLines(text_, options_.breaks);
     ReserveLarge(lines_, source.size());
-    for (const SourceLine& s : source) {
-        LineState line{};
+    lines_.resize(source.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        const SourceLine& s = source[i];
+        LineState& line = lines_[i];
         line.textOffset = static_cast<size_t>(s.text.data() - text_.data());
         line.textLength = static_cast<uint32_t>(s.text.size());
         line.lineNumber = s.lineNumber;
         line.firstColumn = s.firstColumn;
         line.label = -1;
-        lines_.push_back(line);
     }
     // Room for a label every few lines without growing the table on the way.
     size_t slots = 64;
@@ -416,11 +417,14 @@ void ProgramAssembler::CollectLine(int index, LineState& line) {
     size_t e = p;
     while (IsIdentChar(src_[e]))
         ++e;
-    const std::string_view word = UpperName(p, e);
-    if ((word == "DB" || word == "DW" || word == "DD") &&
-        (src_[e] == '\0' || IsSpaceOrTab(src_[e]) || src_[e] == ';')) {
+    const std::string_view word(src_.data() + p, e - p);
+    const uint8_t unit = EqualsUpper(word, "DB")   ? 1
+                         : EqualsUpper(word, "DW") ? 2
+                         : EqualsUpper(word, "DD") ? 4
+                                                   : 0;
+    if (unit != 0 && (src_[e] == '\0' || IsSpaceOrTab(src_[e]) || src_[e] == ';')) {
         line.kind = KindData;
-        line.dataUnit = word == "DB" ? 1 : (word == "DW" ? 2 : 4);
+        line.dataUnit = unit;
         if (!line.fixedFailed)
             ProcessData(index, nullptr);
         return;
