@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "../temp_folder.h"
 #include "disasm_factory.h"
 #include "engine_loader.h"
 
@@ -22,16 +23,9 @@ namespace {
 const std::string Components = VEXMORA_TEST_COMPONENTS;
 constexpr char Marker[] = "vexmora-engine-marker";
 
-class TempFolder {
+class EngineFolder : public TempFolder {
 public:
-    TempFolder() {
-        char pattern[] = "/tmp/vexmora-engine-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+    EngineFolder() : TempFolder("vexmora-engine") {}
     // Puts a copy of the test component `kind` into `sub` under this folder.
     void Offer(const std::string& kind, const std::string& sub = ".") const {
         fs::create_directories(fs::path(path) / sub);
@@ -39,8 +33,6 @@ public:
                       fs::path(path) / sub / EngineComponentFile);
     }
     bool Has(const std::string& name) const { return fs::exists(fs::path(path) / name); }
-
-    std::string path;
 };
 
 // Sets LD_LIBRARY_PATH (nullopt: unset) and the working folder for one test.
@@ -86,8 +78,8 @@ const char* const UnsafeLibraryPaths[] = {
 };
 
 TEST(EngineComponentSearch, NeverLoadsFromTheWorkingOrARelativeFolder) {
-    TempFolder work;
-    TempFolder program; // a program folder without a component
+    EngineFolder work;
+    EngineFolder program; // a program folder without a component
     work.Offer("marker");
     work.Offer("marker", "lib");
     work.Offer("marker", "sub");
@@ -115,9 +107,9 @@ TEST(EngineComponentSearch, NeverLoadsFromTheWorkingOrARelativeFolder) {
 }
 
 TEST(EngineComponentSearch, ProgramFolderComesFirstAndAMissingExportIsSaidSo) {
-    TempFolder program;
+    EngineFolder program;
     program.Offer("no_export");
-    TempFolder elsewhere;
+    EngineFolder elsewhere;
     elsewhere.Offer("idle");
     ComponentFolder first(program.path);
     Surroundings surroundings(elsewhere.path, elsewhere.path);
@@ -131,9 +123,9 @@ TEST(EngineComponentSearch, ProgramFolderComesFirstAndAMissingExportIsSaidSo) {
 }
 
 TEST(EngineComponentSearch, AFileThatDoesNotLoadIsPassedOverAndNamedWhenNothingLoads) {
-    TempFolder program;
-    std::ofstream(program.path + "/" + EngineComponentFile) << "not a library\n";
-    TempFolder elsewhere;
+    EngineFolder program;
+    program.MakeFile(EngineComponentFile, "not a library\n");
+    EngineFolder elsewhere;
     ComponentFolder first(program.path);
     CDisasmFactory f;
     std::string listing = "previous";
@@ -161,7 +153,7 @@ struct CliRun {
 };
 
 CliRun RunCli(const std::string& program, const std::string& folder, const char* libraryPath) {
-    TempFolder io;
+    TempFolder io("vexmora-engine");
     const std::string err = io.path + "/err";
     const std::string command = "cd '" + folder + "' && printf 90 | LD_LIBRARY_PATH='" +
                                 libraryPath + "' '" + program +
@@ -173,8 +165,8 @@ CliRun RunCli(const std::string& program, const std::string& folder, const char*
 }
 
 TEST(EngineComponentSearch, CliFindsItBesideItselfButNeverInTheWorkingFolder) {
-    TempFolder program;
-    TempFolder work;
+    EngineFolder program;
+    EngineFolder work;
     work.Offer("marker");
     const fs::path built = ExecutableFolder();
     fs::copy_file(built / "vexmora-cli", fs::path(program.path) / "vexmora-cli");

@@ -2,7 +2,6 @@
 // replaced file keeps, and what is left when a save fails or is interrupted.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../temp_folder.h"
 #include "file_io.h"
 
 namespace {
@@ -65,57 +65,15 @@ int ExitCode(int status) {
 
 class FileIoTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vexmora-save-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        chmod(dir.c_str(), 0755); // so that "nobody" may enter it
-    }
-    void TearDown() override { RemoveTree(dir); }
+    void SetUp() override { chmod(dir.c_str(), 0755); } // so that "nobody" may enter it
 
-    static void RemoveTree(const std::string& path) {
-        chmod(path.c_str(), 0700);
-        if (DIR* folder = opendir(path.c_str())) {
-            while (const dirent* entry = readdir(folder)) {
-                const std::string name = entry->d_name;
-                if (name == "." || name == "..")
-                    continue;
-                const std::string child = path + "/" + name;
-                struct stat st {};
-                if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                    RemoveTree(child);
-                else
-                    unlink(child.c_str());
-            }
-            closedir(folder);
-        }
-        rmdir(path.c_str());
-    }
-
-    // The names in a folder of the test, sorted.
-    Names Folder(const std::string& sub = "") const {
-        Names names;
-        if (DIR* folder = opendir((dir + sub).c_str())) {
-            while (const dirent* entry = readdir(folder))
-                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                    names.emplace_back(entry->d_name);
-            closedir(folder);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::string MakeFile(const std::string& name, const std::string& bytes, mode_t mode = 0644) {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        chmod(path.c_str(), mode);
-        return path;
-    }
     static int Save(const std::string& path, const std::string& bytes, WriteStep* step = nullptr,
                     TempFileKind kind = TempFileKind::Unnamed) {
         return WriteFileReplacing(path, bytes.data(), bytes.size(), step, kind);
     }
 
-    std::string dir;
+    TempFolder temp{"vexmora-save"};
+    const std::string dir = temp.path;
 };
 
 constexpr TempFileKind BothKinds[] = {TempFileKind::Unnamed, TempFileKind::Named};
@@ -138,14 +96,14 @@ TEST_F(FileIoTest, NewFileGetsTheBytesAndTheUsualModeAndNothingElseIsLeft) {
         EXPECT_EQ(step, WriteStep::None);
         EXPECT_EQ(ReadFile(path), std::string("\x90\xcc\0\x01", 4));
         EXPECT_EQ(Status(path).st_mode & 07777, 0666 & ~mask);
-        EXPECT_EQ(Folder(), Names{"new.bin"});
+        EXPECT_EQ(temp.Names(), Names{"new.bin"});
     }
 }
 
 TEST_F(FileIoTest, ReplacedFileIsANewFileWithTheOldModeOwnerAndGroup) {
     for (const TempFileKind kind : BothKinds) {
         SCOPED_TRACE(KindName(kind));
-        const std::string path = MakeFile("old.bin", "a longer old content", 0640);
+        const std::string path = temp.MakeFile("old.bin", "a longer old content", 0640);
         // Only root may give a file away; the owner is the test's own otherwise.
         if (geteuid() == 0) {
             ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0);
@@ -158,7 +116,7 @@ TEST_F(FileIoTest, ReplacedFileIsANewFileWithTheOldModeOwnerAndGroup) {
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
-        EXPECT_EQ(Folder(), Names{"old.bin"});
+        EXPECT_EQ(temp.Names(), Names{"old.bin"});
     }
 }
 
@@ -174,7 +132,7 @@ TEST_F(FileIoTest, NameOf250CharactersSavesThroughAShorterTemporaryName) {
         EXPECT_EQ(Save(path, "second", nullptr, kind), 0);
         EXPECT_EQ(ReadFile(path), "second");
         EXPECT_NE(Status(path).st_ino, first) << "not replaced atomically";
-        EXPECT_EQ(Folder(), Names{name});
+        EXPECT_EQ(temp.Names(), Names{name});
     }
 }
 
@@ -182,7 +140,7 @@ TEST_F(FileIoTest, NameOf250CharactersSavesThroughAShorterTemporaryName) {
 
 TEST_F(FileIoTest, SymbolicLinksAreFollowedToTheFileTheyName) {
     ASSERT_EQ(mkdir((dir + "/real").c_str(), 0755), 0);
-    const std::string real = MakeFile("real/code.bin", "old", 0600);
+    const std::string real = temp.MakeFile("real/code.bin", "old", 0600);
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> links; // name in the folder, target
@@ -203,7 +161,7 @@ TEST_F(FileIoTest, SymbolicLinksAreFollowedToTheFileTheyName) {
         EXPECT_EQ(Status(real).st_mode & 0777, 0600u);
         for (const auto& [name, target] : c.links)
             EXPECT_TRUE(S_ISLNK(Status(dir + "/" + name).st_mode)) << name;
-        EXPECT_EQ(Folder("/real"), Names{"code.bin"});
+        EXPECT_EQ(temp.Names("real"), Names{"code.bin"});
         for (const auto& [name, target] : c.links)
             unlink((dir + "/" + name).c_str());
     }
@@ -214,7 +172,7 @@ TEST_F(FileIoTest, DanglingLinkCreatesTheFileItNames) {
     EXPECT_EQ(Save(dir + "/link", "\x90"), 0);
     EXPECT_TRUE(S_ISLNK(Status(dir + "/link").st_mode));
     EXPECT_EQ(ReadFile(dir + "/made.bin"), "\x90");
-    EXPECT_EQ(Folder(), (Names{"link", "made.bin"}));
+    EXPECT_EQ(temp.Names(), (Names{"link", "made.bin"}));
 }
 
 TEST_F(FileIoTest, LoopOfLinksIsReportedAtCreation) {
@@ -223,7 +181,7 @@ TEST_F(FileIoTest, LoopOfLinksIsReportedAtCreation) {
     WriteStep step = WriteStep::None;
     EXPECT_EQ(Save(dir + "/a", "x", &step), ELOOP);
     EXPECT_EQ(step, WriteStep::Create);
-    EXPECT_EQ(Folder(), (Names{"a", "b"}));
+    EXPECT_EQ(temp.Names(), (Names{"a", "b"}));
 }
 
 TEST_F(FileIoTest, DeviceIsWrittenAndStaysADevice) {
@@ -234,7 +192,7 @@ TEST_F(FileIoTest, DeviceIsWrittenAndStaysADevice) {
         EXPECT_EQ(Save(path, "bytes"), 0);
         EXPECT_TRUE(S_ISCHR(Status("/dev/null").st_mode));
     }
-    EXPECT_EQ(Folder(), Names{"null"});
+    EXPECT_EQ(temp.Names(), Names{"null"});
     // A full device reports the write, not the creation.
     WriteStep step = WriteStep::None;
     EXPECT_EQ(Save("/dev/full", "bytes", &step), ENOSPC);
@@ -250,7 +208,7 @@ TEST_F(FileIoTest, FifoIsWrittenToItsReaderAndStaysAFifo) {
     reader.join();
     EXPECT_EQ(received, "through the pipe");
     EXPECT_TRUE(S_ISFIFO(Status(fifo).st_mode));
-    EXPECT_EQ(Folder(), Names{"pipe"});
+    EXPECT_EQ(temp.Names(), Names{"pipe"});
 }
 
 TEST_F(FileIoTest, FifoWhoseReaderLeftFailsTheWriteAndTheProcessGoesOn) {
@@ -266,14 +224,14 @@ TEST_F(FileIoTest, FifoWhoseReaderLeftFailsTheWriteAndTheProcessGoesOn) {
 }
 
 TEST_F(FileIoTest, FileWithSeveralHardLinksIsWrittenInPlace) {
-    const std::string path = MakeFile("one.bin", "a longer old content", 0640);
+    const std::string path = temp.MakeFile("one.bin", "a longer old content", 0640);
     ASSERT_EQ(link(path.c_str(), (dir + "/two.bin").c_str()), 0);
     const ino_t inode = Status(path).st_ino;
     EXPECT_EQ(Save(path, "short"), 0);
     EXPECT_EQ(ReadFile(dir + "/two.bin"), "short");
     EXPECT_EQ(Status(path).st_ino, inode);
     EXPECT_EQ(Status(path).st_nlink, 2u);
-    EXPECT_EQ(Folder(), (Names{"one.bin", "two.bin"}));
+    EXPECT_EQ(temp.Names(), (Names{"one.bin", "two.bin"}));
 }
 
 TEST_F(FileIoTest, FolderIsReportedAsNotCreatable) {
@@ -291,26 +249,26 @@ TEST_F(FileIoTest, FolderIsReportedAsNotCreatable) {
         EXPECT_EQ(Save(c.path, "x", &step), c.error);
         EXPECT_EQ(step, WriteStep::Create);
     }
-    EXPECT_EQ(Folder(), Names{"folder"});
-    EXPECT_EQ(Folder("/folder"), Names{});
+    EXPECT_EQ(temp.Names(), Names{"folder"});
+    EXPECT_EQ(temp.Names("folder"), Names{});
 }
 
 // ---- Access: as a user without privileges ----
 
 TEST_F(FileIoTest, WritableFileInAFolderWithoutWriteAccessIsWrittenInPlace) {
-    const std::string path = MakeFile("code.bin", "a longer old content", 0666);
+    const std::string path = temp.MakeFile("code.bin", "a longer old content", 0666);
     const ino_t inode = Status(path).st_ino;
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     const int status = InChild([&] { return Save(path, "new"); }, true);
     EXPECT_EQ(ExitCode(status), 0);
     EXPECT_EQ(ReadFile(path), "new");
     EXPECT_EQ(Status(path).st_ino, inode);
-    EXPECT_EQ(Folder(), Names{"code.bin"});
+    EXPECT_EQ(temp.Names(), Names{"code.bin"});
 }
 
 TEST_F(FileIoTest, WithoutWriteAccessNothingIsCreatedOrReplaced) {
     ASSERT_EQ(mkdir((dir + "/closed").c_str(), 0555), 0);
-    const std::string readOnly = MakeFile("read-only.bin", "old", 0444);
+    const std::string readOnly = temp.MakeFile("read-only.bin", "old", 0444);
     for (const std::string& path : {dir + "/closed/new.bin", readOnly}) {
         SCOPED_TRACE(path);
         const int status = InChild(
@@ -323,8 +281,8 @@ TEST_F(FileIoTest, WithoutWriteAccessNothingIsCreatedOrReplaced) {
         EXPECT_EQ(ExitCode(status), EACCES);
     }
     EXPECT_EQ(ReadFile(readOnly), "old");
-    EXPECT_EQ(Folder("/closed"), Names{});
-    EXPECT_EQ(Folder(), (Names{"closed", "read-only.bin"}));
+    EXPECT_EQ(temp.Names("closed"), Names{});
+    EXPECT_EQ(temp.Names(), (Names{"closed", "read-only.bin"}));
 }
 
 TEST_F(FileIoTest, AnotherUsersWritableFileIsReplacedOrWrittenInPlaceAsTheFolderAllows) {
@@ -343,7 +301,7 @@ TEST_F(FileIoTest, AnotherUsersWritableFileIsReplacedOrWrittenInPlaceAsTheFolder
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
-        const std::string path = MakeFile("theirs.bin", "old content", 0666);
+        const std::string path = temp.MakeFile("theirs.bin", "old content", 0666);
         const ino_t inode = Status(path).st_ino;
         const int status = InChild([&] { return Save(path, "new"); }, true);
         EXPECT_EQ(ExitCode(status), 0);
@@ -351,7 +309,7 @@ TEST_F(FileIoTest, AnotherUsersWritableFileIsReplacedOrWrittenInPlaceAsTheFolder
         EXPECT_EQ(Status(path).st_ino == inode, c.inPlace);
         EXPECT_EQ(Status(path).st_uid, c.inPlace ? 0 : Nobody);
         EXPECT_EQ(Status(path).st_mode & 07777, 0666u);
-        EXPECT_EQ(Folder(), Names{"theirs.bin"});
+        EXPECT_EQ(temp.Names(), Names{"theirs.bin"});
         unlink(path.c_str());
     }
 }
@@ -372,12 +330,12 @@ int SaveBeyondFileSizeLimit(const std::string& path, TempFileKind kind) {
 TEST_F(FileIoTest, WriteBeyondTheFileSizeLimitFailsAndLeavesTheOldFileIntact) {
     for (const TempFileKind kind : BothKinds) {
         SCOPED_TRACE(KindName(kind));
-        const std::string path = MakeFile("old.bin", "the file as it was");
+        const std::string path = temp.MakeFile("old.bin", "the file as it was");
         const int status = InChild([&] { return SaveBeyondFileSizeLimit(path, kind); });
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(ExitCode(status), EFBIG);
         EXPECT_EQ(ReadFile(path), "the file as it was");
-        EXPECT_EQ(Folder(), Names{"old.bin"});
+        EXPECT_EQ(temp.Names(), Names{"old.bin"});
     }
 }
 
@@ -386,7 +344,7 @@ TEST_F(FileIoTest, ArmedFileIsRemovedWhenTheProcessIsInterrupted) {
     ASSERT_GE(folder, 0);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
-        MakeFile("temp", "partial");
+        temp.MakeFile("temp", "partial");
         const int status = InChild([&] {
             RemoveOnInterrupt cleanup;
             cleanup.Arm(folder, "temp");
@@ -394,10 +352,10 @@ TEST_F(FileIoTest, ArmedFileIsRemovedWhenTheProcessIsInterrupted) {
             return 0;
         });
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
-        EXPECT_EQ(Folder(), Names{});
+        EXPECT_EQ(temp.Names(), Names{});
     }
     // A disarmed file stays, and an ignored signal stays ignored.
-    MakeFile("temp", "complete");
+    temp.MakeFile("temp", "complete");
     EXPECT_TRUE(WIFSIGNALED(InChild([&] {
         RemoveOnInterrupt cleanup;
         cleanup.Arm(folder, "temp");
@@ -413,7 +371,7 @@ TEST_F(FileIoTest, ArmedFileIsRemovedWhenTheProcessIsInterrupted) {
                   return 7;
               })),
               7);
-    EXPECT_EQ(Folder(), Names{"temp"});
+    EXPECT_EQ(temp.Names(), Names{"temp"});
     close(folder);
 }
 
@@ -441,25 +399,25 @@ bool WaitFor(pid_t child, const std::function<bool()>& found) {
 }
 
 TEST_F(FileIoTest, SignalDuringANamedSaveRemovesTheTemporaryFile) {
-    const std::string path = MakeFile("target.bin", "old");
+    const std::string path = temp.MakeFile("target.bin", "old");
     // Tries again if a busy machine let the save end before the signal could be sent.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const pid_t child = StartLargeSave(path, size_t{256} << 20, TempFileKind::Named);
-        if (!WaitFor(child, [&] { return Folder().size() == 2; }))
+        if (!WaitFor(child, [&] { return temp.Names().size() == 2; }))
             continue;
         kill(child, SIGTERM);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
         EXPECT_EQ(ReadFile(path), "old");
-        EXPECT_EQ(Folder(), Names{"target.bin"});
+        EXPECT_EQ(temp.Names(), Names{"target.bin"});
         return;
     }
     GTEST_SKIP() << "every save ended before it could be interrupted";
 }
 
 TEST_F(FileIoTest, TemporaryFileIsUnnamedWhileWrittenSoThatAKillLeavesNothing) {
-    const std::string path = MakeFile("target.bin", "old");
+    const std::string path = temp.MakeFile("target.bin", "old");
     for (int attempt = 0; attempt < 3; ++attempt) {
         const pid_t child = StartLargeSave(path, size_t{256} << 20, TempFileKind::Unnamed);
         // The child holds a deleted file of this folder open: the unnamed temporary file.
@@ -481,12 +439,12 @@ TEST_F(FileIoTest, TemporaryFileIsUnnamedWhileWrittenSoThatAKillLeavesNothing) {
         if (!writing)
             continue;
         kill(child, SIGSTOP);
-        EXPECT_EQ(Folder(), Names{"target.bin"}) << "a named file appeared during the write";
+        EXPECT_EQ(temp.Names(), Names{"target.bin"}) << "a named file appeared during the write";
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_EQ(ReadFile(path), "old");
-        EXPECT_EQ(Folder(), Names{"target.bin"});
+        EXPECT_EQ(temp.Names(), Names{"target.bin"});
         return;
     }
     GTEST_SKIP() << "every save ended before it could be watched";

@@ -6,34 +6,21 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "../temp_folder.h"
 #include "file_io.h"
 
 namespace {
 
 class FileReadTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vexmora-read-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-    std::string MakeFile(const std::string& name, const std::string& bytes) {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    std::string dir;
+    TempFolder temp{"vexmora-read"};
+    const std::string dir = temp.path;
 };
 
 TEST_F(FileReadTest, ReadsTheWholeFileIntoABufferOfItsSize) {
@@ -42,7 +29,7 @@ TEST_F(FileReadTest, ReadsTheWholeFileIntoABufferOfItsSize) {
         bytes[i] = static_cast<char>(i * 7);
     FileContents contents;
     ReadStep step = ReadStep::Open;
-    ASSERT_EQ(ReadFileWhole(MakeFile("code.bin", bytes), 1 << 20, contents, &step), 0);
+    ASSERT_EQ(ReadFileWhole(temp.MakeFile("code.bin", bytes), 1 << 20, contents, &step), 0);
     EXPECT_EQ(step, ReadStep::None);
     ASSERT_EQ(contents.size, bytes.size());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(contents.data.get()), contents.size),
@@ -63,9 +50,9 @@ TEST_F(FileReadTest, NamesTheStepThatFailed) {
     const Case cases[] = {
         {"missing file", dir + "/none", 100, ENOENT, ReadStep::Open},
         {"folder", dir, 100, EISDIR, ReadStep::Open},
-        {"beyond the limit", MakeFile("big.bin", std::string(101, 'x')), 100, EFBIG,
+        {"beyond the limit", temp.MakeFile("big.bin", std::string(101, 'x')), 100, EFBIG,
          ReadStep::Read},
-        {"at the limit", MakeFile("fits.bin", std::string(100, 'x')), 100, 0, ReadStep::None},
+        {"at the limit", temp.MakeFile("fits.bin", std::string(100, 'x')), 100, 0, ReadStep::None},
         {"named pipe without writer: empty, at once", fifo, 100, 0, ReadStep::None},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -13,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../temp_folder.h"
 #include "fake_host.h"
 #include "hex_text.h"
 #include "source_lines.h"
@@ -61,37 +60,8 @@ private:
 class WindowAssemblyTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vexmora-assembly-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         model.OnInitDialog();
         host.calls.clear();
-    }
-    void TearDown() override {
-        chmod(dir.c_str(), 0700);
-        for (const std::string& name : Folder())
-            if (std::remove((dir + "/" + name).c_str()) != 0)
-                rmdir((dir + "/" + name).c_str());
-        rmdir(dir.c_str());
-    }
-
-    // The names in the test's folder, sorted.
-    std::vector<std::string> Folder() const {
-        std::vector<std::string> names;
-        if (DIR* folder = opendir(dir.c_str())) {
-            while (const dirent* entry = readdir(folder))
-                if (entry->d_name[0] != '.')
-                    names.emplace_back(entry->d_name);
-            closedir(folder);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::string MakeFile(const std::string& name, const std::string& bytes, mode_t mode = 0644) {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        chmod(path.c_str(), mode);
-        return path;
     }
     // Save As with the given Opcode text, answering the dialog with `path`.
     void SaveAs(const std::string& opcode, const std::string& path) {
@@ -100,7 +70,8 @@ protected:
         model.OnSaveAs();
     }
 
-    std::string dir;
+    TempFolder temp{"vexmora-assembly"};
+    const std::string dir = temp.path;
     FakeHost host;
     WindowModel model{host};
 };
@@ -263,22 +234,22 @@ TEST_F(WindowAssemblyTest, SaveAsWritesTheBytesToANewFile) {
     const mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
-    EXPECT_EQ(Folder(), (Events{"code.exe"}));
+    EXPECT_EQ(temp.Names(), (Events{"code.exe"}));
 }
 
 TEST_F(WindowAssemblyTest, SaveAsReplacesAnExistingFileAndKeepsItsPermissions) {
-    const std::string path = MakeFile("old.bin", "a longer old content", 0640);
+    const std::string path = temp.MakeFile("old.bin", "a longer old content", 0640);
     SaveAs("\"\\x90\\xcc\"", path);
     EXPECT_EQ(ReadFile(path), "\x90\xcc");
     EXPECT_EQ(host.Events(), (Events{"2 bytes are saved as " + path + " file"}));
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(Folder(), (Events{"old.bin"}));
+    EXPECT_EQ(temp.Names(), (Events{"old.bin"}));
 }
 
 TEST_F(WindowAssemblyTest, SaveAsThroughASymbolicLinkWritesTheFileItNames) {
-    const std::string real = MakeFile("real.bin", "old", 0600);
+    const std::string real = temp.MakeFile("real.bin", "old", 0600);
     const std::string link = dir + "/link.bin";
     ASSERT_EQ(symlink("real.bin", link.c_str()), 0);
     SaveAs("90 cc", link);
@@ -287,11 +258,11 @@ TEST_F(WindowAssemblyTest, SaveAsThroughASymbolicLinkWritesTheFileItNames) {
     struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(Folder(), (Events{"link.bin", "real.bin"}));
+    EXPECT_EQ(temp.Names(), (Events{"link.bin", "real.bin"}));
 }
 
 TEST_F(WindowAssemblyTest, SaveAsWithAnEmptyBoxWritesAnEmptyFile) {
-    const std::string path = MakeFile("old.bin", "old");
+    const std::string path = temp.MakeFile("old.bin", "old");
     SaveAs("", path);
     EXPECT_EQ(ReadFile(path), "");
     EXPECT_EQ(host.Events(), (Events{"0 bytes are saved as " + path + " file"}));
@@ -303,11 +274,11 @@ TEST_F(WindowAssemblyTest, CancelledSaveAsWritesNothing) {
     model.OnSaveAs();
     EXPECT_EQ(host.Count("ask save"), 1);
     EXPECT_TRUE(host.rows.empty());
-    EXPECT_TRUE(Folder().empty());
+    EXPECT_TRUE(temp.Names().empty());
 }
 
 TEST_F(WindowAssemblyTest, BadDigitStopsSaveAsBeforeTheDialog) {
-    const std::string path = MakeFile("old.bin", "old");
+    const std::string path = temp.MakeFile("old.bin", "old");
     host.saveAnswer = path;
     host.Type(IdcOpcode, "90 9z");
     try {
@@ -319,7 +290,7 @@ TEST_F(WindowAssemblyTest, BadDigitStopsSaveAsBeforeTheDialog) {
     EXPECT_EQ(host.Count("ask save"), 0);
     EXPECT_TRUE(host.rows.empty());
     EXPECT_EQ(ReadFile(path), "old");
-    EXPECT_EQ(Folder(), (Events{"old.bin"}));
+    EXPECT_EQ(temp.Names(), (Events{"old.bin"}));
 }
 
 TEST_F(WindowAssemblyTest, SaveAsWhereNoFileCanBeCreatedNamesThePath) {
@@ -339,7 +310,7 @@ TEST_F(WindowAssemblyTest, SaveAsWhereNoFileCanBeCreatedNamesThePath) {
         EXPECT_EQ(host.Events(), (Events{"Could not create file " + c.path + " (error " +
                                          std::to_string(c.error) + ")\n"}));
     }
-    EXPECT_EQ(Folder(), (Events{"folder"}));
+    EXPECT_EQ(temp.Names(), (Events{"folder"}));
 }
 
 TEST_F(WindowAssemblyTest, SaveAsIntoAFolderWithoutWriteAccessCreatesNothing) {
@@ -350,12 +321,12 @@ TEST_F(WindowAssemblyTest, SaveAsIntoAFolderWithoutWriteAccessCreatesNothing) {
     SaveAs("90", path);
     EXPECT_EQ(host.Events(), (Events{"Could not create file " + path + " (error " +
                                      std::to_string(EACCES) + ")\n"}));
-    EXPECT_TRUE(Folder().empty());
+    EXPECT_TRUE(temp.Names().empty());
 }
 
 TEST_F(WindowAssemblyTest, WriteThatFailsMidwayLeavesTheOldFileIntact) {
     const std::string old = "the file as it was";
-    const std::string path = MakeFile("old.bin", old);
+    const std::string path = temp.MakeFile("old.bin", old);
     std::string opcode;
     for (int i = 0; i < 3 * 4096; ++i)
         opcode += "cc";
@@ -368,7 +339,7 @@ TEST_F(WindowAssemblyTest, WriteThatFailsMidwayLeavesTheOldFileIntact) {
               (Events{"Error creating file (error " + std::to_string(EFBIG) + ")\n"}));
     EXPECT_EQ(ReadFile(path), old);
     // The temporary file is gone.
-    EXPECT_EQ(Folder(), (Events{"old.bin"}));
+    EXPECT_EQ(temp.Names(), (Events{"old.bin"}));
 }
 
 // ---- Strip Genius ----

@@ -18,10 +18,10 @@
 #include <QTimer>
 #include <QToolTip>
 #include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "../temp_folder.h"
 #include "dialog_template.h"
 #include "dialog_units.h"
 #include "event_log.h"
@@ -349,9 +349,8 @@ TEST_F(WindowBindingTest, TemplateIsTheLayoutAndTheBoxesAndTheLogGrowWithTheWind
 }
 
 TEST_F(WindowBindingTest, SizeAndPlaceAreRememberedBetweenRuns) {
-    char pattern[] = "/tmp/vexmora-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const QString file = QString::fromLocal8Bit(pattern) + "/vexmora.conf";
+    const TempFolder temp("vexmora-settings");
+    const QString file = QString::fromStdString(temp.path) + "/vexmora.conf";
     const QRect placed(30, 20, dlg.minimumSize().width() + 10, dlg.minimumSize().height() + 20);
     dlg.setGeometry(placed);
     {
@@ -364,8 +363,6 @@ TEST_F(WindowBindingTest, SizeAndPlaceAreRememberedBetweenRuns) {
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     EXPECT_EQ(again.geometry(), placed);
-    std::remove(file.toLocal8Bit().constData());
-    rmdir(pattern);
 }
 
 TEST_F(WindowBindingTest, PushButtonsLeaveTheStylesMarginAroundTheirCaptions) {
@@ -476,11 +473,9 @@ TEST_F(WindowBindingTest, AboutBoxShowsVersionAndCreditsAndClosesWithEnter) {
 
 // The file dialogs as a user types into them: the name a user types, the filter selected.
 TEST(WindowPathDialog, OpenTakesTheTypedNameAndSaveAddsExeOnlyForExeFiles) {
-    char pattern[] = "/tmp/vexmora-dialog-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const QString dir = QString::fromLocal8Bit(pattern);
-    const std::string program = std::string(pattern) + "/crackme";
-    std::ofstream(program) << "MZ";
+    const TempFolder temp("vexmora-dialog");
+    const QString dir = QString::fromStdString(temp.path);
+    temp.MakeFile("crackme", "MZ");
     const struct {
         const char* name;
         QFileDialog::AcceptMode mode;
@@ -513,8 +508,6 @@ TEST(WindowPathDialog, OpenTakesTheTypedNameAndSaveAddsExeOnlyForExeFiles) {
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.selectedFiles().value(0), dir + "/" + c.chosen);
     }
-    std::remove(program.c_str());
-    rmdir(pattern);
 }
 
 // The window as the user's keys find it: active, keys going to the control with the focus.
@@ -524,13 +517,6 @@ protected:
         WindowBindingTest::SetUp();
         dlg.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-        char pattern[] = "/tmp/vexmora-keys-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::remove((dir + "/code.bin").c_str());
-        rmdir(dir.c_str());
     }
 
     QWidget* Focus() { return QApplication::focusWidget(); }
@@ -542,7 +528,8 @@ protected:
     // Time for anything a key could have set off later, such as a button's animated click.
     static void Settle() { QTest::qWait(250); }
 
-    std::string dir;
+    TempFolder temp{"vexmora-keys"};
+    const std::string dir = temp.path;
 };
 
 TEST_F(WindowKeysTest, AltKeysMoveTheFocusFromAnywhere) {

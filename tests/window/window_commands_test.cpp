@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../temp_folder.h"
 #include "engine_loader.h"
 #include "fake_host.h"
 #include "hex_text.h"
@@ -27,24 +28,10 @@ std::string Line(const char* address, const char* bytes, const char* text) {
 class WindowCommandsTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vexmora-window-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         model.OnInitDialog();
         host.calls.clear();
     }
-    void TearDown() override {
-        for (const std::string& file : files)
-            std::remove(file.c_str());
-        rmdir(dir.c_str());
-    }
 
-    std::string MakeFile(const std::string& name, const std::string& bytes) {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        files.push_back(path);
-        return path;
-    }
     static std::string Bytes(int count) {
         std::string bytes;
         for (int i = 0; i < count; ++i)
@@ -71,8 +58,8 @@ protected:
         host.calls.clear();
     }
 
-    std::string dir;
-    std::vector<std::string> files;
+    TempFolder temp{"vexmora-window"};
+    const std::string dir = temp.path;
     FakeHost host;
     WindowModel model{host};
 };
@@ -116,8 +103,6 @@ TEST_F(WindowCommandsTest, DisassembleWithoutBytesOrWithAFailingMethodKeepsTheLi
 TEST_F(WindowCommandsTest, EngineComponentThatCannotRunFailsTheMethodOnly) {
     const std::string components = VEXMORA_TEST_COMPONENTS;
     const std::string marker = dir + "/vexmora-engine-marker";
-    files.push_back(marker);
-    files.push_back(dir + "/" + EngineComponentFile);
     std::filesystem::copy_file(components + "/marker/" + EngineComponentFile,
                                dir + "/" + EngineComponentFile);
     // A program folder without a component.
@@ -153,7 +138,6 @@ TEST_F(WindowCommandsTest, EngineComponentThatCannotRunFailsTheMethodOnly) {
     SetEngineComponentFolder("");
     unsetenv("LD_LIBRARY_PATH");
     std::filesystem::current_path(oldFolder);
-    rmdir(program.c_str());
 }
 
 TEST_F(WindowCommandsTest, BadInitialOffsetStopsDisassembleAfterTheFirstEvent) {
@@ -175,7 +159,7 @@ TEST_F(WindowCommandsTest, BadInitialOffsetStopsDisassembleAfterTheFirstEvent) {
 }
 
 TEST_F(WindowCommandsTest, OpenLoadsTheFileFromItsStartOffset) {
-    const std::string path = MakeFile("code.bin", Bytes(100));
+    const std::string path = temp.MakeFile("code.bin", Bytes(100));
     host.openAnswer = path;
     host.Type(IdcBytesPerLine, "16");
     host.Type(IdcStartFrom, " 0 ");
@@ -206,7 +190,7 @@ TEST_F(WindowCommandsTest, OpenLoadsTheFileFromItsStartOffset) {
 
 TEST_F(WindowCommandsTest, OffsetAtTheEndIsOutOfBoundAndTheLastByteIsNot) {
     ShowPreviousResult();
-    const std::string path = MakeFile("sixteen.bin", Bytes(15) + "\xcc");
+    const std::string path = temp.MakeFile("sixteen.bin", Bytes(15) + "\xcc");
     model.OnMethodRadio(MethodDistorm);
 
     host.Type(IdcStartFrom, "10");
@@ -230,7 +214,7 @@ TEST_F(WindowCommandsTest, OffsetAtTheEndIsOutOfBoundAndTheLastByteIsNot) {
 
 TEST_F(WindowCommandsTest, EmptyFileIsOutOfBoundAtZero) {
     ShowPreviousResult();
-    Load(MakeFile("empty.bin", ""));
+    Load(temp.MakeFile("empty.bin", ""));
     EXPECT_EQ(host.Events(), (Events{"Disassembling is started",
                                      "Out of bound: offset 0x0 >= the file size 0x0"}));
     EXPECT_EQ(host.texts[IdcOpcode], "cc");
@@ -253,7 +237,7 @@ TEST_F(WindowCommandsTest, UnreadableFilesAreReportedAndChangeNothingElse) {
 }
 
 TEST_F(WindowCommandsTest, ReloadOfAFileGoneSinceItsLoadSaysSoInTheLog) {
-    const std::string path = MakeFile("code.bin", Bytes(2));
+    const std::string path = temp.MakeFile("code.bin", Bytes(2));
     Load(path);
     ASSERT_EQ(model.m_strFilePath, path);
     std::remove(path.c_str());
@@ -270,7 +254,7 @@ TEST_F(WindowCommandsTest, ReloadOfAFileGoneSinceItsLoadSaysSoInTheLog) {
 TEST_F(WindowCommandsTest, BadStartFromChangesNothingButTheLog) {
     ShowPreviousResult();
     host.Type(IdcStartFrom, "1g");
-    EXPECT_THROW(Load(MakeFile("code.bin", Bytes(4))), HexDigitError);
+    EXPECT_THROW(Load(temp.MakeFile("code.bin", Bytes(4))), HexDigitError);
     EXPECT_EQ(host.Events(), (Events{"Disassembling is started"}));
     EXPECT_EQ(model.m_strOpcode.Text(), "cc");
     EXPECT_EQ(host.texts[IdcStartFrom], "1g");
@@ -282,7 +266,7 @@ TEST_F(WindowCommandsTest, BadInitialOffsetStopsTheLoadBeforeItIsShown) {
     ShowPreviousResult();
     host.Type(IdcInitialOffset, "x");
     model.OnHexStyleRadio(HexStylePacked);
-    EXPECT_THROW(Load(MakeFile("code.bin", Bytes(2))), HexDigitError);
+    EXPECT_THROW(Load(temp.MakeFile("code.bin", Bytes(2))), HexDigitError);
     EXPECT_EQ(host.Events(), (Events{"Disassembling is started"}));
     EXPECT_EQ(model.m_strOpcode.Text(), "9090");
     EXPECT_EQ(host.texts[IdcOpcode], "cc");
@@ -293,7 +277,7 @@ TEST_F(WindowCommandsTest, BadInitialOffsetStopsTheLoadBeforeItIsShown) {
 
 TEST_F(WindowCommandsTest, FailingMethodStillShowsTheFileAndMakesItTheLast) {
     ShowPreviousResult();
-    const std::string path = MakeFile("code.bin", Bytes(2));
+    const std::string path = temp.MakeFile("code.bin", Bytes(2));
     model.OnHexStyleRadio(HexStylePacked);
     model.m_nMethod = 4;
     Load(path);
@@ -315,7 +299,7 @@ TEST_F(WindowCommandsTest, CancelledOpenAndReloadWithoutFileDoNothing) {
 }
 
 TEST_F(WindowCommandsTest, ReloadReadsTheLastFileAgainFromDisk) {
-    const std::string first = MakeFile("first.bin", "\x90");
+    const std::string first = temp.MakeFile("first.bin", "\x90");
     model.OnMethodRadio(MethodDistorm);
     model.OnHexStyleRadio(HexStylePacked);
     Load(first);
@@ -335,7 +319,7 @@ TEST_F(WindowCommandsTest, ReloadReadsTheLastFileAgainFromDisk) {
 TEST_F(WindowCommandsTest, BytesPerLineBelowOneStopsTheLoadAfterTheMessage) {
     ShowPreviousResult();
     host.Type(IdcBytesPerLine, "0");
-    EXPECT_EQ(Load(MakeFile("code.bin", Bytes(4))), "");
+    EXPECT_EQ(Load(temp.MakeFile("code.bin", Bytes(4))), "");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Please enter an integer between 1 and 1000.");
     EXPECT_EQ(host.focus, IdcBytesPerLine);
@@ -350,14 +334,14 @@ TEST_F(WindowCommandsTest, BytesPerLineReadAsZeroInsideTheLogPumpStopsTheLoad) {
         host.Type(IdcBytesPerLine, "0");
         model.UpdateData(true);
     };
-    Load(MakeFile("code.bin", Bytes(4)));
+    Load(temp.MakeFile("code.bin", Bytes(4)));
     EXPECT_EQ(host.Events(), (Events{"Disassembling is started"}));
     EXPECT_EQ(model.m_strOpcode.Text(), "cc");
     EXPECT_EQ(host.title, "Vexmora- No file opened");
 }
 
 TEST_F(WindowCommandsTest, CommandRunInsideTheLogPumpLogsBetweenTheLoadsRows) {
-    const std::string path = MakeFile("code.bin", Bytes(2));
+    const std::string path = temp.MakeFile("code.bin", Bytes(2));
     model.OnMethodRadio(MethodDistorm);
     host.Type(IdcOpcode, "cc");
     host.onPump = [this] { model.OnDisassemble(); };

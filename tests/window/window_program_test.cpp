@@ -7,11 +7,10 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <tuple>
-#include <unistd.h>
 
+#include "../temp_folder.h"
 #include "fake_host.h"
 #include "text_view.h"
 #include "vexmora_dlg.h"
@@ -281,9 +280,8 @@ TEST_F(WindowProgramBindingTest, BadInitialOffsetIsShownAndNothingChanges) {
 }
 
 TEST_F(WindowProgramBindingTest, EncodingChoiceIsRememberedBetweenRuns) {
-    char pattern[] = "/tmp/vexmora-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const QString file = QString::fromLocal8Bit(pattern) + "/vexmora.conf";
+    const TempFolder temp("vexmora-settings");
+    const QString file = QString::fromStdString(temp.path) + "/vexmora.conf";
     Trigger(IdcDisassemble, "&Shortest Encodings");
     dlg.textAnswer = "00,0a,0d";
     Trigger(IdcDisassemble, "Bytes to A&void\u2026");
@@ -299,8 +297,6 @@ TEST_F(WindowProgramBindingTest, EncodingChoiceIsRememberedBetweenRuns) {
     EXPECT_EQ(FormatByteList(again.Model().m_choice.avoid), "00,0A,0D");
     const std::unique_ptr<QMenu> menu = again.BoxMenu(IdcDisassemble, {});
     EXPECT_TRUE(FindAction(*menu, "&Shortest Encodings")->isChecked());
-    std::remove(file.toLocal8Bit().constData());
-    rmdir(pattern);
 }
 
 } // namespace
