@@ -5,6 +5,7 @@
 #include "program.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,11 +42,24 @@ constexpr const char* MsgDataExpected = "Data item expected";
 constexpr const char* MsgUnterminatedString = "Unterminated string";
 constexpr const char* MsgNotSettled = "Jump sizes do not settle";
 
+// Names are read character by character on every line: by a table, not by comparisons.
+constexpr uint8_t NameStart = 1;
+constexpr uint8_t NamePart = 2;
+constexpr std::array<uint8_t, 256> NameChars = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@';
+        t[c] = static_cast<uint8_t>((start ? NameStart | NamePart : 0) |
+                                    (c >= '0' && c <= '9' ? NamePart : 0));
+    }
+    return t;
+}();
+
 bool IsIdentStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@';
+    return NameChars[static_cast<unsigned char>(c)] & NameStart;
 }
 bool IsIdentChar(char c) {
-    return IsIdentStart(c) || (c >= '0' && c <= '9');
+    return NameChars[static_cast<unsigned char>(c)] & NamePart;
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
