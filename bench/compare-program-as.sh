@@ -56,9 +56,10 @@ $gas -o "$work/program.o" "$work/program.s"
 objcopy -O binary -j .text "$work/program.o" "$work/as.bin"
 echo "code: vexmora-cli $(stat -c %s "$work/vexmora.bin") bytes, GNU as $(stat -c %s "$work/as.bin") bytes"
 
-# Best of five whole-process runs each, taken in turns. Wall time, and the processor time
-# (user + system) that a machine shared with other work shows more steadily.
-for run in 1 2 3 4 5; do
+# Best of nine whole-process runs each, taken in turns (other work on the machine slows single
+# runs). Wall time, and the processor time (user + system) that a machine shared with other work
+# shows more steadily.
+for run in $(seq 9); do
     TIMEFORMAT='%R %U %S'
     { time "$cli" asm --program --format raw -o "$work/vexmora.bin" "$work/program.s"; } 2>>"$work/vexmora.times"
     { time $gas -o "$work/program.o" "$work/program.s"; } 2>>"$work/as.times"
