@@ -598,6 +598,22 @@ bool BeginLine(const char* line, AsmModel* model, char* errorText, Instruction& 
     return true;
 }
 
+// What the encoder needs for the row a walk found.
+EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk& walk,
+                      uint32_t address, uint32_t compactFlags) {
+    return {.row = found.row,
+            .operands = in.ops,
+            .dataSize = found.dataSize,
+            .addressSize = found.addressSize,
+            .lockPrefix = in.lock,
+            .repeatPrefix = in.repeatKind != 0,
+            .jumpKeywords = walk.jumpKeywords,
+            .longRetry = walk.longRetry,
+            .address = address,
+            .compactFlags = compactFlags,
+            .mnemonic = in.mnemonic};
+}
+
 } // namespace
 
 int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_t skipMatches,
@@ -618,18 +634,7 @@ int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_
             }
             return Fail(line, model, errorText, AsmMessageString(message));
         }
-        const EncodeRequest request{.row = found.row,
-                                    .operands = in.ops,
-                                    .dataSize = found.dataSize,
-                                    .addressSize = found.addressSize,
-                                    .lockPrefix = in.lock,
-                                    .repeatPrefix = in.repeatKind != 0,
-                                    .jumpKeywords = walk.jumpKeywords,
-                                    .longRetry = walk.longRetry,
-                                    .address = address,
-                                    .compactFlags = compactFlags,
-                                    .mnemonic = in.mnemonic};
-        switch (EncodeRow(request, *model, errorText)) {
+        switch (EncodeRow(Request(found, in, walk, address, compactFlags), *model, errorText)) {
         case EncodeSuccess:
             return model->codeLength;
         case EncodeError:
@@ -679,18 +684,8 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
             const bool first = skip == 0 && f == 0;
             AsmModel& out = first ? *model : trial;
             char* error = first ? errorText : trialError;
-            EncodeRequest request{.row = found.row,
-                                  .operands = in.ops,
-                                  .dataSize = found.dataSize,
-                                  .addressSize = found.addressSize,
-                                  .lockPrefix = in.lock,
-                                  .repeatPrefix = in.repeatKind != 0,
-                                  .jumpKeywords = walk.jumpKeywords,
-                                  .longRetry = false,
-                                  .address = address,
-                                  .compactFlags = flagList[f],
-                                  .mnemonic = in.mnemonic};
-            EncodeOutcome outcome = EncodeRow(request, out, error);
+            EncodeOutcome outcome =
+                EncodeRow(Request(found, in, walk, address, flagList[f]), out, error);
             if (outcome == RetryLong) {
                 // As AssembleLine walks again: from the top, short forms left out, the first
                 // row that fits.
@@ -704,12 +699,7 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
                     }
                     continue;
                 }
-                request.row = again.row;
-                request.dataSize = again.dataSize;
-                request.addressSize = again.addressSize;
-                request.jumpKeywords = retry.jumpKeywords;
-                request.longRetry = true;
-                outcome = EncodeRow(request, out, error);
+                outcome = EncodeRow(Request(again, in, retry, address, flagList[f]), out, error);
             }
             if (outcome != EncodeSuccess) {
                 out.codeLength = 0;
