@@ -455,19 +455,102 @@ Outcome WriteAtomically(const std::string& target, const struct stat* old, const
     return Outcome{};
 }
 
-// Writes the bytes over the file itself: a device or FIFO, or a file whose folder takes no new
-// file or whose other hard links must keep seeing it.
-Outcome WriteInPlace(const std::string& target, bool regular, const char* data, size_t size) {
+// Writes the bytes over a device or FIFO.
+Outcome WriteToDevice(const std::string& target, const char* data, size_t size) {
     Fd file(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0)
         return Failed(WriteStep::Create);
-    // Over the old bytes first and cut the rest after: on a full disk the old file's own blocks
-    // still take the new bytes.
-    if (!WriteAll(file.Get(), data, size) ||
-        (regular &&
-         (ftruncate(file.Get(), static_cast<off_t>(size)) != 0 || fsync(file.Get()) != 0)))
+    if (!WriteAll(file.Get(), data, size))
         return Failed(WriteStep::Write);
     if (const int error = file.Close())
+        return Failed(WriteStep::Write, error);
+    return Outcome{};
+}
+
+// A write clears the set-user-ID and set-group-ID bits unless root makes it; the file's owner
+// may set them again. Anyone else leaves them cleared.
+void RestoreMode(int fd, const struct stat& old) {
+    struct stat now {};
+    if (fstat(fd, &now) == 0 && (now.st_mode & 07777) != (old.st_mode & 07777))
+        fchmod(fd, old.st_mode & 07777);
+}
+
+bool ReadAllAt(int fd, char* p, size_t size) {
+    for (off_t at = 0; size > 0;) {
+        const ssize_t got = pread(fd, p, size, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        at += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// Writes the bytes over a regular file itself, one whose folder takes no new file or whose
+// other hard links must keep seeing it. Whatever fails, the old file is left as it was:
+// - the space the new bytes need is reserved before the first old byte changes (beyond the
+//   file's end without changing its size, and in any hole of a sparse file), so a full disk
+//   fails the save at the start;
+// - the old bytes are kept in memory and put back when a later step fails anyway (a file-size
+// limit, a copy-on-write file system, an input/output error). Where
+//   the file system cannot reserve, they are what the old file depends on; where they cannot
+//   even be read, the save is refused.
+Outcome WriteInPlace(const std::string& target, const char* data, size_t size) {
+    Fd file(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    const bool readable = file.Get() >= 0;
+    if (!readable)
+        file.Reset(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat old {};
+    if (file.Get() < 0 || fstat(file.Get(), &old) != 0)
+        return Failed(WriteStep::Create);
+    const int fd = file.Get();
+    const size_t oldSize = static_cast<size_t>(old.st_size);
+
+    const bool reserved =
+        size == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0;
+    // Gives back what a reservation took beyond the old end; the old bytes are not touched.
+    auto release = [&] {
+        if (size > oldSize)
+            fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize),
+                      static_cast<off_t>(size - oldSize));
+    };
+    if (!reserved && errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int error = errno;
+        release(); // a partial reservation
+        return Failed(WriteStep::Write, error);
+    }
+    std::string kept;
+    bool isKept = false;
+    if (readable) {
+        ReserveLarge(kept, oldSize);
+        kept.resize(oldSize);
+        isKept = ReadAllAt(fd, kept.data(), oldSize);
+    }
+    if (!isKept && !reserved) {
+        // Neither reserved nor kept: a failure could leave the file half new.
+        return Failed(WriteStep::Write, readable ? errno : EOPNOTSUPP);
+    }
+
+    // Over the old bytes first and cut the rest after.
+    int error = 0;
+    if (!WriteAll(fd, data, size) || ftruncate(fd, static_cast<off_t>(size)) != 0)
+        error = errno;
+    RestoreMode(fd, old);
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (error != 0) {
+        if (isKept && lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, kept.data(), kept.size()) &&
+            ftruncate(fd, static_cast<off_t>(oldSize)) == 0) {
+            RestoreMode(fd, old);
+            fsync(fd);
+        }
+        release();
+        return Failed(WriteStep::Write, error);
+    }
+    if ((error = file.Close()) != 0)
         return Failed(WriteStep::Write, error);
     return Outcome{};
 }
@@ -479,18 +562,18 @@ Outcome Save(const std::string& path, const char* data, size_t size, TempFileKin
     if (const int error = FollowLinks(path, target, st, exists))
         return Failed(WriteStep::Create, error);
     if (exists && !S_ISREG(st.st_mode))
-        return WriteInPlace(target, false, data, size);
+        return WriteToDevice(target, data, size);
     if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return Failed(WriteStep::Create);
     if (exists && st.st_nlink > 1)
-        return WriteInPlace(target, true, data, size);
+        return WriteInPlace(target, data, size);
     bool relink = false;
     Outcome outcome = WriteAtomically(target, exists ? &st : nullptr, data, size, kind, relink);
     if (relink)
         outcome = WriteAtomically(target, exists ? &st : nullptr, data, size, TempFileKind::Named,
                                   relink);
     if (outcome.folderRefused && exists)
-        return WriteInPlace(target, true, data, size);
+        return WriteInPlace(target, data, size);
     return outcome;
 }
 
