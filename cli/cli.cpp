@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "disasm_factory.h"
@@ -27,9 +28,10 @@ constexpr const char* UsageText =
     "usage: vexmora-cli COMMAND [OPTIONS] [FILE]\n"
     "\n"
     "Commands (FILE absent or '-' means standard input where a FILE is optional):\n"
-    "  disasm [-m 1|2|3] [-c|--code-only] [-a|--initial-offset HEX] [FILE]\n"
+    "  disasm [-m 1|2|3] [-c|--code-only] [-a|--initial-offset HEX] [--timeout SECONDS]\n"
+    "      [FILE]\n"
     "      hex text to a listing\n"
-    "  open FILE [-s|--start HEX] [-m 1|2|3] [-c] [-a HEX]\n"
+    "  open FILE [-s|--start HEX] [-m 1|2|3] [-c] [-a HEX] [--timeout SECONDS]\n"
     "      a binary file, from a start offset, to a listing\n"
     "  hex [--style 1|2|3|--format F] [-n|--bytes-per-line N] [-u|--upper] [-o OUT] [FILE]\n"
     "      a binary file to hex text\n"
@@ -60,7 +62,8 @@ constexpr const char* UsageText =
     "      the usage of that command\n"
     "\n"
     "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1); only\n"
-    "method 1 uses the initial offset.\n"
+    "method 1 uses the initial offset, and is ended after --timeout seconds (default 1\n"
+    "and 1 more per MiB of input).\n"
     "Styles: 1 \"\\x80\\xff\", 2 80ff, 3 \"80 ff \" (default 1); 16 bytes per line.\n"
     "Formats: escaped, packed, spaced (the styles 1 to 3), c, python, nasm, raw (the bytes\n"
     "themselves; to a terminal only with -o) and pattern (\"8B ?? 04\").\n"
@@ -106,10 +109,11 @@ const OptionSpec OptAvoid{0, "avoid", true};
 const OptionSpec OptListing{0, "listing", false};
 const OptionSpec OptFromListing{0, "from-listing", false};
 const OptionSpec OptKeepSize{0, "keep-size", false};
+const OptionSpec OptTimeout{0, "timeout", true};
 
 const CommandSpec Commands[] = {
-    {"disasm", {OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 0, 1},
-    {"open", {OptStart, OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 1, 1},
+    {"disasm", {OptMethod, OptCodeOnly, OptInitial, OptTimeout, OptCrlf}, 0, 1},
+    {"open", {OptStart, OptMethod, OptCodeOnly, OptInitial, OptTimeout, OptCrlf}, 1, 1},
     {"hex", {OptStyle, OptFormat, OptPerLine, OptUpper, OptOutput, OptCrlf}, 0, 1},
     {"unhex", {OptOutput}, 0, 1},
     {"asm",
@@ -190,7 +194,8 @@ private:
                        int& status);
     void Write(std::string_view text);
     int Finish();
-    void WarnIfInitialOffsetUnused(const Invocation& inv, int method);
+    bool ReadSecondsOption(const Invocation& inv, const char* name, double& value, int& status);
+    void WarnIfEngineOptionsUnused(const Invocation& inv, int method);
     bool ReadFormat(const Invocation& inv, OutputFormat& format, int& status);
     bool ReadChoice(const Invocation& inv, EncodingChoice& choice, int& status);
     int Output(const Invocation& inv, const OutputFormat& format, const uint8_t* bytes,
@@ -203,7 +208,9 @@ private:
     int Unhex(const Invocation& inv);
     int Asm(const Invocation& inv);
     int Strip(const Invocation& inv);
-    int Listing(const uint8_t* bytes, size_t count, int method, bool codeOnly, uint32_t initial);
+    int Listing(const uint8_t* bytes, size_t count, int method, bool codeOnly, uint32_t initial,
+                double timeLimit);
+    int MethodFailed(int method, const std::string& why);
 
     std::FILE* in_;
     std::FILE* out_;
@@ -356,26 +363,48 @@ int Cli::Finish() {
     return ExitOk;
 }
 
-// Methods 2 and 3 list from address 0 whatever -a says; a silent no would look like a yes.
-void Cli::WarnIfInitialOffsetUnused(const Invocation& inv, int method) {
-    if (method != MethodEngine && inv.Has("initial-offset"))
-        std::fprintf(err_,
-                     "vexmora-cli: warning: --initial-offset is used by method 1 only; method %d "
-                     "ignores it\n",
-                     method);
+bool Cli::ReadSecondsOption(const Invocation& inv, const char* name, double& value, int& status) {
+    const std::string* text = inv.Find(name);
+    if (!text)
+        return true;
+    char* end = nullptr;
+    const double parsed = std::strtod(text->c_str(), &end);
+    if (text->empty() || *end != '\0' || !IsEngineTimeLimit(parsed)) {
+        status = Fail(ExitUsage, "--" + std::string(name) +
+                                     " takes a number of seconds above 0 (up to 1000000), not '" +
+                                     *text + "'");
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+// Methods 2 and 3 list from address 0 whatever -a says, and run in this process; a silent no
+// would look like a yes.
+void Cli::WarnIfEngineOptionsUnused(const Invocation& inv, int method) {
+    for (const char* option : {"initial-offset", "timeout"})
+        if (method != MethodEngine && inv.Has(option))
+            std::fprintf(err_,
+                         "vexmora-cli: warning: --%s is used by method 1 only; method %d "
+                         "ignores it\n",
+                         option, method);
+}
+
+int Cli::MethodFailed(int method, const std::string& why) {
+    if (method == MethodDistorm)
+        return Fail(ExitFailed, why);
+    return Fail(ExitFailed, "disassembly method " + std::to_string(method) + " failed" +
+                                (why.empty() ? "" : ": " + why));
 }
 
 // Every method streams: the listing goes out piece by piece and never sits in memory whole.
-int Cli::Listing(const uint8_t* bytes, size_t count, int method, bool codeOnly, uint32_t initial) {
+int Cli::Listing(const uint8_t* bytes, size_t count, int method, bool codeOnly, uint32_t initial,
+                 double timeLimit) {
     std::string why;
     if (!ListBytes(
             method, bytes, count, codeOnly, initial,
-            [this](std::string_view lines) { Write(lines); }, &why)) {
-        if (method == MethodDistorm)
-            return Fail(ExitFailed, why);
-        return Fail(ExitFailed, "disassembly method " + std::to_string(method) + " failed" +
-                                    (why.empty() ? "" : ": " + why));
-    }
+            [this](std::string_view lines) { Write(lines); }, &why, timeLimit))
+        return MethodFailed(method, why);
     return Finish();
 }
 
@@ -522,10 +551,12 @@ int Cli::Disasm(const Invocation& inv) {
     int status = ExitOk;
     int method = MethodEngine;
     uint32_t initial = 0;
+    double timeLimit = 0;
     if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
-        !ReadHexOption(inv, "initial-offset", initial, status))
+        !ReadHexOption(inv, "initial-offset", initial, status) ||
+        !ReadSecondsOption(inv, "timeout", timeLimit, status))
         return status;
-    WarnIfInitialOffsetUnused(inv, method);
+    WarnIfEngineOptionsUnused(inv, method);
     std::string input;
     if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
         return status;
@@ -536,7 +567,7 @@ int Cli::Disasm(const Invocation& inv) {
     const size_t count =
         ReadHexItems(text, DetectHexNotation(text), pos, bytes.get(), text.size() / 2 + 1);
     input = {}; // the text is read: give its memory back before the listing
-    return Listing(bytes.get(), count, method, inv.Has("code-only"), initial);
+    return Listing(bytes.get(), count, method, inv.Has("code-only"), initial, timeLimit);
 }
 
 int Cli::Open(const Invocation& inv) {
@@ -544,11 +575,19 @@ int Cli::Open(const Invocation& inv) {
     int method = MethodEngine;
     uint32_t initial = 0;
     uint32_t start = 0;
+    double timeLimit = 0;
     if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
         !ReadHexOption(inv, "initial-offset", initial, status) ||
-        !ReadHexOption(inv, "start", start, status))
+        !ReadHexOption(inv, "start", start, status) ||
+        !ReadSecondsOption(inv, "timeout", timeLimit, status))
         return status;
-    WarnIfInitialOffsetUnused(inv, method);
+    WarnIfEngineOptionsUnused(inv, method);
+    // A file the method would refuse is refused from its size, before it is read.
+    struct stat st {};
+    std::string why;
+    if (stat(inv.files[0].c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > start &&
+        !MethodTakes(method, static_cast<uint64_t>(st.st_size) - start, &why))
+        return MethodFailed(method, why);
     std::string input;
     if (!ReadInput(inv.files[0], input, status))
         return status;
@@ -561,7 +600,7 @@ int Cli::Open(const Invocation& inv) {
         return Fail(ExitFailed, inv.files[0] + ": " + message);
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.data()) + start;
-    return Listing(bytes, data.size() - start, method, inv.Has("code-only"), initial);
+    return Listing(bytes, data.size() - start, method, inv.Has("code-only"), initial, timeLimit);
 }
 
 int Cli::Hex(const Invocation& inv) {

@@ -59,14 +59,11 @@ char* PutAddress(char* out, uint32_t value) {
 } // namespace
 
 bool ListWithEngine(const uint8_t* bytes, size_t count, bool codeOnly, uint32_t initialAddress,
-                    const ListingSink& sink, std::string* whyFailed) {
+                    const ListingSink& sink, std::string* whyFailed, double timeLimit) {
     if (count == 0) {
         return true;
     }
-    if (count > EngineMaxByteCount) {
-        if (whyFailed != nullptr) {
-            *whyFailed = "the engine component takes less than 2 GiB";
-        }
+    if (!MethodTakes(MethodEngine, count, whyFailed)) {
         return false;
     }
     ListingChunk chunk(sink, LineSize);
@@ -93,7 +90,7 @@ bool ListWithEngine(const uint8_t* bytes, size_t count, bool codeOnly, uint32_t 
         }
     };
     const EngineRunResult run =
-        RunEngine(bytes, static_cast<uint32_t>(count), initialAddress, append);
+        RunEngine(bytes, static_cast<uint32_t>(count), initialAddress, append, timeLimit);
     if (!run.Ok()) {
         if (whyFailed != nullptr) {
             *whyFailed = run.Describe();
@@ -106,7 +103,7 @@ bool ListWithEngine(const uint8_t* bytes, size_t count, bool codeOnly, uint32_t 
 
 int CDisasmFactory::DisassembleWithEngine(std::string_view opcodeText, std::string& listing,
                                           bool codeOnly, uint32_t initialAddress,
-                                          std::string* whyFailed) {
+                                          std::string* whyFailed, double timeLimit) {
     std::vector<uint8_t> bytes(opcodeText.size() / 2 + 1);
     const int n = ParseHexText(opcodeText, bytes.data());
     if (n == 0) {
@@ -117,7 +114,7 @@ int CDisasmFactory::DisassembleWithEngine(std::string_view opcodeText, std::stri
     made.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
     if (!ListWithEngine(
             bytes.data(), static_cast<size_t>(n), codeOnly, initialAddress,
-            [&made](std::string_view lines) { made.append(lines); }, whyFailed)) {
+            [&made](std::string_view lines) { made.append(lines); }, whyFailed, timeLimit)) {
         return -1;
     }
     listing.swap(made);

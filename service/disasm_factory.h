@@ -40,11 +40,14 @@ public:
 
     // Dispatches to a method: -1 for an unknown method (listing untouched), else its result.
     // When method 1 fails, `whyFailed` (if given) receives why, as a phrase for the user.
+    // `engineTimeLimit` is method 1's, in seconds (0: its default, which grows with the input).
     int DisassembleText(std::string_view opcodeText, std::string& listing, int method,
-                        bool codeOnly, uint32_t initialAddress, std::string* whyFailed = nullptr);
+                        bool codeOnly, uint32_t initialAddress, std::string* whyFailed = nullptr,
+                        double engineTimeLimit = 0);
 
     int DisassembleWithEngine(std::string_view opcodeText, std::string& listing, bool codeOnly,
-                              uint32_t initialAddress, std::string* whyFailed = nullptr);
+                              uint32_t initialAddress, std::string* whyFailed = nullptr,
+                              double timeLimit = 0);
     int DisassembleWithDistorm(std::string_view opcodeText, std::string& listing, bool codeOnly,
                                uint32_t initialAddress);
     int DisassembleWithLibdasm(std::string_view opcodeText, std::string& listing, bool codeOnly,
