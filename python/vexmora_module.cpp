@@ -121,9 +121,12 @@ void FindProgramFolder() {
     }
 }
 
-std::string Disasm(const py::object& code, int method, uint32_t address, bool codeOnly) {
+std::string Disasm(const py::object& code, int method, uint32_t address, bool codeOnly,
+                   std::optional<double> timeout) {
     if (method < MethodEngine || method > MethodLibdasm)
         throw py::value_error("method must be 1, 2 or 3, not " + std::to_string(method));
+    if (timeout && !IsEngineTimeLimit(*timeout))
+        throw py::value_error("timeout must be a number of seconds above 0 (up to 1000000)");
     ByteView bytes(code);
     std::string listing;
     std::string why;
@@ -135,7 +138,7 @@ std::string Disasm(const py::object& code, int method, uint32_t address, bool co
         done = ListBytes(
             method, bytes.data(), bytes.size(), codeOnly, address,
             [&listing](std::string_view lines) { AppendWithoutCarriageReturns(lines, listing); },
-            &why);
+            &why, timeout.value_or(0));
     }
     if (!done)
         throw std::runtime_error("disassembly method " + std::to_string(method) + " failed" +
@@ -344,15 +347,18 @@ every determined bit of the code.
 Raises AsmError, carrying every rejected line, when any line is rejected; no
 code is returned then.)";
 
-constexpr const char* DisasmDoc = R"(disasm(code, method=2, address=0, code_only=False) -> str
+constexpr const char* DisasmDoc =
+    R"(disasm(code, method=2, address=0, code_only=False, timeout=None) -> str
 
 Disassembles the bytes-like `code` as 32-bit x86 into a listing, one line per
 instruction ending in "\n": address, bytes and text, or the text alone with
 code_only=True.
 
 method: 1 the engine component (the only one that uses `address`, the address
-of the first byte), 2 diStorm, 3 the libdasm layer.
-Raises RuntimeError when the method fails (method 1 without its component).)";
+of the first byte, and `timeout`, the seconds after which its run is ended;
+None: one second and one more per MiB), 2 diStorm, 3 the libdasm layer.
+Raises RuntimeError when the method fails (method 1 without its component, or
+out of time).)";
 
 constexpr const char* HexDoc =
     R"(hex(code, format="escaped", per_line=16, upper=False, mask=None) -> str
@@ -408,7 +414,7 @@ PYBIND11_MODULE(vexmora, m) {
           py::arg("program") = false, py::arg("shortest") = false, py::arg("avoid") = py::bytes(),
           py::arg("each") = false);
     m.def("disasm", &Disasm, DisasmDoc, py::arg("code"), py::arg("method") = 2,
-          py::arg("address") = 0, py::arg("code_only") = false);
+          py::arg("address") = 0, py::arg("code_only") = false, py::arg("timeout") = py::none());
     m.def("hex", &Hex, HexDoc, py::arg("code"), py::arg("format") = "escaped",
           py::arg("per_line") = 16, py::arg("upper") = false, py::arg("mask") = py::none());
     m.def("unhex", &Unhex, UnhexDoc, py::arg("text"));
