@@ -111,7 +111,7 @@ int WindowModel::Disassemble(uint32_t initialAddress) {
     std::string listing;
     std::string why;
     const int result = m_factory.DisassembleText(m_strOpcode, listing, m_nMethod, m_bCodeOnly != 0,
-                                                 initialAddress, &why);
+                                                 initialAddress, &why, m_engineTimeLimit);
     // The event log says only "Disassembling is failed"; why (a crashed component's signal, a
     // missing export) goes to standard error.
     if (result == -1 && !why.empty())
