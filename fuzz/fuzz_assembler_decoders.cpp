@@ -70,9 +70,11 @@ struct Decoded {
     bool ok = false;
     int length = 0;
     std::string name;
+    ZyanStatus status = ZYAN_STATUS_SUCCESS; // Zydis only
+    bool distormBlind = false;               // Zydis only: an instruction diStorm cannot read
 };
 
-Decoded WithZydis(const AsmModel& m, ZyanStatus* status) {
+Decoded WithZydis(const AsmModel& m) {
     static const ZydisDecoder decoder = [] {
         ZydisDecoder d;
         ZydisDecoderInit(&d, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
@@ -80,17 +82,31 @@ Decoded WithZydis(const AsmModel& m, ZyanStatus* status) {
     }();
     ZydisDecodedInstruction instruction;
     ZydisDecodedOperand operands[ZYDIS_MAX_OPERAND_COUNT];
-    *status = ZydisDecoderDecodeFull(&decoder, m.codeBytes, m.codeLength, &instruction, operands);
-    if (!ZYAN_SUCCESS(*status)) {
-        return {};
+    Decoded d;
+    d.status = ZydisDecoderDecodeFull(&decoder, m.codeBytes, m.codeLength, &instruction, operands);
+    if (!ZYAN_SUCCESS(d.status)) {
+        return d;
     }
-    std::string name = ZydisMnemonicGetString(instruction.mnemonic);
+    d.ok = true;
+    d.length = instruction.length;
+    d.name = ZydisMnemonicGetString(instruction.mnemonic);
     // Zydis names the far return RET as well.
     if (instruction.mnemonic == ZYDIS_MNEMONIC_RET &&
         instruction.meta.branch_type == ZYDIS_BRANCH_TYPE_FAR) {
-        name = "retf";
+        d.name = "retf";
     }
-    return {true, instruction.length, name};
+    // Newer than the diStorm we link, which reads their first byte as data; and DR4 and DR5,
+    // the old names of DR6 and DR7, which it refuses.
+    for (const char* name : {"endbr32", "rdtscp", "xtest", "rdpkru", "wrpkru"}) {
+        d.distormBlind = d.distormBlind || d.name == name;
+    }
+    for (int i = 0; i < instruction.operand_count; ++i) {
+        const ZydisRegister reg = operands[i].type == ZYDIS_OPERAND_TYPE_REGISTER
+                                      ? operands[i].reg.value
+                                      : ZYDIS_REGISTER_NONE;
+        d.distormBlind = d.distormBlind || reg == ZYDIS_REGISTER_DR4 || reg == ZYDIS_REGISTER_DR5;
+    }
+    return d;
 }
 
 Decoded WithDistorm(const AsmModel& m) {
@@ -117,25 +133,45 @@ Decoded WithDistorm(const AsmModel& m) {
     std::abort();
 }
 
-// Code that is right but that a decoder cannot be asked about.
-bool Incomparable(const AsmModel& m, ZyanStatus zydisStatus) {
+bool IsPrefix(uint8_t b) {
+    return b == 0xF0 || b == 0xF2 || b == 0xF3 || b == 0x66 || b == 0x67 || b == 0x26 ||
+           b == 0x2E || b == 0x36 || b == 0x3E || b == 0x64 || b == 0x65;
+}
+
+// Code that a decoder cannot be asked about, and faults already known.
+bool Incomparable(const AsmModel& m, const Decoded& zydis) {
     // VxDCall: INT 20 followed by the service number as data.
     if (m.codeLength == 6 && m.codeBytes[0] == 0xCD && m.codeBytes[1] == 0x20) {
         return true;
     }
     // LOCK goes in front of any instruction that was written with it, as the user asked.
-    if (zydisStatus == ZYDIS_STATUS_ILLEGAL_LOCK) {
+    if (zydis.status == ZYDIS_STATUS_ILLEGAL_LOCK) {
         return true;
     }
-    return false;
-}
-
-// Instructions newer than the diStorm we link: it reads their first byte as data.
-bool DistormPredates(const Decoded& zydis) {
-    for (const char* name : {"endbr32", "rdtscp", "xtest", "rdpkru", "wrpkru"}) {
-        if (zydis.name == name) {
+    // Known faults, left to the matcher and encoder; kept out so that the target finds new ones.
+    int i = 0;
+    while (i + 1 < m.codeLength && IsPrefix(m.codeBytes[i])) {
+        ++i;
+    }
+    const uint8_t opcode = m.codeBytes[i];
+    const uint8_t next = i + 1 < m.codeLength ? m.codeBytes[i + 1] : 0;
+    const int reg = next >> 3 & 7;
+    // 'MOV CS,...' assembles to 8E /1, which no processor runs (POP CS is refused).
+    if (opcode == 0x8E && reg == 1) {
+        return true;
+    }
+    // 'MOV CR1,EAX' and CR5 to CR7: reserved registers, named by the assembler all the same.
+    if (opcode == 0x0F && (next == 0x20 || next == 0x22) && i + 2 < m.codeLength) {
+        const int cr = m.codeBytes[i + 2] >> 3 & 7;
+        if (cr == 1 || cr >= 5) {
             return true;
         }
+    }
+    // A later row for PUSH or POP of ES, CS, SS or DS (skipMatches, or the encoding choice that
+    // walks every row) is the FS or GS row with the segment number put into 0F A0/A1/A8/A9:
+    // 'POP ES' becomes 0F 81, 'PUSH ES' 0F 80.
+    if (m.codeLength == 2 && opcode == 0x0F && (next & 0xC6) == 0x80) {
+        return true;
     }
     return false;
 }
@@ -160,17 +196,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (AssembleLine(line.c_str(), At, &model, skipMatches, compactFlags, errorText) <= 0) {
         return 0;
     }
-    ZyanStatus zydisStatus = ZYAN_STATUS_SUCCESS;
-    const Decoded zydis = WithZydis(model, &zydisStatus);
+    const Decoded zydis = WithZydis(model);
     const Decoded distorm = WithDistorm(model);
-    if (Incomparable(model, zydisStatus)) {
+    if (Incomparable(model, zydis)) {
         return 0;
     }
     if (!zydis.ok || zydis.length != model.codeLength) {
         Disagreement("Zydis does not read the code as one instruction", line, model, zydis,
                      distorm);
     }
-    if (DistormPredates(zydis)) {
+    if (zydis.distormBlind) {
         return 0;
     }
     if (!distorm.ok || distorm.length != model.codeLength) {

@@ -37,6 +37,12 @@ inline std::string Canonical(std::string name) {
         {"XLATB", "XLAT"},
         {"FWAIT", "WAIT"},
         {"SAL", "SHL"},
+        // diStorm leaves the 32-bit size out of these names.
+        {"PUSHAD", "PUSHA"},
+        {"POPAD", "POPA"},
+        {"PUSHFD", "PUSHF"},
+        {"POPFD", "POPF"},
+        {"IRETD", "IRET"},
         // The FPU control forms without the WAIT prefix are the FN spellings.
         {"FNSTSW", "FSTSW"},
         {"FNSTCW", "FSTCW"},
