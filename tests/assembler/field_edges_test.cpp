@@ -22,7 +22,8 @@ constexpr uint32_t Both = CompactDisplacement | CompactImmediate;
 struct Edge {
     const char* line;
     uint32_t compactFlags;
-    const char* result; // the code as hex pairs, or the message
+    const char* result;      // the code as hex pairs, or the message
+    int32_t skipMatches = 0; // 1 reaches the accumulator's short address forms (A0 to A3)
 };
 
 // clang-format off
@@ -117,6 +118,8 @@ const Edge Edges[] = {
     {"MOV EAX,-7FFFFFFF",      Full,  "C7 C0 01 00 00 80"},
     {"MOV EAX,-80000000",      Full,  "C7 C0 00 00 00 80"},
     {"MOV EAX,-80000001",      Full,  "C7 C0 FF FF FF 7F"},
+    {"VXDCALL 0FFFFFFFF",      Full,  "CD 20 FF FF FF FF"},
+    {"VXDCALL 100000000",      Full,  "CD 20 00 00 00 00"},
 
     // The sign-extended 8-bit form (S bit) only where asked for and the value is -128..127.
     {"ADD EAX,7F",             Full,  "81 C0 7F 00 00 00"},
@@ -150,6 +153,8 @@ const Edge Edges[] = {
     {"MOV EAX,[EBX+7FFFFFFF]", Disp8, "8B 83 FF FF FF 7F"},
     {"MOV EAX,[EBX-80000000]", Disp8, "8B 83 00 00 00 80"},
     {"MOV EAX,[0FFFFFFFF]",    Disp8, "8B 05 FF FF FF FF"},
+    {"MOV AL,[0FFFFFFFF]",     Disp8, "A0 FF FF FF FF", 1},
+    {"MOV [80000000],EAX",     Disp8, "A3 00 00 00 80", 1},
     {"MOV EAX,[ESP+7F]",       Disp8, "8B 44 24 7F"},
     {"MOV EAX,[ESP+80]",       Disp8, "8B 84 24 80 00 00 00"},
     {"MOV EAX,[EBX+ECX*4-80]", Disp8, "8B 44 8B 80"},
@@ -196,10 +201,12 @@ std::string Hex(const uint8_t* bytes, int count) {
 
 TEST(FieldEdges, EveryFieldAtTheEdgesOfItsRange) {
     for (const Edge& e : Edges) {
-        SCOPED_TRACE(std::string(e.line) + " / compactFlags " + std::to_string(e.compactFlags));
+        SCOPED_TRACE(std::string(e.line) + " / compactFlags " + std::to_string(e.compactFlags) +
+                     " / skipMatches " + std::to_string(e.skipMatches));
         AsmModel model;
         char error[AsmErrorTextSize] = "";
-        const int32_t result = AssembleLine(e.line, At, &model, 0, e.compactFlags, error);
+        const int32_t result =
+            AssembleLine(e.line, At, &model, e.skipMatches, e.compactFlags, error);
         EXPECT_EQ(result > 0 ? Hex(model.codeBytes, result) : std::string(error), e.result);
         EXPECT_NE(result, 0);
     }
