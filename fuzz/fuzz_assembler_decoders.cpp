@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -95,8 +94,9 @@ Decoded WithZydis(const AsmModel& m) {
         instruction.meta.branch_type == ZYDIS_BRANCH_TYPE_FAR) {
         d.name = "retf";
     }
-    // Newer than the diStorm we link, which reads their first byte as data; and DR4 and DR5,
-    // the old names of DR6 and DR7, which it refuses.
+    // What the diStorm we link refuses: instructions newer than it (it reads their first byte
+    // as data), DR4 and DR5 (the old names of DR6 and DR7), and the compare predicates above 7
+    // of CMPPS, CMPPD, CMPSS and CMPSD, whose high bits the processor ignores.
     for (const char* name : {"endbr32", "rdtscp", "xtest", "rdpkru", "wrpkru"}) {
         d.distormBlind = d.distormBlind || d.name == name;
     }
@@ -105,6 +105,10 @@ Decoded WithZydis(const AsmModel& m) {
                                       ? operands[i].reg.value
                                       : ZYDIS_REGISTER_NONE;
         d.distormBlind = d.distormBlind || reg == ZYDIS_REGISTER_DR4 || reg == ZYDIS_REGISTER_DR5;
+    }
+    if (instruction.opcode_map == ZYDIS_OPCODE_MAP_0F && instruction.opcode == 0xC2 &&
+        m.codeBytes[m.codeLength - 1] > 7) {
+        d.distormBlind = true;
     }
     return d;
 }
@@ -160,7 +164,7 @@ bool Incomparable(const AsmModel& m, const Decoded& zydis) {
     if (opcode == 0x8E && reg == 1) {
         return true;
     }
-    // 'MOV CR1,EAX' and CR5 to CR7: reserved registers, named by the assembler all the same.
+    // 'MOV CR1,EAX' and CR5 to CR7: reserved registers, which the assembler accepts.
     if (opcode == 0x0F && (next == 0x20 || next == 0x22) && i + 2 < m.codeLength) {
         const int cr = m.codeBytes[i + 2] >> 3 & 7;
         if (cr == 1 || cr >= 5) {
