@@ -70,11 +70,7 @@ bool SendResult(FrameStamp& stamp, EngineRunStatus status, uint32_t count, uint3
                 uint32_t next, const std::string& text) {
     std::vector<uint8_t> frame(FrameHeaderSize + ResultFieldsSize + text.size());
     PutFrameHeader(frame.data(), FrameResult, stamp, ResultFieldsSize + text.size());
-    uint8_t* fields = &frame[FrameHeaderSize];
-    fields[0] = static_cast<uint8_t>(status);
-    PutU32(fields + 1, index);
-    PutU32(fields + 5, next);
-    PutU32(fields + 9, count);
+    PutResultFields(&frame[FrameHeaderSize], {static_cast<uint8_t>(status), index, next, count});
     std::copy(text.begin(), text.end(), frame.begin() + FrameHeaderSize + ResultFieldsSize);
     return SendAll(frame.data(), frame.size());
 }

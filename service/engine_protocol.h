@@ -40,8 +40,8 @@ constexpr size_t MaxRecordSize = RecordHeaderSize + sizeof(EngineInstruction::he
 constexpr size_t BatchSize = 256 * 1024;
 constexpr size_t MaxFrameSize = BatchSize + MaxRecordSize;
 
-// Result frame payload: the status (EngineRunStatus), the two indices of a stall, the byte count
-// the helper was given, then a text (the component's path, or the loader's message).
+// Result frame payload: ResultFields, then a text (the component's path, or the loader's
+// message).
 constexpr size_t ResultFieldsSize = 13;
 
 inline void PutU32(uint8_t* out, uint32_t value) {
@@ -76,6 +76,14 @@ struct FrameStamp {
     uint32_t sequence = 0; // the next frame's
 };
 
+struct FrameHeader {
+    uint8_t kind;
+    uint32_t sequence;
+    uint32_t pid;
+    uint64_t key;
+    uint32_t size; // of the payload
+};
+
 // Writes a frame header of `kind` for a payload of `size` bytes, and counts the frame.
 inline void PutFrameHeader(uint8_t* out, FrameKind kind, FrameStamp& stamp, size_t size) {
     out[0] = kind;
@@ -83,6 +91,29 @@ inline void PutFrameHeader(uint8_t* out, FrameKind kind, FrameStamp& stamp, size
     PutU32(out + 5, stamp.pid);
     PutU64(out + 9, stamp.key);
     PutU32(out + 17, static_cast<uint32_t>(size));
+}
+
+inline FrameHeader GetFrameHeader(const uint8_t* in) {
+    return {in[0], GetU32(in + 1), GetU32(in + 5), GetU64(in + 9), GetU32(in + 17)};
+}
+
+// The fixed fields at the front of a result frame's payload.
+struct ResultFields {
+    uint8_t status; // an EngineRunStatus
+    uint32_t index; // of a stalled call
+    uint32_t next;  // the index a stalled call left
+    uint32_t count; // the bytes the helper was given
+};
+
+inline void PutResultFields(uint8_t* out, const ResultFields& fields) {
+    out[0] = fields.status;
+    PutU32(out + 1, fields.index);
+    PutU32(out + 5, fields.next);
+    PutU32(out + 9, fields.count);
+}
+
+inline ResultFields GetResultFields(const uint8_t* in) {
+    return {in[0], GetU32(in + 1), GetU32(in + 5), GetU32(in + 9)};
 }
 
 // Collects records into batch frames, stamped with `stamp`, and hands each full frame to `send`.

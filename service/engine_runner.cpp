@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -401,12 +400,13 @@ EngineAnswerReader::State EngineAnswerReader::Take(size_t size) {
     size_t used = 0;
     while (state == State::More && held - used >= FrameHeaderSize) {
         const uint8_t* frame = &buffer[used];
-        const size_t payloadSize = GetU32(frame + 17);
-        if ((frame[0] != FrameBatch && frame[0] != FrameResult) || GetU32(frame + 1) != sequence ||
-            GetU32(frame + 5) != hostPid || GetU64(frame + 9) != key ||
-            payloadSize > MaxFrameSize) {
+        const FrameHeader header = GetFrameHeader(frame);
+        if ((header.kind != FrameBatch && header.kind != FrameResult) ||
+            header.sequence != sequence || header.pid != hostPid || header.key != key ||
+            header.size > MaxFrameSize) {
             return state = State::Bad;
         }
+        const size_t payloadSize = header.size;
         if (held - used < FrameHeaderSize + payloadSize) {
             break;
         }
@@ -427,14 +427,16 @@ EngineAnswerReader::State EngineAnswerReader::ReadFrame(const uint8_t* frame, si
     if (frame[0] == FrameBatch) {
         return DeliverBatch(payload, payloadSize, lines, sink) ? State::More : State::Bad;
     }
-    if (payloadSize < ResultFieldsSize ||
-        payload[0] > static_cast<uint8_t>(EngineRunStatus::Stalled) ||
-        GetU32(payload + 9) != count) {
+    if (payloadSize < ResultFieldsSize) {
         return State::Bad;
     }
-    result.status = static_cast<EngineRunStatus>(payload[0]);
-    result.index = GetU32(payload + 1);
-    result.next = GetU32(payload + 5);
+    const ResultFields fields = GetResultFields(payload);
+    if (fields.status > static_cast<uint8_t>(EngineRunStatus::Stalled) || fields.count != count) {
+        return State::Bad;
+    }
+    result.status = static_cast<EngineRunStatus>(fields.status);
+    result.index = fields.index;
+    result.next = fields.next;
     result.path.assign(reinterpret_cast<const char*>(payload + ResultFieldsSize),
                        payloadSize - ResultFieldsSize);
     return State::Done;

@@ -67,7 +67,8 @@ double EngineDefaultTimeLimit(size_t count);
 
 // Runs the component over bytes[0, n) in the helper, the addresses starting at initialAddress.
 // The sink receives every line in order; after a failure the lines it received are incomplete.
-// A run that takes longer than `timeLimit` seconds (0: EngineDefaultTimeLimit) is ended.
+// A run whose helper takes longer than `timeLimit` seconds (0: EngineDefaultTimeLimit) is ended;
+// the time the sink takes does not count.
 EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddress,
                           const EngineLineSink& sink, double timeLimit = 0);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <new>
 #include <pthread.h>
 #include <string>
 #include <sys/random.h>
@@ -495,9 +496,9 @@ bool ReadAllAt(int fd, char* p, size_t size) {
 //   file's end without changing its size, and in any hole of a sparse file), so a full disk
 //   fails the save at the start;
 // - the old bytes are kept in memory and put back when a later step fails anyway (a file-size
-// limit, a copy-on-write file system, an input/output error). Where
-//   the file system cannot reserve, they are what the old file depends on; where they cannot
-//   even be read, the save is refused.
+//   limit, a copy-on-write file system, an input/output error). Where the file system cannot
+//   reserve, they are what the old file depends on; where they cannot even be read or held,
+//   the save is refused.
 Outcome WriteInPlace(const std::string& target, const char* data, size_t size) {
     Fd file(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     const bool readable = file.Get() >= 0;
@@ -525,13 +526,16 @@ Outcome WriteInPlace(const std::string& target, const char* data, size_t size) {
     std::string kept;
     bool isKept = false;
     if (readable) {
-        ReserveLarge(kept, oldSize);
-        kept.resize(oldSize);
-        isKept = ReadAllAt(fd, kept.data(), oldSize);
+        try {
+            ReserveLarge(kept, oldSize);
+            kept.resize(oldSize);
+            isKept = ReadAllAt(fd, kept.data(), oldSize);
+        } catch (const std::bad_alloc&) {
+        }
     }
     if (!isKept && !reserved) {
         // Neither reserved nor kept: a failure could leave the file half new.
-        return Failed(WriteStep::Write, readable ? errno : EOPNOTSUPP);
+        return Failed(WriteStep::Write, EOPNOTSUPP);
     }
 
     // Over the old bytes first and cut the rest after.

@@ -27,7 +27,7 @@ void WriteForgedResult(uint32_t count) {
     uint8_t frame[FrameHeaderSize + ResultFieldsSize] = {};
     FrameStamp stamp{0, static_cast<uint32_t>(getpid()), 0};
     PutFrameHeader(frame, FrameResult, stamp, ResultFieldsSize);
-    PutU32(frame + FrameHeaderSize + 9, count);
+    PutResultFields(frame + FrameHeaderSize, {0, 0, 0, count});
     if (write(3, frame, sizeof frame) < 0) {
         std::perror("rogue component");
     }
