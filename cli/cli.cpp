@@ -15,6 +15,7 @@
 #include "disassembly.h"
 #include "encoding_choice.h"
 #include "file_io.h"
+#include "hex_tables.h"
 #include "line_assembler.h"
 #include "line_assembly.h"
 #include "paste_formats.h"
@@ -188,7 +189,6 @@ private:
     bool ReadHexOption(const Invocation& inv, const char* name, uint32_t& value, int& status);
     bool ReadIntOption(const Invocation& inv, const char* name, int low, int high, int& value,
                        int& status);
-    void Write(std::string_view text);
     int Finish();
     void WarnIfInitialOffsetUnused(const Invocation& inv, int method);
     bool ReadFormat(const Invocation& inv, OutputFormat& format, int& status);
@@ -208,8 +208,7 @@ private:
     std::FILE* in_;
     std::FILE* out_;
     std::FILE* err_;
-    bool crlf_ = false;
-    std::string lineBuffer_;
+    LineBreaks breaks_ = LineBreaks::Lf;
     CDisasmFactory factory_;
 };
 
@@ -323,33 +322,6 @@ bool Cli::ReadIntOption(const Invocation& inv, const char* name, int low, int hi
     return true;
 }
 
-void Cli::Write(std::string_view text) {
-    if (crlf_) {
-        std::fwrite(text.data(), 1, text.size(), out_);
-        return;
-    }
-    // The service's texts break lines with "\r\n"; scripts want "\n".
-    lineBuffer_.resize(text.size());
-    char* w = lineBuffer_.data();
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* cr =
-            static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-        const char* stop = cr ? cr : end;
-        std::memcpy(w, p, static_cast<size_t>(stop - p));
-        w += stop - p;
-        p = stop;
-        if (cr) {
-            if (cr + 1 < end && cr[1] == '\n')
-                ++p; // drop the carriage return of a line break
-            else
-                *w++ = *p++;
-        }
-    }
-    std::fwrite(lineBuffer_.data(), 1, static_cast<size_t>(w - lineBuffer_.data()), out_);
-}
-
 int Cli::Finish() {
     if (std::fflush(out_) != 0 || std::ferror(out_))
         return Fail(ExitFailed, std::string("cannot write the output: ") + std::strerror(errno));
@@ -368,14 +340,13 @@ void Cli::WarnIfInitialOffsetUnused(const Invocation& inv, int method) {
 // Every method streams: the listing goes out piece by piece and never sits in memory whole.
 int Cli::Listing(const uint8_t* bytes, size_t count, int method, bool codeOnly, uint32_t initial) {
     std::string why;
+    const ListingRequest request{method, codeOnly, initial, breaks_};
     if (!ListBytes(
-            method, bytes, count, codeOnly, initial,
-            [this](std::string_view lines) { Write(lines); }, &why)) {
-        if (method == MethodDistorm)
-            return Fail(ExitFailed, why);
+            bytes, count, request,
+            [this](std::string_view lines) { std::fwrite(lines.data(), 1, lines.size(), out_); },
+            &why))
         return Fail(ExitFailed, "disassembly method " + std::to_string(method) + " failed" +
                                     (why.empty() ? "" : ": " + why));
-    }
     return Finish();
 }
 
@@ -442,11 +413,11 @@ int Cli::Output(const Invocation& inv, const OutputFormat& format, const uint8_t
     std::string text;
     if (format.paste)
         AppendPasteText(bytes, mask, count, static_cast<size_t>(format.perLine), *format.paste,
-                        format.upper, crlf_ ? "\r\n" : "\n", text);
+                        format.upper, LineBreakText(breaks_), text);
     else {
         AppendHexText(bytes, count, static_cast<size_t>(format.perLine), format.style, format.upper,
-                      crlf_ ? "\r\n" : "\n", text);
-        EndWithLineBreak(text, crlf_ ? "\r\n" : "\n");
+                      LineBreakText(breaks_), text);
+        EndWithLineBreak(text, LineBreakText(breaks_));
     }
     if (const std::string* path = inv.Find("output")) {
         if (const int error = WriteFileReplacing(*path, text.data(), text.size()))
@@ -486,12 +457,14 @@ int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format,
     // ADDRESS  BYTES  SOURCE, ten bytes to a line; longer code goes on below its line.
     constexpr uint32_t PerRow = 10;
     std::string text;
-    char head[16];
-    const char* lineBreak = crlf_ ? "\r\n" : "\n";
+    char head[16] = {};
+    const std::string_view lineBreak = LineBreakText(breaks_);
     for (const ProgramLine& line : result.lines) {
         for (uint32_t done = 0; done == 0 || done < line.codeLength; done += PerRow) {
-            std::snprintf(head, sizeof head, "%08X  ", line.address + done);
-            text += head;
+            char* end = hex_tables::PutHex(head, line.address + done, 8, true);
+            *end++ = ' ';
+            *end++ = ' ';
+            text.append(head, end);
             const uint32_t n = std::min(PerRow, line.codeLength - done);
             std::string bytes;
             AppendPasteText(result.bytes.data() + line.codeOffset + done,
@@ -593,12 +566,12 @@ int Cli::Hex(const Invocation& inv) {
     while ((got = std::fread(bytes.get(), 1, piece, file)) > 0) {
         text.clear();
         AppendHexText(bytes.get(), got, static_cast<size_t>(perLine), style, inv.Has("upper"),
-                      crlf_ ? "\r\n" : "\n", text);
+                      LineBreakText(breaks_), text);
         std::fwrite(text.data(), 1, text.size(), out_);
         ended = text.back() == '\n';
     }
     if (!ended)
-        std::fputs(crlf_ ? "\r\n" : "\n", out_);
+        std::fwrite(LineBreakText(breaks_).data(), 1, LineBreakText(breaks_).size(), out_);
     const bool readFailed = std::ferror(file) != 0;
     const int error = errno;
     if (file != in_)
@@ -632,12 +605,10 @@ int Cli::Unhex(const Invocation& inv) {
 
 // Appends bytes as upper-case hex pairs separated by single spaces.
 void AppendSpacedHex(std::span<const uint8_t> bytes, std::string& out) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0)
             out.push_back(' ');
-        out.push_back(Digits[bytes[i] >> 4]);
-        out.push_back(Digits[bytes[i] & 15]);
+        out.append(hex_tables::UpperPairs[bytes[i]].data(), 2);
     }
 }
 
@@ -671,7 +642,7 @@ int Cli::Asm(const Invocation& inv) {
     if (!ReadInput(path, input, status))
         return status;
     const std::string name = path == "-" ? "<stdin>" : path;
-    const char* lineBreak = crlf_ ? "\r\n" : "\n";
+    const std::string_view lineBreak = LineBreakText(breaks_);
 
     // Lines end at "\n", with or without a "\r" before it, as in the files scripts write. The
     // window's splitting (trim the whole text, cut at "\r\n" only) would misnumber lines here.
@@ -716,14 +687,9 @@ int Cli::Asm(const Invocation& inv) {
     if (each) {
         std::fwrite(lines.data(), 1, lines.size(), out_);
         status = Finish();
-    } else if (keepMask) {
-        status = Output(inv, format, code.data(), codeMask.data(), code.size());
     } else {
-        std::string text = factory_.FormatHexBytes(code.data(), static_cast<int>(code.size()),
-                                                   format.perLine, format.style, format.upper);
-        EndWithLineBreak(text, "\r\n");
-        Write(text);
-        status = Finish();
+        status =
+            Output(inv, format, code.data(), keepMask ? codeMask.data() : nullptr, code.size());
     }
     return status == ExitOk && rejected > 0 ? ExitFailed : status;
 }
@@ -746,7 +712,8 @@ int Cli::Strip(const Invocation& inv) {
             text.push_back('\r');
         text.push_back(data[i]);
     }
-    Write(StripColumns(text, count));
+    const std::string stripped = StripColumns(text, count, breaks_);
+    std::fwrite(stripped.data(), 1, stripped.size(), out_);
     return Finish();
 }
 
@@ -767,7 +734,7 @@ int Cli::Run(const std::vector<std::string>& args) {
         std::fprintf(err_, "vexmora-cli: %s\n%s", error->c_str(), UsageText);
         return ExitUsage;
     }
-    crlf_ = inv.Has("crlf");
+    breaks_ = inv.Has("crlf") ? LineBreaks::CrLf : LineBreaks::Lf;
     try {
         const std::string_view name = inv.command->name;
         if (name == "disasm")
