@@ -185,6 +185,8 @@ private:
         return status;
     }
     std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Invocation& inv);
+    // How inputs are read: to their end, "-" from the standard input handed in.
+    ReadOptions InputOptions() const { return {.standardInput = ::fileno(in_)}; }
     bool ReadInput(const std::string& path, std::string& data, int& status);
     bool ReadHexOption(const Invocation& inv, const char* name, uint32_t& value, int& status);
     bool ReadIntOption(const Invocation& inv, const char* name, int low, int high, int& value,
@@ -270,14 +272,7 @@ std::optional<std::string> Cli::ParseArgs(const std::vector<std::string>& args, 
 }
 
 bool Cli::ReadInput(const std::string& path, std::string& data, int& status) {
-    int error = 0;
-    if (path == "-" && in_ != stdin) {
-        // In-process callers (the tests) hand their own standard input.
-        error = ReadWholeStream(in_, data);
-    } else {
-        error = ReadWholeFile(path, data);
-    }
-    if (error != 0) {
+    if (const int error = ReadWholeFile(path, data, InputOptions()); error != 0) {
         const std::string name = path == "-" ? "standard input" : path;
         status = Fail(ExitFailed, "cannot read " + name + ": " + std::strerror(error));
         return false;
@@ -553,30 +548,25 @@ int Cli::Hex(const Invocation& inv) {
         return Output(inv, format, reinterpret_cast<const uint8_t*>(input.data()), nullptr,
                       input.size());
     }
-    std::FILE* file = path == "-" ? in_ : std::fopen(path.c_str(), "rb");
-    if (!file)
-        return Fail(ExitFailed, "cannot read " + path + ": " + std::strerror(errno));
     // Streamed in whole lines, which keeps the text identical to one pass over all bytes and
     // never holds more than a piece of a large file.
     const size_t piece = static_cast<size_t>(perLine) * (1 + 65536 / static_cast<size_t>(perLine));
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[piece]);
+    const std::string_view lineBreak = LineBreakText(breaks_);
     std::string text;
-    size_t got;
     bool ended = true; // by a line break, or nothing written
-    while ((got = std::fread(bytes.get(), 1, piece, file)) > 0) {
-        text.clear();
-        AppendHexText(bytes.get(), got, static_cast<size_t>(perLine), style, inv.Has("upper"),
-                      LineBreakText(breaks_), text);
-        std::fwrite(text.data(), 1, text.size(), out_);
-        ended = text.back() == '\n';
-    }
+    const int error = ReadFileInPieces(
+        path, piece,
+        [&](const uint8_t* bytes, size_t count) {
+            text.clear();
+            AppendHexText(bytes, count, static_cast<size_t>(perLine), style, inv.Has("upper"),
+                          lineBreak, text);
+            std::fwrite(text.data(), 1, text.size(), out_);
+            ended = text.back() == '\n';
+        },
+        InputOptions());
     if (!ended)
-        std::fwrite(LineBreakText(breaks_).data(), 1, LineBreakText(breaks_).size(), out_);
-    const bool readFailed = std::ferror(file) != 0;
-    const int error = errno;
-    if (file != in_)
-        std::fclose(file);
-    if (readFailed)
+        std::fwrite(lineBreak.data(), 1, lineBreak.size(), out_);
+    if (error != 0)
         return Fail(ExitFailed, "cannot read " + path + ": " + std::strerror(error));
     return Finish();
 }

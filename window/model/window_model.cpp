@@ -141,9 +141,10 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
         return;
 
     // The service counts bytes in an int: a larger file cannot be shown whole.
-    FileContents file;
+    std::string file;
     ReadStep step = ReadStep::None;
-    const int error = ReadFileWhole(path, INT_MAX, file, &step);
+    const int error =
+        ReadWholeFile(path, file, {.until = ReadUntil::SizeWhenOpened, .limit = INT_MAX}, &step);
     if (error != 0) {
         const std::string failure = ReadFailureText(path, step, error);
         // The standard output of a desktop program is seen by nobody: the log shows it too.
@@ -155,7 +156,7 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
 
     AddEvent("Disassembling is started");
     const uint32_t offset = m_factory.HexToLong(m_strStartFrom);
-    const auto count = static_cast<uint32_t>(file.size);
+    const auto count = static_cast<uint32_t>(file.size());
     if (offset >= count) {
         AddEvent(Printed("Out of bound: offset 0x%x >= the file size 0x%x", offset, count));
         return;
@@ -163,10 +164,10 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
     // A command run inside AddEvent may have read a bad "Bytes per line" into the state.
     if (m_nBytesPerLine < 1)
         return;
-    m_strOpcode =
-        m_factory.FormatHexBytes(file.data.get() + offset, static_cast<int>(count - offset),
-                                 m_nBytesPerLine, m_nHexStyle, m_bMakeUpper != 0);
-    file.data.reset();
+    m_strOpcode = m_factory.FormatHexBytes(reinterpret_cast<const uint8_t*>(file.data()) + offset,
+                                           static_cast<int>(count - offset), m_nBytesPerLine,
+                                           m_nHexStyle, m_bMakeUpper != 0);
+    std::string().swap(file);
     const uint32_t initialAddress = m_factory.HexToLong(m_strInitialOffset);
     const int result = Disassemble(initialAddress);
     if (result == -1)
