@@ -1,12 +1,13 @@
 // vexmora-engine-host: runs the engine component for one disassembly, in a process of its own so
 // that a component that crashes ends nothing but this process.
 //
-//   vexmora-engine-host PROGRAM_FOLDER
+//   vexmora-engine-host PROGRAM_FOLDER PRIVATE_FOLDER
 //
 // Started by the engine runner with its socket as descriptor 3 (the only one besides the
 // standard streams, of which only standard error leads anywhere): reads the run's header and
-// bytes from it, loads the component (searching PROGRAM_FOLDER first), calls it over the bytes,
-// and answers with batches of records and one result frame.
+// bytes from it, loads the component (searching PROGRAM_FOLDER, then PRIVATE_FOLDER unless
+// empty, before the environment's and the system's folders), calls it over the bytes, and
+// answers with batches of records and one result frame.
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -80,7 +81,7 @@ bool SendResult(FrameStamp& stamp, EngineRunStatus status, uint32_t count, uint3
 int main(int argc, char** argv) {
     // Nothing is left running when the program that started the run goes away.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc != 2) {
+    if (argc != 3) {
         std::fprintf(stderr, "%s: started by the engine method only\n", argv[0]);
         return 2;
     }
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
 
     FrameStamp stamp{header.key, static_cast<uint32_t>(helperPid), 0};
     EngineComponent component;
-    const EngineLoadStatus loaded = component.Load(argv[1]);
+    const EngineLoadStatus loaded = component.Load(argv[1], argv[2]);
     if (loaded != EngineLoadStatus::Loaded) {
         const EngineRunStatus status =
             loaded == EngineLoadStatus::NotFound   ? EngineRunStatus::NotFound

@@ -172,8 +172,10 @@ public:
         End();
     }
 
-    // Empty on success, else why the helper did not start.
-    std::string Start(const std::string& host, const std::string& programFolder) {
+    // Empty on success, else why the helper did not start. The helper searches the two folders
+    // first for the component.
+    std::string Start(const std::string& host, const std::string& firstFolder,
+                      const std::string& secondFolder) {
         int ends[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
             return std::strerror(errno);
@@ -196,9 +198,10 @@ public:
             envp.push_back(entry.data());
         }
         envp.push_back(nullptr);
-        std::string folderArgument = programFolder;
         std::string hostArgument = host;
-        char* argv[] = {hostArgument.data(), folderArgument.data(), nullptr};
+        std::string firstArgument = firstFolder;
+        std::string secondArgument = secondFolder;
+        char* argv[] = {hostArgument.data(), firstArgument.data(), secondArgument.data(), nullptr};
 
         const int error = posix_spawn(&pid, host.c_str(), &actions, &attributes, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -303,6 +306,19 @@ std::string EngineRunResult::Describe() const {
     return {};
 }
 
+std::string FindEngineHost(const std::string& programFolder) {
+    if (programFolder.empty() || programFolder.front() != '/') {
+        return {};
+    }
+    for (const std::string& folder : {programFolder, PrivateFolder(programFolder)}) {
+        std::string host = folder + "/" + EngineHostFile;
+        if (access(host.c_str(), X_OK) == 0) {
+            return host;
+        }
+    }
+    return {};
+}
+
 double EngineDefaultTimeLimit(size_t count) {
     return 1.0 + static_cast<double>(count) / (1 << 20);
 }
@@ -322,9 +338,15 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddr
     late.status = EngineRunStatus::TimedOut;
     late.timeLimit = timeLimit;
 
-    const std::string host = ProgramFolder() + "/" + EngineHostFile;
+    const std::string host = FindEngineHost(ProgramFolder());
+    if (host.empty()) {
+        // Named where an install puts it.
+        const std::string folder = PrivateFolder(ProgramFolder());
+        return HostFailure(folder.empty() ? EngineHostFile : folder + "/" + EngineHostFile,
+                           std::strerror(ENOENT));
+    }
     HostProcess process;
-    const std::string failed = process.Start(host, EngineFirstFolder());
+    const std::string failed = process.Start(host, EngineFirstFolder(), EngineSecondFolder());
     if (!failed.empty()) {
         return HostFailure(host, failed);
     }

@@ -3,10 +3,11 @@
 //
 // The component is outside code: it may crash, stand still, run backwards, never return, print,
 // fork or write on the channel. It therefore runs in a helper process of its own
-// (vexmora-engine-host, found beside the running program), started for each run in a process
-// group of its own, with standard input and output leading nowhere: the bytes go to it and the
-// records come back over a socket, so a crash ends only the helper and reaches the caller as a
-// failed run, and a run that outlasts its time limit ends the helper and whatever it started.
+// (vexmora-engine-host, found beside the running program or in its private library folder),
+// started for each run in a process group of its own, with standard input and output leading
+// nowhere: the bytes go to it and the records come back over a socket, so a crash ends only the
+// helper and reaches the caller as a failed run, and a run that outlasts its time limit ends the
+// helper and whatever it started.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,10 @@
 
 // The helper program's file name.
 inline constexpr char EngineHostFile[] = "vexmora-engine-host";
+
+// The helper of the programs in `programFolder`: beside them (the build tree), else in their
+// private library folder (an install). Empty when neither holds it.
+std::string FindEngineHost(const std::string& programFolder);
 
 // What the component wrote for one instruction. The texts point into the batch and stay valid
 // for the sink call only; none is longer than its field, and the instruction text is as the
