@@ -9,15 +9,18 @@
 #include <span>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "disasm_factory.h"
 #include "disassembly.h"
 #include "encoding_choice.h"
+#include "executable.h"
 #include "file_io.h"
 #include "line_assembler.h"
 #include "line_assembly.h"
 #include "paste_formats.h"
+#include "patch.h"
 #include "program.h"
 #include "source_lines.h"
 
@@ -31,6 +34,22 @@ constexpr const char* UsageText =
     "      hex text to a listing\n"
     "  open FILE [-s|--start HEX] [-m 1|2|3] [-c] [-a HEX]\n"
     "      a binary file, from a start offset, to a listing\n"
+    "  open FILE (--section NAME | --symbol NAME[+OFF] | --va HEX) [--length HEX]\n"
+    "      [-m 1|2|3] [-c]\n"
+    "      an ELF or PE file's code at a section, symbol or virtual address, listed\n"
+    "      with its virtual addresses; --length in bytes (default: the symbol's size or\n"
+    "      the rest of the section)\n"
+    "  info FILE [--symbols]\n"
+    "      an ELF or PE file's format, machine, entry point, sections and number of\n"
+    "      symbols; --symbols lists them\n"
+    "  patch FILE (--at SYMBOL[+OFF] | --va HEX | --offset HEX) (-e 'LINE; LINE' | SOURCE)\n"
+    "      (-o OUT | --in-place | --dry-run) [--fill 90|multi] [-m 1|2|3]\n"
+    "      assembles the source as a program at that address and writes it over whole\n"
+    "      instructions of the file, the rest of the last one filled with NOPs (90s, or\n"
+    "      with --fill multi the multi-byte NOPs); lists the code before and after;\n"
+    "      writes a copy (-o) or the file itself (--in-place), nothing on any error;\n"
+    "      a patch that would leave its section or write bytes that are not in the\n"
+    "      file (.bss) is refused\n"
     "  hex [--style 1|2|3|--format F] [-n|--bytes-per-line N] [-u|--upper] [-o OUT] [FILE]\n"
     "      a binary file to hex text\n"
     "  unhex [-o|--output OUT] [FILE]\n"
@@ -59,8 +78,8 @@ constexpr const char* UsageText =
     "  COMMAND --help\n"
     "      the usage of that command\n"
     "\n"
-    "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1); only\n"
-    "method 1 uses the initial offset.\n"
+    "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1); each\n"
+    "lists from the initial offset. 64-bit code is listed as 32-bit code for now.\n"
     "Styles: 1 \"\\x80\\xff\", 2 80ff, 3 \"80 ff \" (default 1); 16 bytes per line.\n"
     "Formats: escaped, packed, spaced (the styles 1 to 3), c, python, nasm, raw (the bytes\n"
     "themselves; to a terminal only with -o) and pattern (\"8B ?? 04\").\n"
@@ -106,10 +125,31 @@ const OptionSpec OptAvoid{0, "avoid", true};
 const OptionSpec OptListing{0, "listing", false};
 const OptionSpec OptFromListing{0, "from-listing", false};
 const OptionSpec OptKeepSize{0, "keep-size", false};
+const OptionSpec OptSection{0, "section", true};
+const OptionSpec OptSymbol{0, "symbol", true};
+const OptionSpec OptVa{0, "va", true};
+const OptionSpec OptLength{0, "length", true};
+const OptionSpec OptSymbols{0, "symbols", false};
+const OptionSpec OptAt{0, "at", true};
+const OptionSpec OptOffset{0, "offset", true};
+const OptionSpec OptExpression{'e', "expression", true};
+const OptionSpec OptInPlace{0, "in-place", false};
+const OptionSpec OptDryRun{0, "dry-run", false};
+const OptionSpec OptFill{0, "fill", true};
 
 const CommandSpec Commands[] = {
     {"disasm", {OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 0, 1},
-    {"open", {OptStart, OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 1, 1},
+    {"open",
+     {OptStart, OptMethod, OptCodeOnly, OptInitial, OptSection, OptSymbol, OptVa, OptLength,
+      OptCrlf},
+     1,
+     1},
+    {"info", {OptSymbols}, 1, 1},
+    {"patch",
+     {OptAt, OptVa, OptOffset, OptExpression, OptOutput, OptInPlace, OptDryRun, OptFill, OptMethod,
+      OptCrlf},
+     1,
+     2},
     {"hex", {OptStyle, OptFormat, OptPerLine, OptUpper, OptOutput, OptCrlf}, 0, 1},
     {"unhex", {OptOutput}, 0, 1},
     {"asm",
@@ -190,7 +230,8 @@ private:
                        int& status);
     void Write(std::string_view text);
     int Finish();
-    void WarnIfInitialOffsetUnused(const Invocation& inv, int method);
+    bool LoadExecutable(const std::string& path, Executable& executable, int& status);
+    void WarnAboutMode(const std::string& path, const Executable& executable, uint64_t address);
     bool ReadFormat(const Invocation& inv, OutputFormat& format, int& status);
     bool ReadChoice(const Invocation& inv, EncodingChoice& choice, int& status);
     int Output(const Invocation& inv, const OutputFormat& format, const uint8_t* bytes,
@@ -203,6 +244,9 @@ private:
     int Unhex(const Invocation& inv);
     int Asm(const Invocation& inv);
     int Strip(const Invocation& inv);
+    int OpenExecutable(const Invocation& inv, int method);
+    int Info(const Invocation& inv);
+    int Patch(const Invocation& inv);
     int Listing(const uint8_t* bytes, size_t count, int method, bool codeOnly, uint32_t initial);
 
     std::FILE* in_;
@@ -356,21 +400,12 @@ int Cli::Finish() {
     return ExitOk;
 }
 
-// Methods 2 and 3 list from address 0 whatever -a says; a silent no would look like a yes.
-void Cli::WarnIfInitialOffsetUnused(const Invocation& inv, int method) {
-    if (method != MethodEngine && inv.Has("initial-offset"))
-        std::fprintf(err_,
-                     "vexmora-cli: warning: --initial-offset is used by method 1 only; method %d "
-                     "ignores it\n",
-                     method);
-}
-
 // Every method streams: the listing goes out piece by piece and never sits in memory whole.
 int Cli::Listing(const uint8_t* bytes, size_t count, int method, bool codeOnly, uint32_t initial) {
     std::string why;
     if (!ListBytes(
             method, bytes, count, codeOnly, initial,
-            [this](std::string_view lines) { Write(lines); }, &why)) {
+            [this](std::string_view lines) { Write(lines); }, &why, AddressScope::AllMethods)) {
         if (method == MethodDistorm)
             return Fail(ExitFailed, why);
         return Fail(ExitFailed, "disassembly method " + std::to_string(method) + " failed" +
@@ -525,7 +560,6 @@ int Cli::Disasm(const Invocation& inv) {
     if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
         !ReadHexOption(inv, "initial-offset", initial, status))
         return status;
-    WarnIfInitialOffsetUnused(inv, method);
     std::string input;
     if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
         return status;
@@ -544,11 +578,13 @@ int Cli::Open(const Invocation& inv) {
     int method = MethodEngine;
     uint32_t initial = 0;
     uint32_t start = 0;
-    if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
-        !ReadHexOption(inv, "initial-offset", initial, status) ||
+    if (!ReadIntOption(inv, "method", 1, 3, method, status))
+        return status;
+    if (inv.Has("section") || inv.Has("symbol") || inv.Has("va") || inv.Has("length"))
+        return OpenExecutable(inv, method);
+    if (!ReadHexOption(inv, "initial-offset", initial, status) ||
         !ReadHexOption(inv, "start", start, status))
         return status;
-    WarnIfInitialOffsetUnused(inv, method);
     std::string input;
     if (!ReadInput(inv.files[0], input, status))
         return status;
@@ -750,6 +786,222 @@ int Cli::Strip(const Invocation& inv) {
     return Finish();
 }
 
+bool Cli::LoadExecutable(const std::string& path, Executable& executable, int& status) {
+    if (const int error = executable.Load(path)) {
+        status = Fail(ExitFailed, "cannot read " + path + ": " + std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+// Until the 64-bit mode exists, 64-bit code is listed as 32-bit code; the user must know.
+void Cli::WarnAboutMode(const std::string& path, const Executable& executable, uint64_t address) {
+    if (!executable.IsX86())
+        std::fprintf(err_, "vexmora-cli: warning: %s holds code for %s; it is listed as x86 code\n",
+                     path.c_str(), executable.Machine().c_str());
+    else if (executable.Bits() == 64)
+        std::fprintf(err_,
+                     "vexmora-cli: warning: %s is a 64-bit file; its code is shown as 32-bit "
+                     "code%s\n",
+                     path.c_str(), address > UINT32_MAX ? ", addresses by their low 32 bits" : "");
+}
+
+// Exactly one of the options that name a place; PlaceKind of the one given.
+std::optional<std::pair<PlaceKind, std::string>>
+OnePlace(const Invocation& inv, std::initializer_list<std::pair<const char*, PlaceKind>> kinds) {
+    std::optional<std::pair<PlaceKind, std::string>> found;
+    int given = 0;
+    for (const auto& [name, kind] : kinds)
+        if (const std::string* value = inv.Find(name)) {
+            found.emplace(kind, *value);
+            ++given;
+        }
+    if (given != 1)
+        return std::nullopt;
+    return found;
+}
+
+int Cli::OpenExecutable(const Invocation& inv, int method) {
+    if (inv.Has("start") || inv.Has("initial-offset"))
+        return Fail(ExitUsage, "--section, --symbol and --va find the offset and address "
+                               "themselves: no --start or --initial-offset");
+    const auto where = OnePlace(inv, {{"section", PlaceKind::Section},
+                                      {"symbol", PlaceKind::Symbol},
+                                      {"va", PlaceKind::Address}});
+    if (!where)
+        return Fail(ExitUsage, "open takes one of --section, --symbol and --va");
+    uint64_t length = 0;
+    const std::string* lengthText = inv.Find("length");
+    if (lengthText && (!ParseHexNumber(*lengthText, length) || length == 0))
+        return Fail(ExitUsage,
+                    "--length takes a hexadecimal number of bytes, not '" + *lengthText + "'");
+    const std::string& path = inv.files[0];
+    int status = ExitOk;
+    Executable executable;
+    if (!LoadExecutable(path, executable, status))
+        return status;
+    CodePlace place;
+    std::string why;
+    if (!FindCodePlace(executable, where->first, where->second, place, why))
+        return Fail(ExitFailed, path + ": " + why);
+    if (lengthText && length > place.available)
+        return Fail(ExitFailed, path + ": --length " + HexText(length) + " runs past the end of " +
+                                    place.sectionName + " (" + HexText(place.available) +
+                                    " bytes from " + HexText(place.address) + ")");
+    WarnAboutMode(path, executable, place.address);
+    return Listing(executable.Bytes().data() + place.offset, lengthText ? length : place.length,
+                   method, inv.Has("code-only"), static_cast<uint32_t>(place.address));
+}
+
+int Cli::Info(const Invocation& inv) {
+    const std::string& path = inv.files[0];
+    int status = ExitOk;
+    Executable executable;
+    if (!LoadExecutable(path, executable, status))
+        return status;
+    std::string text;
+    char line[256];
+    if (executable.IsRaw()) {
+        std::snprintf(line, sizeof line, "format       raw bytes, %zu of them\nnote         %s\n",
+                      executable.Bytes().size(), executable.WhyRaw().c_str());
+        Write(line);
+        return Finish();
+    }
+    const int width = executable.Bits() == 64 ? 16 : 8;
+    std::snprintf(line, sizeof line,
+                  "format       %s\nmachine      %s\nentry point  0x%0*llx\nsections     %zu\n",
+                  ExecutableFormatName(executable.Format()), executable.Machine().c_str(), width,
+                  static_cast<unsigned long long>(executable.EntryPoint()),
+                  executable.Sections().size());
+    text += line;
+    std::snprintf(line, sizeof line, "  %-20s %-*s  %-10s  %-10s  %-4s %s\n", "name", width + 2,
+                  "address", "offset", "size", "perm", "flags");
+    text += line;
+    for (const ExecutableSection& s : executable.Sections()) {
+        std::snprintf(line, sizeof line, "  %-20s 0x%0*llx  0x%08llx  0x%08llx  %-4s 0x%llx\n",
+                      s.name.c_str(), width, static_cast<unsigned long long>(s.address),
+                      static_cast<unsigned long long>(s.offset),
+                      static_cast<unsigned long long>(s.size), s.Permissions().c_str(),
+                      static_cast<unsigned long long>(s.flags));
+        text += line;
+    }
+    std::snprintf(line, sizeof line, "symbols      %zu\n", executable.Symbols().size());
+    text += line;
+    if (inv.Has("symbols")) {
+        std::snprintf(line, sizeof line, "  %-*s  %-10s  %-8s %s\n", width + 2, "address", "size",
+                      "kind", "name");
+        text += line;
+        static constexpr const char* Kinds[] = {"function", "object", "other"};
+        for (const ExecutableSymbol& s : executable.Symbols()) {
+            std::snprintf(line, sizeof line, "  0x%0*llx  0x%08llx  %-8s ", width,
+                          static_cast<unsigned long long>(s.address),
+                          static_cast<unsigned long long>(s.size), Kinds[static_cast<int>(s.kind)]);
+            text.append(line).append(s.name).append("\n");
+            if (text.size() >= (1 << 16)) {
+                Write(text);
+                text.clear();
+            }
+        }
+    }
+    Write(text);
+    return Finish();
+}
+
+// The lines of -e: every ';' outside quotes ends a line, as a newline would.
+std::string ExpressionSource(const Invocation& inv) {
+    std::string source;
+    for (const auto& [name, value] : inv.values) {
+        if (name != std::string_view("expression"))
+            continue;
+        char quote = 0;
+        for (const char c : value) {
+            if (quote != 0)
+                quote = c == quote ? 0 : quote;
+            else if (c == '\'' || c == '"')
+                quote = c;
+            source.push_back(quote == 0 && c == ';' ? '\n' : c);
+        }
+        source.push_back('\n');
+    }
+    return source;
+}
+
+int Cli::Patch(const Invocation& inv) {
+    int status = ExitOk;
+    int method = MethodEngine;
+    if (!ReadIntOption(inv, "method", 1, 3, method, status))
+        return status;
+    const auto where = OnePlace(
+        inv,
+        {{"at", PlaceKind::Symbol}, {"va", PlaceKind::Address}, {"offset", PlaceKind::Offset}});
+    if (!where)
+        return Fail(ExitUsage, "patch takes one of --at, --va and --offset");
+    const bool fromExpression = inv.Has("expression");
+    if (fromExpression == (inv.files.size() == 2))
+        return Fail(ExitUsage, "patch takes its source from -e or from a SOURCE file, one of them");
+    const std::string* output = inv.Find("output");
+    const bool inPlace = inv.Has("in-place");
+    if (output && inPlace)
+        return Fail(ExitUsage, "-o and --in-place exclude each other");
+    if (!output && !inPlace && !inv.Has("dry-run"))
+        return Fail(ExitUsage, "patch writes with -o OUT or --in-place, or nothing with --dry-run");
+    NopFill fill = NopFill::Single;
+    if (const std::string* name = inv.Find("fill")) {
+        const auto asked = NopFillByName(*name);
+        if (!asked)
+            return Fail(ExitUsage, "--fill takes 90 or multi, not '" + *name + "'");
+        fill = *asked;
+    }
+
+    const std::string& path = inv.files[0];
+    std::string source;
+    if (fromExpression)
+        source = ExpressionSource(inv);
+    else if (!ReadInput(inv.files[1], source, status))
+        return status;
+    Executable executable;
+    if (!LoadExecutable(path, executable, status))
+        return status;
+    CodePlace place;
+    std::string why;
+    if (!FindCodePlace(executable, where->first, where->second, place, why))
+        return Fail(ExitFailed, path + ": " + why);
+    PatchPlan plan;
+    std::vector<ProgramError> errors;
+    if (!PlanSourcePatch(executable, place.address, source, fill, plan, errors, why)) {
+        const std::string name = fromExpression        ? "<expression>"
+                                 : inv.files[1] == "-" ? "<stdin>"
+                                                       : inv.files[1];
+        for (const ProgramError& e : errors)
+            std::fprintf(err_, "%s:%d:%d: error: %s\n", name.c_str(), e.line, e.column,
+                         e.message.c_str());
+        return Fail(ExitFailed, path + ": " + why);
+    }
+    WarnAboutMode(path, executable, plan.address);
+    // Both listings come before any byte is written: a failed listing writes nothing.
+    const auto address = static_cast<uint32_t>(plan.address);
+    Write("before:\r\n");
+    if ((status = Listing(plan.before.data(), plan.before.size(), method, false, address)) != 0)
+        return status;
+    Write("after:\r\n");
+    if ((status = Listing(plan.after.data(), plan.after.size(), method, false, address)) != 0)
+        return status;
+    if (!output && !inPlace)
+        return ExitOk;
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    ApplyPatch(executable, plan);
+    const std::string& target = output ? *output : path;
+    if (const int error = executable.Save(target, st.st_mode))
+        return Fail(ExitFailed, "cannot write " + target + ": " + std::strerror(error));
+    char line[160];
+    std::snprintf(line, sizeof line, "wrote %zu bytes at 0x%llx (file offset 0x%llx, %s) to ",
+                  plan.after.size(), static_cast<unsigned long long>(plan.address),
+                  static_cast<unsigned long long>(plan.offset), plan.sectionName.c_str());
+    Write(std::string(line) + target + "\r\n");
+    return Finish();
+}
+
 int Cli::Run(const std::vector<std::string>& args) {
     if (args.empty())
         return Fail(ExitUsage, "no command given (try --help)");
@@ -780,6 +1032,10 @@ int Cli::Run(const std::vector<std::string>& args) {
             return Asm(inv);
         if (name == "strip")
             return Strip(inv);
+        if (name == "info")
+            return Info(inv);
+        if (name == "patch")
+            return Patch(inv);
         return Unhex(inv);
     } catch (const HexDigitError&) {
         return Fail(ExitFailed, "Bad digit in Hex value string");

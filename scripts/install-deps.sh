@@ -12,6 +12,7 @@ packages=(
     xvfb xdotool
     binutils xxd coreutils time hyperfine
     dpkg-dev file python3 python3-dev pybind11-dev
+    libelf-dev liblief-dev gcc-multilib gcc-mingw-w64-i686
 )
 
 missing=()

@@ -52,14 +52,14 @@ char* PutLine(char* w, const _DecodedInst& inst, bool codeOnly) {
 
 } // namespace
 
-bool ListWithDistorm(const uint8_t* bytes, size_t count, bool codeOnly, const ListingSink& sink,
-                     std::string* whyFailed) {
+bool ListWithDistorm(const uint8_t* bytes, size_t count, bool codeOnly, uint32_t startAddress,
+                     const ListingSink& sink, std::string* whyFailed) {
     if (count == 0)
         return true;
     auto records = std::make_unique<_DecodedInst[]>(BatchSize);
     // One batch of lines is formatted here and goes to the sink as one piece.
     std::unique_ptr<char[]> lines(new char[BatchSize * MaxLineLength]);
-    uint64_t offset = 0;
+    uint64_t offset = startAddress;
     const uint8_t* position = bytes;
     size_t remaining = count;
     while (remaining > 0) {
@@ -103,7 +103,7 @@ int CDisasmFactory::DisassembleWithDistorm(std::string_view opcodeText, std::str
     listing.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 18));
     std::string why;
     if (!ListWithDistorm(
-            buffer.get(), static_cast<size_t>(n), codeOnly,
+            buffer.get(), static_cast<size_t>(n), codeOnly, 0,
             [&listing](std::string_view lines) { listing.append(lines); }, &why))
         listing = why;
     return n;

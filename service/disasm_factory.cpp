@@ -17,14 +17,16 @@ int CDisasmFactory::DisassembleText(std::string_view opcodeText, std::string& li
 }
 
 bool ListBytes(int method, const uint8_t* bytes, size_t count, bool codeOnly,
-               uint32_t initialAddress, const ListingSink& sink, std::string* whyFailed) {
+               uint32_t initialAddress, const ListingSink& sink, std::string* whyFailed,
+               AddressScope scope) {
+    const uint32_t start = scope == AddressScope::AllMethods ? initialAddress : 0;
     switch (method) {
     case MethodEngine:
         return ListWithEngine(bytes, count, codeOnly, initialAddress, sink, whyFailed);
     case MethodDistorm:
-        return ListWithDistorm(bytes, count, codeOnly, sink, whyFailed);
+        return ListWithDistorm(bytes, count, codeOnly, start, sink, whyFailed);
     case MethodLibdasm:
-        return ListWithLibdasm(bytes, count, codeOnly, sink);
+        return ListWithLibdasm(bytes, count, codeOnly, start, sink);
     default:
         if (whyFailed)
             *whyFailed = "there is no method " + std::to_string(method);

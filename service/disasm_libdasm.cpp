@@ -44,7 +44,8 @@ char* PutSpaces(char* out, int count) {
 
 } // namespace
 
-bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const ListingSink& sink) {
+bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, uint32_t startAddress,
+                     const ListingSink& sink) {
     if (count == 0) {
         return true;
     }
@@ -64,7 +65,7 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const Li
         const int length = get_instruction(&record, at, MODE_32);
         char* out = line;
         // Addresses are 32-bit: past 4 GiB they wrap, as the processor's would.
-        const auto address = static_cast<uint32_t>(position);
+        const auto address = static_cast<uint32_t>(startAddress + position);
         if (length > 0 && static_cast<size_t>(length) <= count - position) {
             if (!codeOnly) {
                 out = PutAddress(out, address);
@@ -107,7 +108,7 @@ int CDisasmFactory::DisassembleWithLibdasm(std::string_view opcodeText, std::str
     listing.clear();
     // Typical code runs near 3 bytes per instruction and 55 characters per full line.
     listing.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
-    ListWithLibdasm(bytes.data(), static_cast<size_t>(n), codeOnly,
+    ListWithLibdasm(bytes.data(), static_cast<size_t>(n), codeOnly, 0,
                     [&listing](std::string_view lines) { listing.append(lines); });
     return n;
 }
