@@ -230,7 +230,8 @@ private:
                        int& status);
     void Write(std::string_view text);
     int Finish();
-    bool LoadExecutable(const std::string& path, Executable& executable, int& status);
+    bool LoadExecutable(const std::string& path, LoadPart part, Executable& executable,
+                        int& status);
     void WarnAboutMode(const std::string& path, const Executable& executable, uint64_t address);
     bool ReadFormat(const Invocation& inv, OutputFormat& format, int& status);
     bool ReadChoice(const Invocation& inv, EncodingChoice& choice, int& status);
@@ -786,8 +787,9 @@ int Cli::Strip(const Invocation& inv) {
     return Finish();
 }
 
-bool Cli::LoadExecutable(const std::string& path, Executable& executable, int& status) {
-    if (const int error = executable.Load(path)) {
+bool Cli::LoadExecutable(const std::string& path, LoadPart part, Executable& executable,
+                         int& status) {
+    if (const int error = executable.Load(path, part)) {
         status = Fail(ExitFailed, "cannot read " + path + ": " + std::strerror(error));
         return false;
     }
@@ -838,7 +840,7 @@ int Cli::OpenExecutable(const Invocation& inv, int method) {
     const std::string& path = inv.files[0];
     int status = ExitOk;
     Executable executable;
-    if (!LoadExecutable(path, executable, status))
+    if (!LoadExecutable(path, LoadPart::Headers, executable, status))
         return status;
     CodePlace place;
     std::string why;
@@ -849,21 +851,25 @@ int Cli::OpenExecutable(const Invocation& inv, int method) {
                                     place.sectionName + " (" + HexText(place.available) +
                                     " bytes from " + HexText(place.address) + ")");
     WarnAboutMode(path, executable, place.address);
-    return Listing(executable.Bytes().data() + place.offset, lengthText ? length : place.length,
-                   method, inv.Has("code-only"), static_cast<uint32_t>(place.address));
+    std::vector<uint8_t> code;
+    if (!executable.ReadContent(place.offset, lengthText ? length : place.length, code))
+        return Fail(ExitFailed, "cannot read " + path + " at " + HexText(place.offset));
+    return Listing(code.data(), code.size(), method, inv.Has("code-only"),
+                   static_cast<uint32_t>(place.address));
 }
 
 int Cli::Info(const Invocation& inv) {
     const std::string& path = inv.files[0];
     int status = ExitOk;
     Executable executable;
-    if (!LoadExecutable(path, executable, status))
+    if (!LoadExecutable(path, LoadPart::Headers, executable, status))
         return status;
     std::string text;
     char line[256];
     if (executable.IsRaw()) {
-        std::snprintf(line, sizeof line, "format       raw bytes, %zu of them\nnote         %s\n",
-                      executable.Bytes().size(), executable.WhyRaw().c_str());
+        std::snprintf(line, sizeof line, "format       raw bytes, %llu of them\nnote         %s\n",
+                      static_cast<unsigned long long>(executable.FileSize()),
+                      executable.WhyRaw().c_str());
         Write(line);
         return Finish();
     }
@@ -960,7 +966,7 @@ int Cli::Patch(const Invocation& inv) {
     else if (!ReadInput(inv.files[1], source, status))
         return status;
     Executable executable;
-    if (!LoadExecutable(path, executable, status))
+    if (!LoadExecutable(path, LoadPart::Whole, executable, status))
         return status;
     CodePlace place;
     std::string why;

@@ -3,9 +3,11 @@
 // milliseconds and reports damage as errors.
 #include "executable.h"
 
+#include <fcntl.h>
 #include <gelf.h>
 #include <libelf.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <LIEF/PE.hpp>
 #include <LIEF/logging.hpp>
@@ -68,6 +70,11 @@ struct ElfHandle {
     ~ElfHandle() { elf_end(elf); }
 };
 
+bool IsElf(const uint8_t* bytes, size_t size) {
+    static constexpr uint8_t Magic[] = {0x7F, 'E', 'L', 'F'};
+    return size >= 4 && std::equal(Magic, Magic + 4, bytes);
+}
+
 } // namespace
 
 const char* ExecutableFormatName(ExecutableFormat format) {
@@ -90,43 +97,106 @@ std::string ExecutableSection::Permissions() const {
     return {readable ? 'r' : '-', writable ? 'w' : '-', executable ? 'x' : '-'};
 }
 
-int Executable::Load(const std::string& path) {
+int Executable::Load(const std::string& path, LoadPart part) {
     FileContents contents;
+    if (part == LoadPart::Headers) {
+        // An ELF file's headers and symbols are read from the file as libelf needs them; a
+        // large library is then read in milliseconds where reading it whole takes long.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return errno;
+        struct stat st {};
+        uint8_t magic[4] = {};
+        int error = 0;
+        if (::fstat(fd, &st) != 0)
+            error = errno;
+        else if (S_ISDIR(st.st_mode))
+            error = EISDIR;
+        else if (S_ISREG(st.st_mode) && ::pread(fd, magic, 4, 0) == 4 && IsElf(magic, 4)) {
+            Reset();
+            path_ = path;
+            fileSize_ = static_cast<uint64_t>(st.st_size);
+            PrepareLibraries();
+            ParseElf(ElfHandle{elf_begin(fd, ELF_C_READ, nullptr)}.elf);
+            if (format_ == ExecutableFormat::Raw)
+                ClearHeaders(); // nothing half-read stays
+            ::close(fd);
+            return 0;
+        }
+        ::close(fd);
+        if (error != 0)
+            return error;
+    }
     if (const int error = ReadFileWhole(path, FileLimit, contents))
         return error;
     Parse(std::vector<uint8_t>(contents.data.get(), contents.data.get() + contents.size));
+    path_ = path;
     return 0;
 }
 
 void Executable::Parse(std::vector<uint8_t> bytes) {
-    format_ = ExecutableFormat::Raw;
-    whyRaw_.clear();
+    Reset();
     bytes_ = std::move(bytes);
+    fileSize_ = bytes_.size();
     PrepareLibraries();
-    static constexpr uint8_t ElfMagic[] = {0x7F, 'E', 'L', 'F'};
-    if (bytes_.size() >= 4 && std::equal(ElfMagic, ElfMagic + 4, bytes_.begin()))
-        ParseElf();
-    else if (bytes_.size() >= 2 && bytes_[0] == 'M' && bytes_[1] == 'Z')
+    if (IsElf(bytes_.data(), bytes_.size())) {
+        // libelf converts data of the other byte order in place: it reads a copy, so the
+        // bytes that are listed and written back stay the file's.
+        std::vector<char> image(bytes_.begin(), bytes_.end());
+        ParseElf(ElfHandle{elf_memory(image.data(), image.size())}.elf);
+    } else if (bytes_.size() >= 2 && bytes_[0] == 'M' && bytes_[1] == 'Z') {
         ParsePe();
-    else
+    } else {
         whyRaw_ = "neither an ELF nor a PE file";
-    if (format_ == ExecutableFormat::Raw) {
-        // Nothing half-read stays.
-        machine_.clear();
-        x86_ = false;
-        entryPoint_ = 0;
-        sections_.clear();
-        symbols_.clear();
-        symbolByName_.clear();
     }
+    if (format_ == ExecutableFormat::Raw)
+        ClearHeaders(); // nothing half-read stays
 }
 
-void Executable::ParseElf() {
-    // libelf may convert the headers it reads in place: it reads a copy, so the bytes that
-    // are listed and written back stay the file's.
-    std::vector<char> image(bytes_.begin(), bytes_.end());
-    ElfHandle handle{elf_memory(image.data(), image.size())};
-    Elf* elf = handle.elf;
+bool Executable::ReadContent(uint64_t offset, uint64_t size, std::vector<uint8_t>& out) const {
+    if (offset > fileSize_ || size > fileSize_ - offset)
+        return false;
+    out.resize(size);
+    if (!bytes_.empty() || size == 0) {
+        std::copy(bytes_.begin() + offset, bytes_.begin() + offset + size, out.begin());
+        return true;
+    }
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got =
+            ::pread(fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    return done == size;
+}
+
+void Executable::Reset() {
+    format_ = ExecutableFormat::Raw;
+    whyRaw_.clear();
+    bytes_.clear();
+    path_.clear();
+    fileSize_ = 0;
+    ClearHeaders();
+}
+
+void Executable::ClearHeaders() {
+    machine_.clear();
+    x86_ = false;
+    entryPoint_ = 0;
+    sections_.clear();
+    symbols_.clear();
+    symbolByName_.clear();
+}
+
+void Executable::ParseElf(Elf* elf) {
     GElf_Ehdr header;
     if (!elf || elf_kind(elf) != ELF_K_ELF || !gelf_getehdr(elf, &header)) {
         whyRaw_ = std::string("damaged ELF file: ") + elf_errmsg(-1);
@@ -170,7 +240,7 @@ void Executable::ParseElf() {
         section.offset = sh.sh_offset;
         section.size = sh.sh_size;
         section.fileSize =
-            sh.sh_type == SHT_NOBITS ? 0 : ClampToFile(sh.sh_offset, sh.sh_size, bytes_.size());
+            sh.sh_type == SHT_NOBITS ? 0 : ClampToFile(sh.sh_offset, sh.sh_size, fileSize_);
         section.flags = sh.sh_flags;
         section.mapped = (sh.sh_flags & SHF_ALLOC) != 0;
         section.readable = section.mapped;
@@ -247,9 +317,8 @@ void Executable::ParsePe() {
             section.offset = s.pointerto_raw_data();
             section.size = s.virtual_size() != 0 ? s.virtual_size() : s.sizeof_raw_data();
             // Past its raw data a section is zeros the loader makes, not file content.
-            section.fileSize =
-                ClampToFile(section.offset, std::min<uint64_t>(s.sizeof_raw_data(), section.size),
-                            bytes_.size());
+            section.fileSize = ClampToFile(
+                section.offset, std::min<uint64_t>(s.sizeof_raw_data(), section.size), fileSize_);
             section.flags = s.characteristics();
             section.mapped = true;
             section.readable = (section.flags & PeSectionRead) != 0;

@@ -42,12 +42,21 @@ struct ExecutableSymbol {
     SymbolKind kind = SymbolKind::Other;
 };
 
+// What Executable::Load reads of the file.
+enum class LoadPart {
+    Whole,   // the headers and all bytes, for patching
+    Headers, // the headers and symbols; Bytes() stays empty for an ELF file, ReadContent reads
+};
+
+// Declared by libelf.
+struct Elf;
+
 class Executable {
 public:
     // Reads the file `path` names. Returns 0, or the errno value when the file cannot be read.
     // A file that is read but is no ELF or PE file the libraries can read becomes Raw, and
     // WhyRaw() says why.
-    int Load(const std::string& path);
+    int Load(const std::string& path, LoadPart part = LoadPart::Whole);
     // The same for bytes in memory.
     void Parse(std::vector<uint8_t> bytes);
 
@@ -62,6 +71,9 @@ public:
     const std::vector<ExecutableSection>& Sections() const { return sections_; }
     const std::vector<ExecutableSymbol>& Symbols() const { return symbols_; }
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
+    uint64_t FileSize() const { return fileSize_; }
+    // Reads `size` bytes from `offset` of the file, from Bytes() or the file itself.
+    bool ReadContent(uint64_t offset, uint64_t size, std::vector<uint8_t>& out) const;
 
     const ExecutableSection* FindSection(std::string_view name) const;
     // A defined symbol of that name; of several, the default version.
@@ -84,11 +96,15 @@ public:
     int Save(const std::string& path, unsigned modeForNewFile) const;
 
 private:
-    void ParseElf();
+    void Reset();
+    void ParseElf(Elf* elf);
     void ParsePe();
+    void ClearHeaders();
     void IndexSymbols(const std::vector<bool>& hidden);
 
     std::vector<uint8_t> bytes_;
+    std::string path_; // of the file loaded, for ReadContent
+    uint64_t fileSize_ = 0;
     ExecutableFormat format_ = ExecutableFormat::Raw;
     std::string whyRaw_;
     std::string machine_;

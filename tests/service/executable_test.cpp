@@ -291,8 +291,9 @@ TEST(ExecutableRaw, ChangedHeaderBytesAreReadOrRefused) {
             Executable executable;
             executable.Parse(bytes);
             for (const ExecutableSection& s : executable.Sections()) {
-                if (s.fileSize > 0)
-                    EXPECT_LE(s.offset + s.fileSize, bytes.size()) << program.file << " " << at;
+                // What a section claims past the end of the file is no content of it.
+                EXPECT_TRUE(s.fileSize == 0 || s.offset + s.fileSize <= bytes.size())
+                    << program.file << " " << at;
             }
         }
     }
