@@ -86,8 +86,8 @@ constexpr const char* UsageText =
     "HEX values may carry 0x.\n"
     "Texts use \"\\n\" line breaks, hex text one after its last line too; --crlf writes\n"
     "\"\\r\\n\" instead.\n"
-    "Exit status: 0 success, 1 a conversion or file operation failed or a source line was\n"
-    "rejected, 2 usage error.\n";
+    "Exit status: 0 success, 1 a conversion or file operation failed, a source line was\n"
+    "rejected, a symbol or address was not found or a patch was refused, 2 usage error.\n";
 
 struct OptionSpec {
     char shortName;       // 0 when there is none
