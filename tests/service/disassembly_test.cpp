@@ -107,6 +107,33 @@ TEST(ListBytes, MembersGiveTheCoresListing) {
     }
 }
 
+// The window's methods 2 and 3 list from 0; asked to, they list from the address, jump targets
+// included, across batches.
+TEST(ListBytes, MethodsTwoAndThreeListFromTheAddressWhenAsked) {
+    std::vector<uint8_t> bytes(3000, 0x90);
+    bytes.push_back(0xEB); // jmp $
+    bytes.push_back(0xFE);
+    const std::pair<int, const char*> lastLines[] = {
+        {MethodDistorm, "00100bb8 ebfe                  \tJMP 0x100bb8\r\n"},
+        {MethodLibdasm, "00100bb8 ebfe                   jmp 0x100bb8\r\n"},
+    };
+    for (const auto& [method, lastLine] : lastLines) {
+        for (const AddressScope scope : {AddressScope::EngineOnly, AddressScope::AllMethods}) {
+            std::string listing;
+            ASSERT_TRUE(ListBytes(
+                method, bytes.data(), bytes.size(), false, 0x100000,
+                [&](std::string_view lines) { listing.append(lines); }, nullptr, scope));
+            const bool fromAddress = scope == AddressScope::AllMethods;
+            EXPECT_EQ(listing.substr(0, 8), fromAddress ? "00100000" : "00000000");
+            const std::string last = listing.substr(listing.rfind("\r\n", listing.size() - 3) + 2);
+            if (fromAddress)
+                EXPECT_EQ(last, lastLine);
+            else
+                EXPECT_EQ(last.substr(0, 8), "00000bb8");
+        }
+    }
+}
+
 TEST(ListBytes, NoBytesListNothingAndUnknownMethodsFail) {
     int calls = 0;
     const ListingSink count = [&](std::string_view) { ++calls; };
