@@ -98,7 +98,6 @@ std::string ExecutableSection::Permissions() const {
 }
 
 int Executable::Load(const std::string& path, LoadPart part) {
-    FileContents contents;
     if (part == LoadPart::Headers) {
         // An ELF file's headers and symbols are read from the file as libelf needs them; a
         // large library is then read in milliseconds where reading it whole takes long.
@@ -127,9 +126,11 @@ int Executable::Load(const std::string& path, LoadPart part) {
         if (error != 0)
             return error;
     }
-    if (const int error = ReadFileWhole(path, FileLimit, contents))
+    std::string contents;
+    if (const int error =
+            ReadWholeFile(path, contents, {.until = ReadUntil::SizeWhenOpened, .limit = FileLimit}))
         return error;
-    Parse(std::vector<uint8_t>(contents.data.get(), contents.data.get() + contents.size));
+    Parse(std::vector<uint8_t>(contents.begin(), contents.end()));
     path_ = path;
     return 0;
 }
