@@ -20,11 +20,38 @@ const Command Commands[] = {
      &Cli::Disasm},
     {"open",
      {{"FILE [-s|--start HEX] [-m 1|2|3] [-c] [-a HEX] [--timeout SECONDS]",
-       "a binary file, from a start offset, to a listing"}},
-     {OptStart, OptMethod, OptCodeOnly, OptInitial, OptTimeout, OptCrlf},
+       "a binary file, from a start offset, to a listing"},
+      {"FILE (--section NAME | --symbol NAME[+OFF] | --va HEX) [--length HEX]\n"
+       "      [-m 1|2|3] [-c] [--timeout SECONDS]",
+       "an ELF or PE file's code at a section, symbol or virtual address, listed\n"
+       "      with its virtual addresses; --length in bytes (default: the symbol's size or\n"
+       "      the rest of the section)"}},
+     {OptStart, OptMethod, OptCodeOnly, OptInitial, OptTimeout, OptSection, OptSymbol, OptVa,
+      OptLength, OptCrlf},
      1,
      1,
      &Cli::Open},
+    {"info",
+     {{"FILE [--symbols]", "an ELF or PE file's format, machine, entry point, sections and number\n"
+                           "      of symbols; --symbols lists them"}},
+     {OptSymbols},
+     1,
+     1,
+     &Cli::Info},
+    {"patch",
+     {{"FILE (--at SYMBOL[+OFF] | --va HEX | --offset HEX) (-e 'LINE; LINE' | SOURCE)\n"
+       "      (-o OUT | --in-place | --dry-run) [--fill 90|multi] [-m 1|2|3]",
+       "assembles the source as a program at that address and writes it over whole\n"
+       "      instructions of the file, the rest of the last one filled with NOPs (90s, or\n"
+       "      with --fill multi the multi-byte NOPs); lists the code before and after;\n"
+       "      writes a copy (-o) or the file itself (--in-place), nothing on any error;\n"
+       "      a patch that would leave its section or write bytes that are not in the\n"
+       "      file (.bss) is refused"}},
+     {OptAt, OptVa, OptOffset, OptExpression, OptOutput, OptInPlace, OptDryRun, OptFill, OptMethod,
+      OptCrlf},
+     1,
+     2,
+     &Cli::Patch},
     {"hex",
      {{"[--style 1|2|3|--format F] [-n|--bytes-per-line N] [-u|--upper] [-o OUT] [FILE]",
        "a binary file to hex text"}},
@@ -85,17 +112,17 @@ constexpr const char* HelpForm = "\n"
 // What every usage ends with.
 constexpr const char* UsageNotes =
     "\n"
-    "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1); only\n"
-    "method 1 uses the initial offset, and is ended after --timeout seconds (default 1\n"
-    "and 1 more per MiB of input).\n"
+    "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1); each\n"
+    "lists from the initial offset. Method 1 is ended after --timeout seconds (default 1\n"
+    "and 1 more per MiB of input). 64-bit code is listed as 32-bit code for now.\n"
     "Styles: 1 \"\\x80\\xff\", 2 80ff, 3 \"80 ff \" (default 1); 16 bytes per line.\n"
     "Formats: escaped, packed, spaced (the styles 1 to 3), c, python, nasm, raw (the bytes\n"
     "themselves; to a terminal only with -o) and pattern (\"8B ?? 04\").\n"
     "HEX values may carry 0x.\n"
     "Texts use \"\\n\" line breaks, hex text one after its last line too; --crlf writes\n"
     "\"\\r\\n\" instead.\n"
-    "Exit status: 0 success, 1 a conversion or file operation failed or a source line was\n"
-    "rejected, 2 usage error.\n";
+    "Exit status: 0 success, 1 a conversion or file operation failed, a source line was\n"
+    "rejected, a symbol or address was not found or a patch was refused, 2 usage error.\n";
 
 // The forms of a command, each line led by `lead`.
 std::string FormsOf(const Command& command, std::string_view lead) {

@@ -1,5 +1,8 @@
-// vexmora-cli open: a binary file, from a start offset, to a listing.
+// vexmora-cli open: a binary file, from a start offset, to a listing; or an executable's code
+// at a section, symbol or virtual address.
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include "command.h"
 #include "disassembly.h"
@@ -11,11 +14,14 @@ int Cli::Open(const Invocation& inv) {
     uint32_t start = 0;
     double timeLimit = 0;
     if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
-        !ReadHexOption(inv, "initial-offset", initial, status) ||
-        !ReadHexOption(inv, "start", start, status) ||
         !ReadSecondsOption(inv, "timeout", timeLimit, status))
         return status;
     WarnIfEngineOptionsUnused(inv, method);
+    if (inv.Has("section") || inv.Has("symbol") || inv.Has("va") || inv.Has("length"))
+        return OpenExecutable(inv, method, timeLimit);
+    if (!ReadHexOption(inv, "initial-offset", initial, status) ||
+        !ReadHexOption(inv, "start", start, status))
+        return status;
     // A file the method would refuse is refused from its size, before it is read.
     struct stat st {};
     std::string why;
@@ -38,5 +44,43 @@ int Cli::Open(const Invocation& inv) {
                    {.method = method,
                     .codeOnly = inv.Has("code-only"),
                     .initialAddress = initial,
+                    .engineTimeLimit = timeLimit});
+}
+
+int Cli::OpenExecutable(const Invocation& inv, int method, double timeLimit) {
+    if (inv.Has("start") || inv.Has("initial-offset"))
+        return Fail(ExitUsage, "--section, --symbol and --va find the offset and address "
+                               "themselves: no --start or --initial-offset");
+    const auto where = OnePlace(inv, {{"section", PlaceKind::Section},
+                                      {"symbol", PlaceKind::Symbol},
+                                      {"va", PlaceKind::Address}});
+    if (!where)
+        return Fail(ExitUsage, "open takes one of --section, --symbol and --va");
+    uint64_t length = 0;
+    const std::string* lengthText = inv.Find("length");
+    if (lengthText && (!ParseHexNumber(*lengthText, length) || length == 0))
+        return Fail(ExitUsage,
+                    "--length takes a hexadecimal number of bytes, not '" + *lengthText + "'");
+    const std::string& path = inv.files[0];
+    int status = ExitOk;
+    Executable executable;
+    if (!LoadExecutable(path, LoadPart::Headers, executable, status))
+        return status;
+    CodePlace place;
+    std::string why;
+    if (!FindCodePlace(executable, where->first, where->second, place, why))
+        return Fail(ExitFailed, path + ": " + why);
+    if (lengthText && length > place.available)
+        return Fail(ExitFailed, path + ": --length " + HexText(length) + " runs past the end of " +
+                                    place.sectionName + " (" + HexText(place.available) +
+                                    " bytes from " + HexText(place.address) + ")");
+    WarnAboutMode(path, executable, place.address);
+    std::vector<uint8_t> code;
+    if (!executable.ReadContent(place.offset, lengthText ? length : place.length, code))
+        return Fail(ExitFailed, "cannot read " + path + " at " + HexText(place.offset));
+    return Listing(code.data(), code.size(),
+                   {.method = method,
+                    .codeOnly = inv.Has("code-only"),
+                    .initialAddress = static_cast<uint32_t>(place.address),
                     .engineTimeLimit = timeLimit});
 }

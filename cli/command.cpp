@@ -187,15 +187,13 @@ bool Cli::ReadSecondsOption(const Invocation& inv, const char* name, double& val
     return true;
 }
 
-// Methods 2 and 3 list from address 0 whatever -a says, and run in this process; a silent no
-// would look like a yes.
+// Methods 2 and 3 run in this process, without a time limit; a silent no would look like a yes.
 void Cli::WarnIfEngineOptionsUnused(const Invocation& inv, int method) {
-    for (const char* option : {"initial-offset", "timeout"})
-        if (method != MethodEngine && inv.Has(option))
-            std::fprintf(err_,
-                         "vexmora-cli: warning: --%s is used by method 1 only; method %d "
-                         "ignores it\n",
-                         option, method);
+    if (method != MethodEngine && inv.Has("timeout"))
+        std::fprintf(err_,
+                     "vexmora-cli: warning: --timeout is used by method 1 only; method %d "
+                     "ignores it\n",
+                     method);
 }
 
 int Cli::MethodFailed(int method, const std::string& why) {
@@ -209,6 +207,7 @@ int Cli::Listing(const uint8_t* bytes, size_t count, const ListingRequest& reque
     std::string why;
     ListingRequest asked = request;
     asked.breaks = breaks_;
+    asked.scope = AddressScope::AllMethods;
     if (!ListBytes(
             bytes, count, asked, [this](std::string_view lines) { Write(lines); }, &why))
         return MethodFailed(request.method, why);
@@ -246,4 +245,39 @@ int Cli::Output(const Invocation& inv, const OutputFormat& format, const uint8_t
     }
     Write(text);
     return Finish();
+}
+
+bool Cli::LoadExecutable(const std::string& path, LoadPart part, Executable& executable,
+                         int& status) {
+    if (const int error = executable.Load(path, part)) {
+        status = Fail(ExitFailed, "cannot read " + path + ": " + std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+// Until the 64-bit mode exists, 64-bit code is listed as 32-bit code; the user must know.
+void Cli::WarnAboutMode(const std::string& path, const Executable& executable, uint64_t address) {
+    if (!executable.IsX86())
+        std::fprintf(err_, "vexmora-cli: warning: %s holds code for %s; it is listed as x86 code\n",
+                     path.c_str(), executable.Machine().c_str());
+    else if (executable.Bits() == 64)
+        std::fprintf(err_,
+                     "vexmora-cli: warning: %s is a 64-bit file; its code is shown as 32-bit "
+                     "code%s\n",
+                     path.c_str(), address > UINT32_MAX ? ", addresses by their low 32 bits" : "");
+}
+
+std::optional<std::pair<PlaceKind, std::string>>
+OnePlace(const Invocation& inv, std::initializer_list<std::pair<const char*, PlaceKind>> kinds) {
+    std::optional<std::pair<PlaceKind, std::string>> found;
+    int given = 0;
+    for (const auto& [name, kind] : kinds)
+        if (const std::string* value = inv.Find(name)) {
+            found.emplace(kind, *value);
+            ++given;
+        }
+    if (given != 1)
+        return std::nullopt;
+    return found;
 }

@@ -16,6 +16,7 @@
 #include "disasm_factory.h"
 #include "disassembly.h"
 #include "encoding_choice.h"
+#include "executable.h"
 #include "file_io.h"
 #include "line_breaks.h"
 #include "paste_formats.h"
@@ -50,6 +51,17 @@ inline constexpr OptionSpec OptListing{0, "listing", false};
 inline constexpr OptionSpec OptFromListing{0, "from-listing", false};
 inline constexpr OptionSpec OptKeepSize{0, "keep-size", false};
 inline constexpr OptionSpec OptTimeout{0, "timeout", true};
+inline constexpr OptionSpec OptSection{0, "section", true};
+inline constexpr OptionSpec OptSymbol{0, "symbol", true};
+inline constexpr OptionSpec OptVa{0, "va", true};
+inline constexpr OptionSpec OptLength{0, "length", true};
+inline constexpr OptionSpec OptSymbols{0, "symbols", false};
+inline constexpr OptionSpec OptAt{0, "at", true};
+inline constexpr OptionSpec OptOffset{0, "offset", true};
+inline constexpr OptionSpec OptExpression{'e', "expression", true};
+inline constexpr OptionSpec OptInPlace{0, "in-place", false};
+inline constexpr OptionSpec OptDryRun{0, "dry-run", false};
+inline constexpr OptionSpec OptFill{0, "fill", true};
 
 // One way to call a command, as --help shows it.
 struct CommandForm {
@@ -89,6 +101,11 @@ struct Invocation {
 std::optional<std::string> ParseArgs(const std::vector<std::string>& args, const Command& command,
                                      Invocation& inv);
 
+// The one option of `kinds` that names a place, with its value; nothing when none or several
+// are given.
+std::optional<std::pair<PlaceKind, std::string>>
+OnePlace(const Invocation& inv, std::initializer_list<std::pair<const char*, PlaceKind>> kinds);
+
 // What --style or --format asked for: a style of hex text, or a format to paste.
 struct OutputFormat {
     int style = HexStyleEscaped;
@@ -110,6 +127,8 @@ public:
     int Unhex(const Invocation& inv);
     int Asm(const Invocation& inv);
     int Strip(const Invocation& inv);
+    int Info(const Invocation& inv);
+    int Patch(const Invocation& inv);
 
 private:
     // Writes "vexmora-cli: MESSAGE" to standard error; returns `status`.
@@ -131,6 +150,11 @@ private:
     void WarnIfEngineOptionsUnused(const Invocation& inv, int method);
     int Listing(const uint8_t* bytes, size_t count, const ListingRequest& request);
     int MethodFailed(int method, const std::string& why);
+    // Executables: reading one, and the warning for code listed in another mode.
+    bool LoadExecutable(const std::string& path, LoadPart part, Executable& executable,
+                        int& status);
+    void WarnAboutMode(const std::string& path, const Executable& executable, uint64_t address);
+    int OpenExecutable(const Invocation& inv, int method, double timeLimit);
     int Output(const Invocation& inv, const OutputFormat& format, const uint8_t* bytes,
                const uint8_t* mask, size_t count);
     void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }

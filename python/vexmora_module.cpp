@@ -2,11 +2,13 @@
 // service calls. Nothing here prints; failures raise.
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -21,10 +23,13 @@
 #include "encoding_choice.h"
 #include "engine_loader.h"
 #include "engine_runner.h"
+#include "executable.h"
+#include "file_io.h"
 #include "hex_text.h"
 #include "line_assembler.h"
 #include "line_assembly.h"
 #include "paste_formats.h"
+#include "patch.h"
 #include "program.h"
 #include "source_lines.h"
 
@@ -127,7 +132,8 @@ std::string Disasm(const py::object& code, int method, uint32_t address, bool co
             release.emplace();
         done = ListBytes(
             bytes.data(), bytes.size(),
-            {method, codeOnly, address, LineBreaks::Lf, timeout.value_or(0)},
+            {method, codeOnly, address, LineBreaks::Lf, timeout.value_or(0),
+             AddressScope::AllMethods},
             [&listing](std::string_view lines) { listing.append(lines); }, &why);
     }
     if (!done)
@@ -286,6 +292,170 @@ py::object Asm(const py::object& sourceObject, uint32_t address, bool program, b
     return results;
 }
 
+[[noreturn]] void RaiseExecutableError(const std::string& message) {
+    py::object type = py::module_::import("vexmora").attr("ExecutableError");
+    PyErr_SetString(type.ptr(), message.c_str());
+    throw py::error_already_set();
+}
+
+// An executable read whole, patched in memory and saved through the atomic write.
+class Binary {
+public:
+    explicit Binary(const std::string& path) : path_(path) {
+        if (const int error = executable_.Load(path)) {
+            errno = error;
+            PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+            throw py::error_already_set();
+        }
+        if (executable_.IsRaw())
+            RaiseExecutableError(path + ": not an executable (" + executable_.WhyRaw() + ")");
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0)
+            mode_ = st.st_mode;
+    }
+
+    const Executable& Get() const { return executable_; }
+
+    CodePlace Place(uint64_t address) const {
+        CodePlace place;
+        std::string why;
+        if (!FindCodePlace(executable_, address, place, why))
+            RaiseExecutableError(why);
+        return place;
+    }
+
+    py::bytes Read(uint64_t address, uint64_t size) const {
+        const CodePlace place = Place(address);
+        if (size > place.available)
+            RaiseExecutableError(std::to_string(size) + " bytes from " + HexText(address) +
+                                 " run past the end of " + place.sectionName);
+        return py::bytes(reinterpret_cast<const char*>(executable_.Bytes().data()) + place.offset,
+                         size);
+    }
+
+    // Returns the bytes written: the code and its fill.
+    py::bytes Patch(uint64_t address, const py::object& code, const std::string& fillName) {
+        const std::optional<NopFill> fill = NopFillByName(fillName);
+        if (!fill)
+            throw py::value_error("fill must be \"90\" or \"multi\", not '" + fillName + "'");
+        PatchPlan plan;
+        std::string why;
+        bool planned;
+        if (PyUnicode_Check(code.ptr())) {
+            std::vector<ProgramError> errors;
+            {
+                const std::lock_guard<std::mutex> lock(assemblerLock);
+                planned = PlanSourcePatch(executable_, address, code.cast<std::string>(), *fill,
+                                          plan, errors, why);
+            }
+            if (!errors.empty()) {
+                std::vector<Rejection> rejections;
+                for (const ProgramError& e : errors)
+                    rejections.push_back({e.line, e.column, e.message});
+                RaiseAsmError(rejections);
+            }
+        } else {
+            ByteView bytes(code);
+            planned =
+                PlanPatch(executable_, address, {bytes.data(), bytes.size()}, *fill, plan, why);
+        }
+        if (!planned)
+            RaiseExecutableError(why);
+        ApplyPatch(executable_, plan);
+        return Bytes(plan.after, 0, plan.after.size());
+    }
+
+    void Save(const std::string& path) const {
+        if (const int error = executable_.Save(path, mode_)) {
+            errno = error;
+            PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+            throw py::error_already_set();
+        }
+    }
+
+    std::string Repr() const {
+        return "<vexmora.Binary '" + path_ + "' " + ExecutableFormatName(executable_.Format()) +
+               " " + executable_.Machine() + ">";
+    }
+
+private:
+    std::string path_;
+    Executable executable_;
+    unsigned mode_ = 0644;
+};
+
+constexpr const char* BinaryDoc = R"(Binary(path)
+
+An ELF (32- or 64-bit) or PE (PE32, PE32+) file, read whole. Raises OSError
+when the file cannot be read and ExecutableError, with the reason, when it is
+no executable these libraries read.
+
+  format, machine, bits, entry        "ELF32"/"ELF64"/"PE32"/"PE32+", "i386" or
+                                      "x86-64", 32 or 64, the entry point
+  sections                            list of Section (name, address, offset,
+                                      size, file_size, flags, permissions)
+  symbols                             list of Symbol (name, address, size, kind):
+                                      ELF .symtab and .dynsym, PE exports
+  va_to_offset(va) -> int             the file offset of a virtual address
+  read(va, n) -> bytes                n bytes of file content from va
+  patch(va, source_or_bytes, fill="90") -> bytes
+                                      writes code at va in memory: a str is
+                                      assembled as a program placed at va, bytes
+                                      are written as they are; whole instructions
+                                      are replaced, the rest of the last one
+                                      filled with NOPs (fill="multi" for the
+                                      multi-byte ones); returns what was written
+  save(path)                          writes the file, atomically; a new file
+                                      gets the mode of the file read
+
+Addresses outside the sections, bytes that are not in the file (.bss) and
+patches that would leave their section raise ExecutableError; rejected source
+lines raise AsmError.)";
+
+void DefineBinary(py::module_& m) {
+    py::class_<ExecutableSection>(m, "Section")
+        .def_readonly("name", &ExecutableSection::name)
+        .def_readonly("address", &ExecutableSection::address)
+        .def_readonly("offset", &ExecutableSection::offset)
+        .def_readonly("size", &ExecutableSection::size)
+        .def_readonly("file_size", &ExecutableSection::fileSize)
+        .def_readonly("flags", &ExecutableSection::flags)
+        .def_property_readonly("permissions", &ExecutableSection::Permissions)
+        .def("__repr__", [](const ExecutableSection& s) {
+            return "<Section " + s.name + " " + HexText(s.address) + " " + s.Permissions() + ">";
+        });
+    py::class_<ExecutableSymbol>(m, "Symbol")
+        .def_readonly("name", &ExecutableSymbol::name)
+        .def_readonly("address", &ExecutableSymbol::address)
+        .def_readonly("size", &ExecutableSymbol::size)
+        .def_property_readonly(
+            "kind",
+            [](const ExecutableSymbol& s) {
+                static constexpr const char* Kinds[] = {"function", "object", "other"};
+                return Kinds[static_cast<int>(s.kind)];
+            })
+        .def("__repr__", [](const ExecutableSymbol& s) {
+            return "<Symbol " + s.name + " " + HexText(s.address) + ">";
+        });
+    py::class_<Binary>(m, "Binary", BinaryDoc)
+        .def(py::init<const std::string&>(), py::arg("path"))
+        .def_property_readonly(
+            "format", [](const Binary& b) { return ExecutableFormatName(b.Get().Format()); })
+        .def_property_readonly("machine", [](const Binary& b) { return b.Get().Machine(); })
+        .def_property_readonly("bits", [](const Binary& b) { return b.Get().Bits(); })
+        .def_property_readonly("entry", [](const Binary& b) { return b.Get().EntryPoint(); })
+        .def_property_readonly("sections", [](const Binary& b) { return b.Get().Sections(); })
+        .def_property_readonly("symbols", [](const Binary& b) { return b.Get().Symbols(); })
+        .def(
+            "va_to_offset", [](const Binary& b, uint64_t va) { return b.Place(va).offset; },
+            py::arg("va"))
+        .def("read", &Binary::Read, py::arg("va"), py::arg("n"))
+        .def("patch", &Binary::Patch, py::arg("va"), py::arg("source_or_bytes"),
+             py::arg("fill") = "90")
+        .def("save", &Binary::Save, py::arg("path"))
+        .def("__repr__", &Binary::Repr);
+}
+
 constexpr const char* ModuleDoc = R"(32-bit x86 machine code to assembly and back.
 
 The conversions of vexmora-cli as functions; nothing prints, failures raise.
@@ -299,12 +469,15 @@ The conversions of vexmora-cli as functions; nothing prints, failures raise.
       bytes to hex text, or to text to paste into C, Python or NASM
   unhex(text)
       hex text to bytes
+  Binary(path)
+      an ELF or PE file: sections, symbols, reading and patching by address
 
 Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer.
 Formats: "escaped" "\x80\xff", "packed" 80ff, "spaced" "80 ff ",
 "c", "python", "nasm", "pattern" (with "??" for bytes the mask leaves open).
 Errors: AsmError (line, column, message, errors) for rejected source lines,
-HexDigitError for a bad digit in hex text.
+HexDigitError for a bad digit in hex text, ExecutableError for a file that is
+no executable, a place outside its sections or a refused patch.
 
 Example:
   >>> import vexmora
@@ -344,9 +517,10 @@ Disassembles the bytes-like `code` as 32-bit x86 into a listing, one line per
 instruction ending in "\n": address, bytes and text, or the text alone with
 code_only=True.
 
-method: 1 the engine component (the only one that uses `address`, the address
-of the first byte, and `timeout`, the seconds after which its run is ended;
-None: one second and one more per MiB), 2 diStorm, 3 the libdasm layer.
+`address` is the address of the first byte, for every method.
+method: 1 the engine component, 2 diStorm, 3 the libdasm layer. `timeout` is
+the seconds after which method 1's run is ended (None: one second and one
+more per MiB).
 Raises RuntimeError when the method fails (method 1 without its component, or
 out of time).)";
 
@@ -387,6 +561,10 @@ class AsmError(ValueError):
 
 class HexDigitError(ValueError):
     """A character in hex text that is not a hexadecimal digit."""
+
+
+class ExecutableError(ValueError):
+    """A file that is no executable, a place outside its sections, or a refused patch."""
 )";
 
 } // namespace
@@ -408,4 +586,5 @@ PYBIND11_MODULE(vexmora, m) {
     m.def("hex", &Hex, HexDoc, py::arg("code"), py::arg("format") = "escaped",
           py::arg("per_line") = 16, py::arg("upper") = false, py::arg("mask") = py::none());
     m.def("unhex", &Unhex, UnhexDoc, py::arg("text"));
+    DefineBinary(m);
 }

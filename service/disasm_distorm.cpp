@@ -47,7 +47,7 @@ bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& r
     auto records = std::make_unique<_DecodedInst[]>(BatchSize);
     // One batch of lines is formatted here and goes to the sink as one piece.
     std::unique_ptr<char[]> lines(new char[BatchSize * MaxLineLength]);
-    uint64_t offset = 0;
+    uint64_t offset = request.StartAddress();
     const uint8_t* position = bytes;
     size_t remaining = count;
     while (remaining > 0) {

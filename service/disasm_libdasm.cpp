@@ -59,7 +59,7 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, const ListingRequest& r
         const int length = get_instruction(&record, at, MODE_32);
         char* out = line;
         // Addresses are 32-bit: past 4 GiB they wrap, as the processor's would.
-        const auto address = static_cast<uint32_t>(position);
+        const auto address = static_cast<uint32_t>(request.StartAddress() + position);
         if (length > 0 && static_cast<size_t>(length) <= count - position) {
             if (!request.codeOnly) {
                 out = PutAddress(out, address);

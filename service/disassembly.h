@@ -14,13 +14,21 @@
 // Receives the listing in pieces of whole lines.
 using ListingSink = std::function<void(std::string_view lines)>;
 
+// Which methods list from the initial address. The window's methods 2 and 3 list from 0, as
+// specified; the command-line tool and Python give every method the address.
+enum class AddressScope { EngineOnly, AllMethods };
+
 // How to list: the DisasmMethod, the listing's form and its line ending.
 struct ListingRequest {
     int method;
     bool codeOnly = false;
-    uint32_t initialAddress = 0; // used by method 1 only
+    uint32_t initialAddress = 0;
     LineBreaks breaks = LineBreaks::CrLf;
     double engineTimeLimit = 0; // method 1's, in seconds (0: its default, growing with the input)
+    AddressScope scope = AddressScope::EngineOnly;
+
+    // Where methods 2 and 3 start counting.
+    uint32_t StartAddress() const { return scope == AddressScope::AllMethods ? initialAddress : 0; }
 };
 
 // The time limits a caller may give method 1: above 0 seconds, up to this.

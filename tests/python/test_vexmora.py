@@ -1,5 +1,9 @@
 """The Python module against the same cases as vexmora-cli's tests."""
 
+import os
+import stat
+import subprocess
+import tempfile
 import threading
 import unittest
 
@@ -162,6 +166,14 @@ class Disasm(unittest.TestCase):
              "00000001 c3                     ret\n"
              "00000002 31c0                   xor eax, eax\n"),
             (3, 0, True, "nop\nret\nxor eax, eax\n"),
+            (2, 0x1000, False,
+             "00001000 90                    \tNOP\n"
+             "00001001 c3                    \tRET\n"
+             "00001002 31c0                  \tXOR EAX, EAX\n"),
+            (3, 0x1000, False,
+             "00001000 90                     nop\n"
+             "00001001 c3                     ret\n"
+             "00001002 31c0                   xor eax, eax\n"),
         ]
         for method, address, code_only, listing in cases:
             with self.subTest(method=method, code_only=code_only):
@@ -295,14 +307,95 @@ class LargeInputs(unittest.TestCase):
 
 class Documentation(unittest.TestCase):
     def test_every_function_is_described(self):
+        self.assertTrue(vexmora.Binary.__doc__.startswith("Binary("))
         for name in ("asm", "disasm", "hex", "unhex"):
             with self.subTest(name=name):
                 doc = getattr(vexmora, name).__doc__
                 self.assertTrue(doc.startswith(name + "("), doc)
                 self.assertIn(name + "(", vexmora.__doc__)
-        for error in (vexmora.AsmError, vexmora.HexDigitError):
+        for error in (vexmora.AsmError, vexmora.HexDigitError, vexmora.ExecutableError):
             self.assertTrue(error.__doc__)
             self.assertEqual(error.__module__, "vexmora")
+
+
+PROGRAMS = os.environ.get("VEXMORA_TEST_PROGRAMS", "")
+
+
+class Binary(unittest.TestCase):
+    """The test programs of tests/programs: `answer` returns 42 with mov eax, 42; ret."""
+
+    def load(self, name):
+        path = os.path.join(PROGRAMS, name)
+        if not os.path.exists(path):
+            self.skipTest(name + " was not built (a compiler is missing)")
+        return path, vexmora.Binary(path)
+
+    def test_sections_symbols_and_reading(self):
+        for name, fmt, bits in (("patchme32", "ELF32", 32), ("patchme64", "ELF64", 64),
+                                ("patchme.exe", "PE32", 32)):
+            with self.subTest(name=name):
+                path, binary = self.load(name)
+                self.assertEqual((binary.format, binary.bits), (fmt, bits))
+                text = next(s for s in binary.sections if s.name == ".text")
+                self.assertEqual(text.permissions, "r-x")
+                answer = next(s for s in binary.symbols if s.name == "answer")
+                self.assertEqual(answer.kind, "function")
+                self.assertEqual(binary.read(answer.address, 6), bytes.fromhex("b82a000000c3"))
+                offset = binary.va_to_offset(answer.address)
+                self.assertEqual(offset, text.offset + answer.address - text.address)
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read()[offset:offset + 6], bytes.fromhex("b82a000000c3"))
+                scratch = next(s for s in binary.symbols if s.name == "scratch")
+                with self.assertRaisesRegex(vexmora.ExecutableError, "not file content"):
+                    binary.read(scratch.address, 1)
+                with self.assertRaisesRegex(vexmora.ExecutableError, "no section"):
+                    binary.va_to_offset(1)
+                with self.assertRaisesRegex(vexmora.ExecutableError, "past the end"):
+                    binary.read(text.address, text.file_size + 1)
+
+    def test_patch_and_save(self):
+        path, binary = self.load("patchme64")
+        answer = next(s for s in binary.symbols if s.name == "answer").address
+        self.assertEqual(binary.patch(answer, "xor eax, eax", fill="multi"),
+                         bytes.fromhex("33c00f1f00"))
+        self.assertEqual(binary.patch(answer, b"\x6a\x05\x58"), bytes.fromhex("6a05589090"))
+        with self.assertRaises(vexmora.AsmError):
+            binary.patch(answer, "mov eax, [")
+        text = next(s for s in binary.sections if s.name == ".text")
+        with self.assertRaisesRegex(vexmora.ExecutableError, "would leave"):
+            binary.patch(text.address + text.file_size - 1, "mov eax, 1")
+        with self.assertRaises(ValueError):
+            binary.patch(answer, "nop", fill="cc")
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "patched")
+            binary.save(out)
+            with open(path, "rb") as f:
+                original = f.read()
+            with open(out, "rb") as f:
+                patched = f.read()
+            offset = binary.va_to_offset(answer)
+            self.assertEqual(patched[:offset], original[:offset])
+            self.assertEqual(patched[offset:offset + 5], bytes.fromhex("6a05589090"))
+            self.assertEqual(patched[offset + 5:], original[offset + 5:])
+            self.assertEqual(stat.S_IMODE(os.stat(out).st_mode),
+                             stat.S_IMODE(os.stat(path).st_mode) & ~current_umask())
+            if subprocess.run([path]).returncode == 42:
+                self.assertEqual(subprocess.run([out]).returncode, 5)
+
+    def test_files_that_are_no_executables(self):
+        with tempfile.NamedTemporaryFile() as f:
+            f.write(b"\x90\xc3")
+            f.flush()
+            with self.assertRaisesRegex(vexmora.ExecutableError, "neither an ELF nor a PE"):
+                vexmora.Binary(f.name)
+        with self.assertRaises(FileNotFoundError):
+            vexmora.Binary("/nonexistent/file")
+
+
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
 
 
 if __name__ == "__main__":
