@@ -2,7 +2,9 @@
 // 32-bit instruction, with a mask of the determined bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 struct AsmModel {
     uint8_t codeBytes[16];    // the instruction, prefixes first
@@ -40,3 +42,22 @@ using AsmVariantVisitor = int (*)(void* context, const AsmModel& variant, int32_
 int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t* flagList,
                              int flagCount, AsmVariantVisitor visit, void* context, AsmModel* model,
                              char* errorText);
+
+// How the line assembler reads the identifier at the start of `text`, a zero-terminated line.
+// What follows the identifier counts: "LOCAL.2" is a slot, "LOCAL" alone is free.
+enum class AsmNameKind : uint8_t {
+    Free,        // no register and no keyword
+    TypeKeyword, // SIGNED, UNSIGNED, CHAR, FLOAT, DOUBLE, FLOAT10, STRING, UNICODE, MSG
+    Prefix,      // LOCK, REP, REPE, REPZ, REPNE, REPNZ
+    Reserved,    // a register, another keyword, or no identifier the scanner accepts
+};
+AsmNameKind ClassifyAsmName(const char* text);
+
+// Whether some row of the instruction table has this mnemonic (upper case, as the table writes
+// it, a repeat prefix included: "REP MOVSB").
+bool IsAsmMnemonic(std::string_view upperName);
+
+// Reads one number at `text` as an operand does: an integer, a decimal number or a character
+// constant, with the blanks after it. Returns the characters read, or 0 when `text` holds no
+// such number there (value is left alone then).
+size_t ReadAsmNumber(const char* text, uint32_t& value);

@@ -396,66 +396,65 @@ struct Instruction {
     std::string_view Mnemonic() const { return {mnemonic, mnemonicLength}; }
 };
 
-bool IsComma() {
-    return scanKind == TokPunct && scanValue == ',';
-}
-
-// The scanner stands on the line's first token, which is no end. Returns nullptr when the line
-// reads as an instruction, else the message, with scanPos where reading stopped.
-const char* ReadInstruction(Instruction& in) {
+// The scanner stands on the line's first token, which is no end. Returns MsgNone when the line
+// reads as an instruction, else the message, with the scanner where reading stopped.
+AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
     for (;;) {
-        if (scanKind == TokRep || scanKind == TokRepe || scanKind == TokRepne) {
+        if (s.kind == TokRep || s.kind == TokRepe || s.kind == TokRepne) {
             if (in.repeatKind != 0) {
-                return AsmMessageString(MsgDuplicatedRep);
+                return MsgDuplicatedRep;
             }
-            in.repeatKind = scanKind;
-        } else if (scanKind == TokLock) {
+            in.repeatKind = s.kind;
+        } else if (s.kind == TokLock) {
             if (in.lock) {
-                return AsmMessageString(MsgDuplicatedLock);
+                return MsgDuplicatedLock;
             }
             in.lock = true;
-        } else if (scanKind == TokName && scanValue <= MaxNameLength) {
+        } else if (s.kind == TokName && s.value <= MaxNameLength) {
             break;
         } else {
-            return AsmMessageString(MsgMnemonicExpected);
+            return MsgMnemonicExpected;
         }
-        ReadToken(1);
+        s.Read(1);
     }
 
-    in.afterMnemonic = scanPos;
+    in.afterMnemonic = s.pos;
     const std::string_view repeatText = in.repeatKind == TokRep     ? "REP "
                                         : in.repeatKind == TokRepe  ? "REPE "
                                         : in.repeatKind == TokRepne ? "REPNE "
                                                                     : "";
     std::memcpy(in.mnemonic, repeatText.data(), repeatText.size());
     size_t length = repeatText.size();
-    for (const char* c = scanText; *c != '\0' && length < MaxMnemonicLength; ++c) {
-        in.mnemonic[length++] = UpperAscii(*c);
+    for (const char c : s.Text()) {
+        if (length == MaxMnemonicLength) {
+            break;
+        }
+        in.mnemonic[length++] = UpperAscii(c);
     }
     in.mnemonic[length] = '\0';
     in.mnemonicLength = length;
 
-    ReadToken(0);
-    ParseOperand(in.ops[0]);
-    if (IsComma()) {
-        ReadToken(0);
-        ParseOperand(in.ops[1]);
-        if (IsComma()) {
-            ReadToken(0);
-            ParseOperand(in.ops[2]);
-        } else if (scanKind == TokPunct) {
-            return AsmMessageString(MsgExtraInput);
+    s.Read(0);
+    ParseOperand(s, in.ops[0]);
+    if (s.IsPunct(',')) {
+        s.Read(0);
+        ParseOperand(s, in.ops[1]);
+        if (s.IsPunct(',')) {
+            s.Read(0);
+            ParseOperand(s, in.ops[2]);
+        } else if (s.kind == TokPunct) {
+            return MsgExtraInput;
         }
-    } else if (scanKind == TokPunct) {
-        return AsmMessageString(MsgExtraInput);
+    } else if (s.kind == TokPunct) {
+        return MsgExtraInput;
     }
-    if (scanKind == TokError) {
-        return scanError ? scanError : AsmMessageString(MsgInternalAssembler);
+    if (s.kind == TokError) {
+        return s.error != MsgNone ? s.error : MsgInternalAssembler;
     }
-    if (scanKind != TokEnd) {
-        return AsmMessageString(MsgExtraInput);
+    if (s.kind != TokEnd) {
+        return MsgExtraInput;
     }
-    return nullptr;
+    return MsgNone;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -556,20 +555,22 @@ AsmMessage ChooseError(const RowSearch& s, const Instruction& in) {
 }
 
 // Minus the characters of line read so far: where the error was found.
-int32_t ErrorResult(const char* line) {
-    const std::ptrdiff_t read = scanPos - line;
+int32_t ErrorResult(const char* line, const char* stop) {
+    const std::ptrdiff_t read = stop - line;
     return read > INT32_MAX ? INT32_MIN + 1 : static_cast<int32_t>(-read);
 }
 
-int32_t Fail(const char* line, AsmModel* model, char* errorText, const char* message) {
+int32_t Fail(const char* line, const char* stop, AsmModel* model, char* errorText,
+             AsmMessage message) {
     CopyAsmMessage(errorText, message);
     model->codeLength = 0;
-    return ErrorResult(line);
+    return ErrorResult(line, stop);
 }
 
-// The entries' common start: the guards, then reading the instruction into `in`. True when
-// the caller goes on with `in`; otherwise `result` is what the entry returns.
-bool BeginLine(const char* line, AsmModel* model, char* errorText, Instruction& in,
+// The entries' common start: the guards, then reading the instruction into `in` with the
+// scanner `s`, which stays where reading ended. True when the caller goes on with `in`;
+// otherwise `result` is what the entry returns.
+bool BeginLine(const char* line, AsmModel* model, char* errorText, Scanner& s, Instruction& in,
                int32_t& result) {
     result = 0;
     if (model) {
@@ -586,13 +587,12 @@ bool BeginLine(const char* line, AsmModel* model, char* errorText, Instruction& 
     }
     errorText[0] = '\0';
 
-    scanPos = line;
-    ReadToken(1);
-    if (scanKind == TokEnd) {
+    s.Read(1);
+    if (s.kind == TokEnd) {
         return false;
     }
-    if (const char* message = ReadInstruction(in)) {
-        result = Fail(line, model, errorText, message);
+    if (const AsmMessage message = ReadInstruction(s, in); message != MsgNone) {
+        result = Fail(line, s.pos, model, errorText, message);
         return false;
     }
     return true;
@@ -618,8 +618,9 @@ EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk&
 
 int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_t skipMatches,
                      uint32_t compactFlags, char* errorText) {
+    Scanner s(line);
     Instruction in;
-    if (int32_t result; !BeginLine(line, model, errorText, in, result)) {
+    if (int32_t result; !BeginLine(line, model, errorText, s, in, result)) {
         return result;
     }
 
@@ -629,17 +630,15 @@ int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_
         const RowSearch found = FindRow(candidates, in, walk, skipMatches);
         if (!found.row) {
             const AsmMessage message = ChooseError(found, in);
-            if (message == MsgUnrecognizedCommand) {
-                scanPos = in.afterMnemonic;
-            }
-            return Fail(line, model, errorText, AsmMessageString(message));
+            const char* stop = message == MsgUnrecognizedCommand ? in.afterMnemonic : s.pos;
+            return Fail(line, stop, model, errorText, message);
         }
         switch (EncodeRow(Request(found, in, walk, address, compactFlags), *model, errorText)) {
         case EncodeSuccess:
             return model->codeLength;
         case EncodeError:
             model->codeLength = 0;
-            return ErrorResult(line);
+            return ErrorResult(line, s.pos);
         case RetryLong:
             walk.longRetry = true;
             break;
@@ -652,8 +651,9 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
                              char* errorText) {
     if (flagCount < 1 || !visit)
         return AssembleLine(line, address, model, 0, 0, errorText);
+    Scanner s(line);
     Instruction in;
-    if (int32_t result; !BeginLine(line, model, errorText, in, result)) {
+    if (int32_t result; !BeginLine(line, model, errorText, s, in, result)) {
         return result;
     }
 
@@ -671,10 +671,8 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
                 break;
             }
             const AsmMessage message = ChooseError(found, in);
-            if (message == MsgUnrecognizedCommand) {
-                scanPos = in.afterMnemonic;
-            }
-            return Fail(line, model, errorText, AsmMessageString(message));
+            const char* stop = message == MsgUnrecognizedCommand ? in.afterMnemonic : s.pos;
+            return Fail(line, stop, model, errorText, message);
         }
         while (&CommandTable[candidates.rows[next]] != found.row) {
             ++next;
@@ -694,8 +692,7 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
                 const RowSearch again = FindRow(candidates, in, retry, none);
                 if (!again.row) {
                     if (first) {
-                        return Fail(line, model, errorText,
-                                    AsmMessageString(ChooseError(again, in)));
+                        return Fail(line, s.pos, model, errorText, ChooseError(again, in));
                     }
                     continue;
                 }
@@ -704,7 +701,7 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
             if (outcome != EncodeSuccess) {
                 out.codeLength = 0;
                 if (first) {
-                    return ErrorResult(line);
+                    return ErrorResult(line, s.pos);
                 }
                 continue;
             }
