@@ -32,11 +32,37 @@ inline int32_t Wrap(uint32_t v) {
     return static_cast<int32_t>(v);
 }
 
+inline bool IsNumber(const Scanner& s) {
+    return s.kind == TokInteger || s.kind == TokDecimal;
+}
+
+// The scanner stands on a number or CONST; afterwards it stands behind the constant. With names
+// resolved, numbers and names joined by "+" and "-" add up to one constant; an operator not
+// followed by a number stays for the caller to judge.
+int32_t ReadConstant(Scanner& s) {
+    uint32_t sum = static_cast<uint32_t>(s.value);
+    const bool sums = s.names != nullptr && IsNumber(s);
+    s.Read(0);
+    while (sums && (s.IsPunct('+') || s.IsPunct('-'))) {
+        const Scanner onOperator = s;
+        s.Read(0);
+        if (!IsNumber(s)) {
+            if (s.kind != TokError || s.error != MsgUndefinedLabel)
+                s = onOperator;
+            break;
+        }
+        const uint32_t term = static_cast<uint32_t>(s.value);
+        sum = onOperator.value == '+' ? sum + term : sum - term;
+        s.Read(0);
+    }
+    return Wrap(sum);
+}
+
 // Reads the next token so that the scanner stands behind the operand, after refusing jump
 // modifiers in front of operands that cannot be jump targets.
-void Complete(Scanner& s, AsmOperand& op) {
+void Complete(Scanner& s, AsmOperand& op, const char* first) {
     if (op.jumpForm != 0 && op.opType != ArgRm && op.opType != ArgImm && op.opType != ArgJumpFar) {
-        s.Fail(MsgJumpModifierNotAllowed);
+        s.FailAt(first, MsgJumpModifierNotAllowed);
         return;
     }
     s.Read(0);
@@ -44,17 +70,17 @@ void Complete(Scanner& s, AsmOperand& op) {
 
 // After "]": the tallies become base, index and scale. Returns false on an error.
 bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCount],
-                     bool tableLookup) {
+                     bool tableLookup, const char* first) {
     if (tableLookup) {
         // Only [EBX+AL] exists, without displacement.
         for (int r = 0; r < TallyCount; ++r) {
             if (tally[r] != (r == RegEBX ? 1 : 0)) {
-                s.Fail(MsgInvalidAddress);
+                s.FailAt(first, MsgInvalidAddress);
                 return false;
             }
         }
         if (op.constant != 0 || op.constantUndefined != 0) {
-            s.Fail(MsgInvalidAddress);
+            s.FailAt(first, MsgInvalidAddress);
             return false;
         }
         op.opType = ArgXlat;
@@ -73,7 +99,7 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCou
                 op.regIndex = r;
                 op.scaleFactor = 1;
             } else {
-                s.Fail(MsgTooManyRegisters);
+                s.FailAt(first, MsgTooManyRegisters);
                 return false;
             }
             break;
@@ -81,7 +107,7 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCou
         case 4:
         case 8:
             if (op.regIndex >= 0) {
-                s.Fail(placed == 1 ? MsgOneScaledRegister : MsgTooManyRegisters);
+                s.FailAt(first, placed == 1 ? MsgOneScaledRegister : MsgTooManyRegisters);
                 return false;
             }
             op.regIndex = r;
@@ -91,7 +117,7 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCou
         case 5:
         case 9:
             if (op.baseReg >= 0 || op.regIndex >= 0) {
-                s.Fail(MsgTooManyRegisters);
+                s.FailAt(first, MsgTooManyRegisters);
                 return false;
             }
             op.baseReg = r;
@@ -99,7 +125,7 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCou
             op.scaleFactor = tally[r] - 1;
             break;
         default:
-            s.Fail(MsgInvalidScale);
+            s.FailAt(first, MsgInvalidScale);
             return false;
         }
         ++placed;
@@ -110,7 +136,7 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCou
 
 // Reads the address terms up to "]". The scanner stands on the first token after "[" and any
 // prefix tokens; on success it stands on "]" and the operand is filled.
-void ParseAddress(Scanner& s, AsmOperand& op) {
+void ParseAddress(Scanner& s, AsmOperand& op, const char* first) {
     int32_t tally[TallyCount] = {};
     bool tableLookup = false;
     char sign = '+'; // the first term needs no sign
@@ -239,12 +265,12 @@ void ParseAddress(Scanner& s, AsmOperand& op) {
             break;
         sign = 0;
     }
-    AssignRegisters(s, op, tally, tableLookup);
+    AssignRegisters(s, op, tally, tableLookup, first);
 }
 
 // The tokens before the first address term, in any order: "[", a size keyword, a segment
 // override with its ":". The scanner stands on the first of them.
-void ParseMemory(Scanner& s, AsmOperand& op) {
+void ParseMemory(Scanner& s, AsmOperand& op, const char* first) {
     bool bracket = false;
     for (;;) {
         if (s.IsPunct('[')) {
@@ -285,15 +311,15 @@ void ParseMemory(Scanner& s, AsmOperand& op) {
         s.Fail(MsgBracketsRequired);
         return;
     }
-    ParseAddress(s, op);
+    ParseAddress(s, op, first);
     if (s.kind == TokError)
         return;
-    Complete(s, op);
+    Complete(s, op, first);
 }
 
-} // namespace
-
-void ParseOperand(Scanner& s, AsmOperand& op) {
+// The operand from its first token, `first`: an error about the operand as a whole (its jump
+// keywords, the registers of its address) is reported there.
+void ParseOperandAt(Scanner& s, AsmOperand& op, const char* first) {
     if (s.kind == TokEnd || s.kind == TokError)
         return;
 
@@ -306,7 +332,7 @@ void ParseOperand(Scanner& s, AsmOperand& op) {
         if ((bits & (JumpShort | JumpLong)) == (JumpShort | JumpLong) ||
             (bits & (JumpNear | JumpFar)) == (JumpNear | JumpFar) ||
             (bits & (JumpShort | JumpFar)) == (JumpShort | JumpFar)) {
-            s.Fail(MsgBadJumpCombination);
+            s.FailAt(first, MsgBadJumpCombination);
             return;
         }
         if ((bits & JumpFar) == 0)
@@ -321,7 +347,7 @@ void ParseOperand(Scanner& s, AsmOperand& op) {
         op.opType = ArgReg;
         op.regIndex = s.value;
         op.sizeBytes = s.kind == TokByteReg ? 1 : s.kind == TokWordReg ? 2 : 4;
-        Complete(s, op);
+        Complete(s, op, first);
         return;
     case TokFpuReg:
     case TokMmxReg:
@@ -334,18 +360,17 @@ void ParseOperand(Scanner& s, AsmOperand& op) {
                     : s.kind == TokCtrlReg ? ArgCr
                                            : ArgDr;
         op.regIndex = s.value;
-        Complete(s, op);
+        Complete(s, op, first);
         return;
     case TokInteger:
     case TokDecimal:
     case TokAnyConst: {
-        int32_t value = s.value;
         if (s.kind == TokAnyConst)
             op.constantUndefined = 1;
-        s.Read(0);
+        const int32_t value = ReadConstant(s);
         if (!s.IsPunct(':')) {
             op.opType = ArgImm;
-            op.constant = value; // the scanner already stands behind the operand
+            op.constant = value;
             return;
         }
         s.Read(0);
@@ -353,12 +378,11 @@ void ParseOperand(Scanner& s, AsmOperand& op) {
             s.Fail(MsgIntegerAddressExpected);
             return;
         }
-        op.opType = ArgJumpFar;
+        op.opType = ArgJumpFar; // a far address takes jump keywords: nothing to refuse
         op.segReg = value;
-        op.constant = s.value;
         if (s.kind == TokAnyConst)
             op.constantUndefined = 1;
-        Complete(s, op);
+        op.constant = ReadConstant(s);
         return;
     }
     case TokFloat:
@@ -374,7 +398,7 @@ void ParseOperand(Scanner& s, AsmOperand& op) {
         }
         op.segReg = seg;
         s.Read(0);
-        ParseMemory(s, op);
+        ParseMemory(s, op, first);
         return;
     }
     case TokSizeKw: {
@@ -383,12 +407,14 @@ void ParseOperand(Scanner& s, AsmOperand& op) {
         const Scanner onKeyword = s;
         s.Read(0);
         if (IsIntegerToken(s) || s.IsPunct('+') || s.IsPunct('-')) {
-            ParseOperand(s, op);
+            ParseOperandAt(s, op, first);
             op.sizeBytes = size;
             return;
         }
+        if (s.kind == TokError)
+            return; // reading on from the keyword would meet the same error
         s = onKeyword;
-        ParseMemory(s, op);
+        ParseMemory(s, op, first);
         return;
     }
     case TokPunct:
@@ -399,15 +425,15 @@ void ParseOperand(Scanner& s, AsmOperand& op) {
                 s.Fail(MsgIntegerExpected);
                 return;
             }
-            op.opType = ArgImm;
-            op.constant = negate ? Wrap(0u - uint32_t(s.value)) : s.value;
+            op.opType = ArgImm; // takes jump keywords: nothing to refuse
             if (s.kind == TokAnyConst)
                 op.constantUndefined = 1;
-            Complete(s, op);
+            const int32_t value = ReadConstant(s);
+            op.constant = negate ? Wrap(0u - uint32_t(value)) : value;
             return;
         }
         if (s.value == '[') {
-            ParseMemory(s, op);
+            ParseMemory(s, op, first);
             return;
         }
         break;
@@ -415,4 +441,10 @@ void ParseOperand(Scanner& s, AsmOperand& op) {
         break;
     }
     s.Fail(MsgUnrecognizedOperand);
+}
+
+} // namespace
+
+void ParseOperand(Scanner& s, AsmOperand& op) {
+    ParseOperandAt(s, op, s.start);
 }

@@ -11,6 +11,7 @@
 
 #include "ascii.h"
 #include "asm_messages.h"
+#include "line_assembler.h"
 #include "names.h"
 #include "operand_code.h"
 
@@ -443,7 +444,23 @@ int32_t ScanPunctuation(const char*& p, int32_t& value, AsmMessage& error) {
     return TokPunct;
 }
 
+// Whether an identifier read with mode 0 is a name the resolver may know.
+inline bool IsResolvable(int32_t kind, AsmMessage error) {
+    return (kind == TokError && error == MsgUnknownIdentifier) ||
+           (kind >= TokKwSigned && kind <= TokKwMsg);
+}
+
 } // namespace
+
+int32_t Scanner::Resolve(int32_t& v) {
+    uint32_t resolved = 0;
+    if (!names->Resolve(Text(), resolved)) {
+        error = MsgUndefinedLabel;
+        return TokError;
+    }
+    v = static_cast<int32_t>(resolved);
+    return TokInteger;
+}
 
 void Scanner::Read(int mode) {
     const char* p = SkipBlanks(pos);
@@ -452,16 +469,23 @@ void Scanner::Read(int mode) {
     int32_t v = 0;
     int32_t k;
     char c = *p;
-    if (c == '\0' || c == ';')
+    if (c == '\0' || c == ';') {
         k = TokEnd; // p stays, so every further call gives TokEnd again
-    else if (Is(c, CcIdentStart))
+    } else if (Is(c, CcIdentStart)) {
         k = ScanIdentifier(p, mode, v, textLength, error);
-    else if (Is(c, CcDigit))
+        if (names != nullptr && mode == 0 && IsResolvable(k, error))
+            k = Resolve(v);
+    } else if (Is(c, CcDigit)) {
         k = ScanNumber(p, v, error);
-    else if (c == '\'')
+    } else if (c == '\'') {
         k = ScanCharConst(p, v, error);
-    else
+    } else if (c == '$' && names != nullptr && mode == 0) {
+        textLength = 1;
+        p = SkipBlanks(p + 1); // blanks after it go, as after a number
+        k = Resolve(v);
+    } else {
         k = ScanPunctuation(p, v, error);
+    }
     pos = p;
     kind = k;
     value = k != TokError ? v : 0;

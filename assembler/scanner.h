@@ -8,6 +8,8 @@
 
 #include "asm_messages.h"
 
+class AsmNameResolver;
+
 enum TokenKind : int32_t {
     TokEnd = 0,
     TokByteReg = 1,
@@ -52,13 +54,17 @@ constexpr int MaxIdentifierLength = 255;
 
 struct Scanner {
     const char* pos;            // where reading continues
-    const char* start;          // first character of the current token
+    const char* start;          // first character of the current token, or of the one an
+                                // error is about
     int32_t kind = TokEnd;      // TokenKind of the current token
     int32_t value = 0;          // value of the current token
     int32_t textLength = 0;     // characters of the current identifier at start, else 0
     AsmMessage error = MsgNone; // why, while kind is TokError
+    // With a resolver, mode 0 reads its names and "$" as TokInteger with their values.
+    AsmNameResolver* names = nullptr;
 
-    explicit Scanner(const char* line) : pos(line), start(line) {}
+    explicit Scanner(const char* line, AsmNameResolver* resolver = nullptr)
+        : pos(line), start(line), names(resolver) {}
 
     // mode 1: an unknown identifier becomes TokName; mode 0: it is the error "Unknown identifier".
     void Read(int mode);
@@ -70,4 +76,12 @@ struct Scanner {
         kind = TokError;
         error = message;
     }
+    // An error about the token that begins at `at`.
+    void FailAt(const char* at, AsmMessage message) {
+        Fail(message);
+        start = at;
+    }
+
+private:
+    int32_t Resolve(int32_t& v);
 };
