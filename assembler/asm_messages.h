@@ -75,6 +75,16 @@ enum AsmMessage : uint8_t {
     // Reported by the road from a listing back to code
     MsgNotAListingLine,
     MsgLongerThanOldBytes,
+    // Reported by program assembly (with MsgUndefinedLabel)
+    MsgLabelTwice,
+    MsgLabelReserved,
+    MsgLabelMnemonic,
+    MsgDataRange,
+    MsgDataExpected,
+    MsgUnterminatedString,
+    MsgNotSettled,
+    // Reported by the choice among a line's encodings
+    MsgAvoidedByte,
     AsmMessageCount
 };
 
@@ -141,6 +151,14 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgNulInLine,              "NUL character in line"},
     {MsgNotAListingLine,        "Listing line expected: address, bytes, text"},
     {MsgLongerThanOldBytes,     "New code is longer than the bytes it replaces"},
+    {MsgLabelTwice,             "Label %s already defined on line %d"},
+    {MsgLabelReserved,          "Label %s is a register or keyword"},
+    {MsgLabelMnemonic,          "Label %s is a mnemonic"},
+    {MsgDataRange,              "Data item out of range"},
+    {MsgDataExpected,           "Data item expected"},
+    {MsgUnterminatedString,     "Unterminated string"},
+    {MsgNotSettled,             "Jump sizes do not settle"},
+    {MsgAvoidedByte,            "Every encoding holds byte %s; best:%s"},
 };
 // clang-format on
 
