@@ -134,11 +134,146 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCou
     return true;
 }
 
+// What the terms of an address add up to besides the displacement.
+struct AddressTerms {
+    int32_t tally[TallyCount] = {};
+    bool tableLookup = false; // AL was written: the table lookup [EBX+AL]
+};
+
+void AddToTally(AddressTerms& t, int reg, uint32_t factor) {
+    t.tally[reg] = Wrap(uint32_t(t.tally[reg]) + factor);
+}
+
+// AL, the index of the table lookup.
+bool ReadTableIndex(Scanner& s, AddressTerms& t, char sign) {
+    if (s.value != RegAL) {
+        s.Fail(MsgSyntaxError);
+        return false;
+    }
+    if (sign == '-') {
+        s.Fail(MsgSubtractRegister);
+        return false;
+    }
+    if (t.tableLookup) {
+        s.Fail(MsgTooManyRegisters);
+        return false;
+    }
+    t.tableLookup = true;
+    s.Read(0);
+    return true;
+}
+
+// A 32-bit register, alone or times a scale behind it.
+bool ReadRegisterTerm(Scanner& s, AddressTerms& t, char sign) {
+    if (sign == '-') {
+        s.Fail(MsgSubtractRegister);
+        return false;
+    }
+    const int reg = s.value;
+    s.Read(0);
+    if (!s.IsPunct('*')) {
+        AddToTally(t, reg, 1);
+        return true;
+    }
+    s.Read(0);
+    if (s.kind == TokError)
+        return false;
+    if (s.kind == TokAnyConst) {
+        s.Fail(MsgUndefinedScale);
+        return false;
+    }
+    if (s.kind != TokInteger && s.kind != TokDecimal) {
+        s.Fail(MsgSyntaxError);
+        return false;
+    }
+    if (IsInvalidScale(s.value)) {
+        s.Fail(MsgInvalidScale);
+        return false;
+    }
+    AddToTally(t, reg, uint32_t(s.value));
+    s.Read(0);
+    return true;
+}
+
+// A number: added to the displacement, or the scale in front of a 32-bit register.
+bool ReadNumberTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
+    const int32_t n = s.value;
+    s.Read(0);
+    if (!s.IsPunct('*')) {
+        op.constant = sign == '-' ? Wrap(uint32_t(op.constant) - uint32_t(n))
+                                  : Wrap(uint32_t(op.constant) + uint32_t(n));
+        return true;
+    }
+    s.Read(0);
+    if (s.kind == TokError)
+        return false;
+    if (sign == '-') {
+        s.Fail(MsgSubtractRegister);
+        return false;
+    }
+    if (s.kind == TokWordReg) {
+        s.Fail(Msg16BitAddressing);
+        return false;
+    }
+    if (s.kind != TokDwordReg) {
+        s.Fail(MsgSyntaxError);
+        return false;
+    }
+    if (IsInvalidScale(n)) {
+        s.Fail(MsgInvalidScale);
+        return false;
+    }
+    AddToTally(t, s.value, uint32_t(n));
+    s.Read(0);
+    return true;
+}
+
+// One term, the scanner on it behind its sign; "]" ends the address without a term.
+bool ReadAddressTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
+    switch (s.kind) {
+    case TokPunct:
+        if (s.value == ']')
+            return true;
+        s.Fail(MsgSyntaxError);
+        return false;
+    case TokByteReg:
+        return ReadTableIndex(s, t, sign);
+    case TokWordReg:
+        s.Fail(Msg16BitAddressing);
+        return false;
+    case TokDwordReg:
+        return ReadRegisterTerm(s, t, sign);
+    case TokInteger:
+    case TokDecimal:
+        return ReadNumberTerm(s, op, t, sign);
+    case TokAnyConst:
+        op.constantUndefined = 1;
+        s.Read(0);
+        if (s.IsPunct('*')) {
+            s.Fail(MsgUndefinedScale);
+            return false;
+        }
+        return true;
+    case TokLocalSlot:
+        AddToTally(t, RegEBP, 1);
+        op.constant = Wrap(uint32_t(op.constant) - 4 * uint32_t(s.value));
+        s.Read(0);
+        return true;
+    case TokArgSlot:
+        AddToTally(t, RegEBP, 1);
+        op.constant = Wrap(uint32_t(op.constant) + 4 * uint32_t(s.value) + 4);
+        s.Read(0);
+        return true;
+    default:
+        s.Fail(MsgSyntaxError);
+        return false;
+    }
+}
+
 // Reads the address terms up to "]". The scanner stands on the first token after "[" and any
 // prefix tokens; on success it stands on "]" and the operand is filled.
 void ParseAddress(Scanner& s, AsmOperand& op, const char* first) {
-    int32_t tally[TallyCount] = {};
-    bool tableLookup = false;
+    AddressTerms terms;
     char sign = '+'; // the first term needs no sign
     for (;;) {
         if (s.IsPunct('+') || s.IsPunct('-')) {
@@ -151,121 +286,13 @@ void ParseAddress(Scanner& s, AsmOperand& op, const char* first) {
             s.Fail(MsgSyntaxError);
             return;
         }
-        switch (s.kind) {
-        case TokPunct:
-            if (s.value != ']') {
-                s.Fail(MsgSyntaxError);
-                return;
-            }
-            break;
-        case TokByteReg:
-            if (s.value != RegAL) {
-                s.Fail(MsgSyntaxError);
-                return;
-            }
-            if (sign == '-') {
-                s.Fail(MsgSubtractRegister);
-                return;
-            }
-            if (tableLookup) {
-                s.Fail(MsgTooManyRegisters);
-                return;
-            }
-            tableLookup = true;
-            s.Read(0);
-            break;
-        case TokWordReg:
-            s.Fail(Msg16BitAddressing);
+        if (!ReadAddressTerm(s, op, terms, sign))
             return;
-        case TokDwordReg: {
-            if (sign == '-') {
-                s.Fail(MsgSubtractRegister);
-                return;
-            }
-            int reg = s.value;
-            s.Read(0);
-            if (!s.IsPunct('*')) {
-                tally[reg] = Wrap(uint32_t(tally[reg]) + 1);
-                break;
-            }
-            s.Read(0);
-            if (s.kind == TokError)
-                return;
-            if (s.kind == TokAnyConst) {
-                s.Fail(MsgUndefinedScale);
-                return;
-            }
-            if (s.kind != TokInteger && s.kind != TokDecimal) {
-                s.Fail(MsgSyntaxError);
-                return;
-            }
-            if (IsInvalidScale(s.value)) {
-                s.Fail(MsgInvalidScale);
-                return;
-            }
-            tally[reg] = Wrap(uint32_t(tally[reg]) + uint32_t(s.value));
-            s.Read(0);
-            break;
-        }
-        case TokInteger:
-        case TokDecimal: {
-            int32_t n = s.value;
-            s.Read(0);
-            if (!s.IsPunct('*')) {
-                op.constant = sign == '-' ? Wrap(uint32_t(op.constant) - uint32_t(n))
-                                          : Wrap(uint32_t(op.constant) + uint32_t(n));
-                break;
-            }
-            s.Read(0);
-            if (s.kind == TokError)
-                return;
-            if (sign == '-') {
-                s.Fail(MsgSubtractRegister);
-                return;
-            }
-            if (s.kind == TokWordReg) {
-                s.Fail(Msg16BitAddressing);
-                return;
-            }
-            if (s.kind != TokDwordReg) {
-                s.Fail(MsgSyntaxError);
-                return;
-            }
-            if (IsInvalidScale(n)) {
-                s.Fail(MsgInvalidScale);
-                return;
-            }
-            tally[s.value] = Wrap(uint32_t(tally[s.value]) + uint32_t(n));
-            s.Read(0);
-            break;
-        }
-        case TokAnyConst:
-            op.constantUndefined = 1;
-            s.Read(0);
-            if (s.IsPunct('*')) {
-                s.Fail(MsgUndefinedScale);
-                return;
-            }
-            break;
-        case TokLocalSlot:
-            tally[RegEBP] = Wrap(uint32_t(tally[RegEBP]) + 1);
-            op.constant = Wrap(uint32_t(op.constant) - 4 * uint32_t(s.value));
-            s.Read(0);
-            break;
-        case TokArgSlot:
-            tally[RegEBP] = Wrap(uint32_t(tally[RegEBP]) + 1);
-            op.constant = Wrap(uint32_t(op.constant) + 4 * uint32_t(s.value) + 4);
-            s.Read(0);
-            break;
-        default:
-            s.Fail(MsgSyntaxError);
-            return;
-        }
         if (s.IsPunct(']'))
             break;
         sign = 0;
     }
-    AssignRegisters(s, op, tally, tableLookup, first);
+    AssignRegisters(s, op, terms.tally, terms.tableLookup, first);
 }
 
 // The tokens before the first address term, in any order: "[", a size keyword, a segment
@@ -317,119 +344,152 @@ void ParseMemory(Scanner& s, AsmOperand& op, const char* first) {
     Complete(s, op, first);
 }
 
-// The operand from its first token, `first`: an error about the operand as a whole (its jump
-// keywords, the registers of its address) is reported there.
-void ParseOperandAt(Scanner& s, AsmOperand& op, const char* first) {
-    if (s.kind == TokEnd || s.kind == TokError)
-        return;
-
-    if (s.kind == TokJumpKw) {
-        int32_t bits = 0;
-        while (s.kind == TokJumpKw) {
-            bits |= s.value;
-            s.Read(0);
-        }
-        if ((bits & (JumpShort | JumpLong)) == (JumpShort | JumpLong) ||
-            (bits & (JumpNear | JumpFar)) == (JumpNear | JumpFar) ||
-            (bits & (JumpShort | JumpFar)) == (JumpShort | JumpFar)) {
-            s.FailAt(first, MsgBadJumpCombination);
-            return;
-        }
-        if ((bits & JumpFar) == 0)
-            bits |= JumpNear;
-        op.jumpForm = bits;
+// SHORT, LONG, NEAR and FAR in front of an operand. False on a combination that means nothing.
+bool ReadJumpKeywords(Scanner& s, AsmOperand& op, const char* first) {
+    int32_t bits = 0;
+    while (s.kind == TokJumpKw) {
+        bits |= s.value;
+        s.Read(0);
     }
+    if ((bits & (JumpShort | JumpLong)) == (JumpShort | JumpLong) ||
+        (bits & (JumpNear | JumpFar)) == (JumpNear | JumpFar) ||
+        (bits & (JumpShort | JumpFar)) == (JumpShort | JumpFar)) {
+        s.FailAt(first, MsgBadJumpCombination);
+        return false;
+    }
+    if ((bits & JumpFar) == 0)
+        bits |= JumpNear;
+    op.jumpForm = bits;
+    return true;
+}
 
+// A register of any class but the segment registers.
+void ParseRegister(Scanner& s, AsmOperand& op, const char* first) {
     switch (s.kind) {
     case TokByteReg:
     case TokWordReg:
     case TokDwordReg:
         op.opType = ArgReg;
-        op.regIndex = s.value;
         op.sizeBytes = s.kind == TokByteReg ? 1 : s.kind == TokWordReg ? 2 : 4;
-        Complete(s, op, first);
-        return;
-    case TokFpuReg:
-    case TokMmxReg:
-    case TokXmmReg:
-    case TokCtrlReg:
-    case TokDebugReg:
+        break;
+    default:
         op.opType = s.kind == TokFpuReg    ? ArgSTi
                     : s.kind == TokMmxReg  ? ArgMmx
                     : s.kind == TokXmmReg  ? ArgXmm
                     : s.kind == TokCtrlReg ? ArgCr
                                            : ArgDr;
-        op.regIndex = s.value;
-        Complete(s, op, first);
+        break;
+    }
+    op.regIndex = s.value;
+    Complete(s, op, first);
+}
+
+// An immediate, or a far address "selector:offset"; the scanner stands on a number or CONST.
+void ParseConstant(Scanner& s, AsmOperand& op) {
+    if (s.kind == TokAnyConst)
+        op.constantUndefined = 1;
+    const int32_t value = ReadConstant(s);
+    if (!s.IsPunct(':')) {
+        op.opType = ArgImm;
+        op.constant = value;
+        return;
+    }
+    s.Read(0);
+    if (!IsIntegerToken(s)) {
+        s.Fail(MsgIntegerAddressExpected);
+        return;
+    }
+    op.opType = ArgJumpFar; // a far address takes jump keywords: nothing to refuse
+    op.segReg = value;
+    if (s.kind == TokAnyConst)
+        op.constantUndefined = 1;
+    op.constant = ReadConstant(s);
+}
+
+// A segment register alone, or the override in front of a memory operand.
+void ParseSegmentFirst(Scanner& s, AsmOperand& op, const char* first) {
+    const int32_t seg = s.value;
+    s.Read(0);
+    if (!s.IsPunct(':')) {
+        op.opType = ArgSeg;
+        op.regIndex = seg; // the scanner already stands behind the operand
+        return;
+    }
+    op.segReg = seg;
+    s.Read(0);
+    ParseMemory(s, op, first);
+}
+
+// "+" or "-" and a constant.
+void ParseSignedConstant(Scanner& s, AsmOperand& op) {
+    const bool negate = s.value == '-';
+    s.Read(0);
+    if (!IsIntegerToken(s)) {
+        s.Fail(MsgIntegerExpected);
+        return;
+    }
+    op.opType = ArgImm; // takes jump keywords: nothing to refuse
+    if (s.kind == TokAnyConst)
+        op.constantUndefined = 1;
+    const int32_t value = ReadConstant(s);
+    op.constant = negate ? Wrap(0u - uint32_t(value)) : value;
+}
+
+void ParseOperandAt(Scanner& s, AsmOperand& op, const char* first);
+
+// A size keyword, then memory or, as 'DWORD 5', an immediate of that size (the way one engine
+// writes PUSH 68 and 66 68).
+void ParseSized(Scanner& s, AsmOperand& op, const char* first) {
+    const int32_t size = s.value;
+    const Scanner onKeyword = s;
+    s.Read(0);
+    if (IsIntegerToken(s) || s.IsPunct('+') || s.IsPunct('-')) {
+        ParseOperandAt(s, op, first);
+        op.sizeBytes = size;
+        return;
+    }
+    if (s.kind == TokError)
+        return; // reading on from the keyword would meet the same error
+    s = onKeyword;
+    ParseMemory(s, op, first);
+}
+
+// The operand from its first token, `first`: an error about the operand as a whole (its jump
+// keywords, the registers of its address) is reported there.
+void ParseOperandAt(Scanner& s, AsmOperand& op, const char* first) {
+    if (s.kind == TokEnd || s.kind == TokError)
+        return;
+    if (s.kind == TokJumpKw && !ReadJumpKeywords(s, op, first))
+        return;
+
+    switch (s.kind) {
+    case TokByteReg:
+    case TokWordReg:
+    case TokDwordReg:
+    case TokFpuReg:
+    case TokMmxReg:
+    case TokXmmReg:
+    case TokCtrlReg:
+    case TokDebugReg:
+        ParseRegister(s, op, first);
         return;
     case TokInteger:
     case TokDecimal:
-    case TokAnyConst: {
-        if (s.kind == TokAnyConst)
-            op.constantUndefined = 1;
-        const int32_t value = ReadConstant(s);
-        if (!s.IsPunct(':')) {
-            op.opType = ArgImm;
-            op.constant = value;
-            return;
-        }
-        s.Read(0);
-        if (!IsIntegerToken(s)) {
-            s.Fail(MsgIntegerAddressExpected);
-            return;
-        }
-        op.opType = ArgJumpFar; // a far address takes jump keywords: nothing to refuse
-        op.segReg = value;
-        if (s.kind == TokAnyConst)
-            op.constantUndefined = 1;
-        op.constant = ReadConstant(s);
+    case TokAnyConst:
+        ParseConstant(s, op);
         return;
-    }
     case TokFloat:
         s.Fail(MsgFloatNotAllowed);
         return;
-    case TokSegReg: {
-        int32_t seg = s.value;
-        s.Read(0);
-        if (!s.IsPunct(':')) {
-            op.opType = ArgSeg;
-            op.regIndex = seg; // the scanner already stands behind the operand
-            return;
-        }
-        op.segReg = seg;
-        s.Read(0);
-        ParseMemory(s, op, first);
+    case TokSegReg:
+        ParseSegmentFirst(s, op, first);
         return;
-    }
-    case TokSizeKw: {
-        // 'DWORD 5' is an immediate of that size, the way one engine writes PUSH 68 and 66 68.
-        const int32_t size = s.value;
-        const Scanner onKeyword = s;
-        s.Read(0);
-        if (IsIntegerToken(s) || s.IsPunct('+') || s.IsPunct('-')) {
-            ParseOperandAt(s, op, first);
-            op.sizeBytes = size;
-            return;
-        }
-        if (s.kind == TokError)
-            return; // reading on from the keyword would meet the same error
-        s = onKeyword;
-        ParseMemory(s, op, first);
+    case TokSizeKw:
+        ParseSized(s, op, first);
         return;
-    }
     case TokPunct:
         if (s.value == '+' || s.value == '-') {
-            bool negate = s.value == '-';
-            s.Read(0);
-            if (!IsIntegerToken(s)) {
-                s.Fail(MsgIntegerExpected);
-                return;
-            }
-            op.opType = ArgImm; // takes jump keywords: nothing to refuse
-            if (s.kind == TokAnyConst)
-                op.constantUndefined = 1;
-            const int32_t value = ReadConstant(s);
-            op.constant = negate ? Wrap(0u - uint32_t(value)) : value;
+            ParseSignedConstant(s, op);
             return;
         }
         if (s.value == '[') {
