@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "line_assembler.h"
+// Room an error text must have: the longest message, 49 characters, and its terminator.
+constexpr int AsmErrorTextSize = 50;
 
 enum AsmMessage : uint8_t {
     MsgNone,
@@ -56,6 +57,8 @@ enum AsmMessage : uint8_t {
     MsgOneScaledRegister,
     MsgInvalidAddress,
     MsgJumpModifierNotAllowed,
+    // Names handed to the line assembler's resolver
+    MsgUndefinedLabel,
     // Tokens
     MsgUnknownIdentifier,
     MsgTooLongIdentifier,
@@ -72,6 +75,16 @@ enum AsmMessage : uint8_t {
     // Reported by the road from a listing back to code
     MsgNotAListingLine,
     MsgLongerThanOldBytes,
+    // Reported by program assembly (with MsgUndefinedLabel)
+    MsgLabelTwice,
+    MsgLabelReserved,
+    MsgLabelMnemonic,
+    MsgDataRange,
+    MsgDataExpected,
+    MsgUnterminatedString,
+    MsgNotSettled,
+    // Reported by the choice among a line's encodings
+    MsgAvoidedByte,
     AsmMessageCount
 };
 
@@ -124,6 +137,7 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgOneScaledRegister,      "Only one register may be scaled"},
     {MsgInvalidAddress,         "Invalid address"},
     {MsgJumpModifierNotAllowed, "Jump address modifier is not allowed"},
+    {MsgUndefinedLabel,         "Undefined label %s"},
     {MsgUnknownIdentifier,      "Unknown identifier"},
     {MsgTooLongIdentifier,      "Too long identifier"},
     {MsgFpuIndex,               "FPU registers have indexes 0 to 7"},
@@ -137,6 +151,14 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgNulInLine,              "NUL character in line"},
     {MsgNotAListingLine,        "Listing line expected: address, bytes, text"},
     {MsgLongerThanOldBytes,     "New code is longer than the bytes it replaces"},
+    {MsgLabelTwice,             "Label %s already defined on line %d"},
+    {MsgLabelReserved,          "Label %s is a register or keyword"},
+    {MsgLabelMnemonic,          "Label %s is a mnemonic"},
+    {MsgDataRange,              "Data item out of range"},
+    {MsgDataExpected,           "Data item expected"},
+    {MsgUnterminatedString,     "Unterminated string"},
+    {MsgNotSettled,             "Jump sizes do not settle"},
+    {MsgAvoidedByte,            "Every encoding holds byte %s; best:%s"},
 };
 // clang-format on
 

@@ -33,15 +33,6 @@ constexpr int MaxGrowthPerLine = 16;
 // assembled this far away, with its target moved by as much.
 constexpr uint32_t ZeroAddressShift = 0x1000;
 
-constexpr const char* MsgUndefinedLabel = "Undefined label %s";
-constexpr const char* MsgLabelTwice = "Label %s already defined on line %d";
-constexpr const char* MsgLabelReserved = "Label %s is a register or keyword";
-constexpr const char* MsgLabelMnemonic = "Label %s is a mnemonic";
-constexpr const char* MsgDataRange = "Data item out of range";
-constexpr const char* MsgDataExpected = "Data item expected";
-constexpr const char* MsgUnterminatedString = "Unterminated string";
-constexpr const char* MsgNotSettled = "Jump sizes do not settle";
-
 // Names are read character by character on every line: by a table, not by comparisons.
 constexpr uint8_t NameStart = 1;
 constexpr uint8_t NamePart = 2;
@@ -278,9 +269,8 @@ bool ProgramAssembler::ScansAsName(size_t begin, size_t end) {
     NameKindCache* slot = NameSlot(begin, end, key);
     if (slot != nullptr && slot->key == key)
         return false;
-    scanPos = src_.c_str() + begin;
-    ReadToken(1);
-    const bool name = scanKind == TokName || (scanKind >= TokKwSigned && scanKind <= TokKwMsg);
+    const AsmNameKind kind = ClassifyAsmName(src_.c_str() + begin);
+    const bool name = kind == AsmNameKind::Free || kind == AsmNameKind::TypeKeyword;
     if (slot != nullptr && !name)
         slot->key = key;
     return name;
@@ -401,15 +391,16 @@ void ProgramAssembler::CollectLine(int index, LineState& line) {
             const uint32_t hash = HashName(src_.data() + p, e - p);
             char message[400];
             if (!ScansAsName(p, e) || name == "DB" || name == "DW" || name == "DD") {
-                std::snprintf(message, sizeof message, MsgLabelReserved,
+                std::snprintf(message, sizeof message, AsmMessageString(MsgLabelReserved),
                               src_.substr(p, e - p).c_str());
                 Error(index, p, message);
             } else if (IsMnemonic(name)) {
-                std::snprintf(message, sizeof message, MsgLabelMnemonic,
+                std::snprintf(message, sizeof message, AsmMessageString(MsgLabelMnemonic),
                               src_.substr(p, e - p).c_str());
                 Error(index, p, message);
             } else if (const int known = FindLabel(p, e, hash); known >= 0) {
-                std::snprintf(message, sizeof message, MsgLabelTwice, src_.substr(p, e - p).c_str(),
+                std::snprintf(message, sizeof message, AsmMessageString(MsgLabelTwice),
+                              src_.substr(p, e - p).c_str(),
                               lines_[labels_[known].line].lineNumber);
                 Error(index, p, message);
             } else {
@@ -541,12 +532,10 @@ ProgramAssembler::TermResult ProgramAssembler::ReadTerm(size_t& p, uint32_t& val
         return TermResult::Value;
     }
     if (IsDigit(c) || c == '\'') {
-        scanPos = src_.c_str() + p;
-        ReadToken(0);
-        if (scanKind != TokInteger && scanKind != TokDecimal)
+        const size_t read = ReadAsmNumber(src_.c_str() + p, value);
+        if (read == 0)
             return TermResult::None; // the line assembler words the error
-        value = static_cast<uint32_t>(scanValue);
-        p = static_cast<size_t>(scanPos - src_.c_str());
+        p += read;
         return TermResult::Value;
     }
     if (!IsIdentStart(c))
@@ -569,7 +558,8 @@ ProgramAssembler::TermResult ProgramAssembler::ReadTerm(size_t& p, uint32_t& val
         return TermResult::None;
     if (label < 0) {
         char message[400];
-        std::snprintf(message, sizeof message, MsgUndefinedLabel, src_.substr(p, e - p).c_str());
+        std::snprintf(message, sizeof message, AsmMessageString(MsgUndefinedLabel),
+                      src_.substr(p, e - p).c_str());
         Error(index, p, message);
         return TermResult::Failed;
     }
@@ -918,7 +908,7 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
                 ++q;
             }
             if (src_[q] != c) {
-                Error(index, p, MsgUnterminatedString);
+                Error(index, p, AsmMessageString(MsgUnterminatedString));
                 return false;
             }
             size_t after = q + 1;
@@ -927,7 +917,7 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
             if (src_[after] == ',' || src_[after] == '\0' || src_[after] == ';') {
                 const size_t padded = (count + unit - 1) / unit * unit;
                 if (out && length + padded > capacity) {
-                    Error(index, itemStart, MsgDataExpected);
+                    Error(index, itemStart, AsmMessageString(MsgDataExpected));
                     return false;
                 }
                 if (out) {
@@ -976,20 +966,20 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
             if (r == TermResult::Failed)
                 return false;
             if (r == TermResult::None) {
-                Error(index, itemStart, MsgDataExpected);
+                Error(index, itemStart, AsmMessageString(MsgDataExpected));
                 return false;
             }
             if (negate)
                 value = 0u - value;
             if (out && length + unit > capacity) {
-                Error(index, itemStart, MsgDataExpected);
+                Error(index, itemStart, AsmMessageString(MsgDataExpected));
                 return false;
             }
             if (out) {
                 const int32_t v = static_cast<int32_t>(value);
                 if ((unit == 1 && (v < -128 || v > 255)) ||
                     (unit == 2 && (v < -32768 || v > 65535))) {
-                    Error(index, itemStart, MsgDataRange);
+                    Error(index, itemStart, AsmMessageString(MsgDataRange));
                     return false;
                 }
                 for (unsigned b = 0; b < unit; ++b)
@@ -1005,7 +995,7 @@ bool ProgramAssembler::ProcessData(int index, uint8_t* out) {
             continue;
         }
         if (src_[p] != '\0' && src_[p] != ';') {
-            Error(index, p, MsgDataExpected);
+            Error(index, p, AsmMessageString(MsgDataExpected));
             return false;
         }
         break;
@@ -1090,7 +1080,7 @@ bool ProgramAssembler::Run() {
         }
     }
     if (!settled)
-        Error(lastChange, lines_[lastChange].bodyStart, MsgNotSettled);
+        Error(lastChange, lines_[lastChange].bodyStart, AsmMessageString(MsgNotSettled));
 
     // Data, now that every label has its final value.
     uint32_t total = 0;
