@@ -36,6 +36,15 @@ const Form Forms[] = {
     {"POP FS",      "0F A1"},
     {"POP GS",      "0F A9"},
     {"POP CS",      "Unable to POP CS"},
+
+    // CS can be read but not loaded: no processor runs 8E /1.
+    {"MOV AX,CS",   "8C C8"},
+    {"MOV EAX,CS",  "8C C8"},
+    {"MOV DS,AX",   "8E D8"},
+    {"MOV SS,EAX",  "8E D0"},
+    {"MOV CS,AX",   "Invalid segment register"},
+    {"MOV CS,EAX",  "Invalid segment register"},
+    {"MOV CS,[EAX]", "Invalid segment register"},
 };
 // clang-format on
 
