@@ -134,9 +134,12 @@ constexpr bool IsFarAddress(const AsmOperand& op) {
 constexpr bool IsSegmentRegister(const AsmOperand& op) {
     return op.opType == ArgSeg;
 }
+// CR1 and CR5 to CR7 are reserved: no processor moves to or from them.
 constexpr bool IsControlRegister(const AsmOperand& op) {
-    return op.opType == ArgCr;
+    return op.opType == ArgCr && (op.regIndex == 0 || (op.regIndex >= 2 && op.regIndex <= 4) ||
+                                  op.regIndex == AnyRegister);
 }
+// DR4 and DR5 stay: the processor reads them as DR6 and DR7 while debug extensions are off.
 constexpr bool IsDebugRegister(const AsmOperand& op) {
     return op.opType == ArgDr;
 }

@@ -45,6 +45,22 @@ const Form Forms[] = {
     {"MOV CS,AX",   "Invalid segment register"},
     {"MOV CS,EAX",  "Invalid segment register"},
     {"MOV CS,[EAX]", "Invalid segment register"},
+
+    // Control registers: CR0, CR2, CR3, CR4; the others are reserved.
+    {"MOV CR0,EAX", "0F 22 C0"},
+    {"MOV CR2,EAX", "0F 22 D0"},
+    {"MOV CR3,EBX", "0F 22 DB"},
+    {"MOV EAX,CR4", "0F 20 E0"},
+    {"MOV CR1,EAX", "Command does not support given operands"},
+    {"MOV EAX,CR1", "Command does not support given operands"},
+    {"MOV CR5,EAX", "Command does not support given operands"},
+    {"MOV CR6,EAX", "Command does not support given operands"},
+    {"MOV EAX,CR7", "Command does not support given operands"},
+
+    // Debug registers: DR4 and DR5 stay, the processor reads them as DR6 and DR7.
+    {"MOV DR4,EAX", "0F 23 E0"},
+    {"MOV EAX,DR5", "0F 21 E8"},
+    {"MOV DR7,ECX", "0F 23 F9"},
 };
 // clang-format on
 
