@@ -207,6 +207,12 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     const bool anyRegister = op.regIndex == AnyRegister;
     const uint8_t reg = static_cast<uint8_t>(op.regIndex & 7);
     switch (code) {
+    case ArgSeg:
+        // 8E /1 would load CS, which no processor does (as POP CS); 8C /1 reads it.
+        if (operand_ == 0 && op.regIndex == SegCS) {
+            return Fail(MsgSegment);
+        }
+        [[fallthrough]];
     case ArgReg:
     case ArgReg32:
     case ArgMmx:
@@ -214,7 +220,6 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgXmm:
     case ArgCr:
     case ArgDr:
-    case ArgSeg:
         modRm_ = 1;
         if (!anyRegister) {
             Put(ModRmAt(), static_cast<uint8_t>(reg << 3), 0x38);

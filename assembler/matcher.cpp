@@ -134,9 +134,12 @@ constexpr bool IsFarAddress(const AsmOperand& op) {
 constexpr bool IsSegmentRegister(const AsmOperand& op) {
     return op.opType == ArgSeg;
 }
+// CR1 and CR5 to CR7 are reserved: no processor moves to or from them.
 constexpr bool IsControlRegister(const AsmOperand& op) {
-    return op.opType == ArgCr;
+    return op.opType == ArgCr && (op.regIndex == 0 || (op.regIndex >= 2 && op.regIndex <= 4) ||
+                                  op.regIndex == AnyRegister);
 }
+// DR4 and DR5 stay: the processor reads them as DR6 and DR7 while debug extensions are off.
 constexpr bool IsDebugRegister(const AsmOperand& op) {
     return op.opType == ArgDr;
 }
@@ -326,12 +329,14 @@ int JoinErrors(const OperandCheck& check, int32_t size, int32_t& dataSize) {
 }
 
 // The checks of one written operand against the row's operand code. dataSize is the operand
-// size settled so far for this row; wFlag tells whether the row can encode 8-bit operands.
-int CheckOperand(uint8_t code, const AsmOperand& op, int32_t& dataSize, bool wFlag, Walk& walk) {
+// size settled so far for this row.
+int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t& dataSize,
+                 Walk& walk) {
     if (code >= std::size(OperandChecks) || code == ArgNone) {
         return ErrInternal;
     }
     const OperandCheck& check = OperandChecks[code];
+    const bool wFlag = (row.encodingFlags & (FlagW | FlagW3)) != 0; // 8-bit operands encodable
     int e = check.kind(op) ? 0 : ErrOperandKind;
     e |= SizeErrors(check, op.sizeBytes, wFlag);
     e |= JoinErrors(check, op.sizeBytes, dataSize);
@@ -355,6 +360,13 @@ int CheckOperand(uint8_t code, const AsmOperand& op, int32_t& dataSize, bool wFl
         }
         break;
     }
+    case ArgSegInOpcode:
+        // A one-byte row takes any segment register, FS and GS too (the encoder writes their
+        // 0F xx opcode); the 0F xx rows name FS or GS in their own opcode and take them alone.
+        if (row.opcodeLength > 1 && op.regIndex != SegFS && op.regIndex != SegGS) {
+            e |= ErrOperandKind;
+        }
+        break;
     case ArgStrDst: // the destination of a string instruction is always in ES
         if (op.segReg != -1 && op.segReg != SegES) {
             e |= ErrSegment;
@@ -507,7 +519,6 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
         if (row.encodingFlags & FlagWord16) {
             s.dataSize = 2;
         }
-        const bool wFlag = (row.encodingFlags & (FlagW | FlagW3)) != 0;
 
         s.errors = 0;
         const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
@@ -524,7 +535,7 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
                 s.errors |= ErrOperandCount;
                 break;
             }
-            s.errors |= CheckOperand(codes[pos], in.ops[pos], s.dataSize, wFlag, walk);
+            s.errors |= CheckOperand(codes[pos], in.ops[pos], row, s.dataSize, walk);
             if (s.errors & ErrInternal) {
                 return s;
             }

@@ -30,7 +30,8 @@ const char* const Operands[] = {
     // general, segment, FPU, MMX, SSE, control and debug registers, and the "any" registers
     "EAX", "ECX", "EDX", "EBX", "ESP", "EBP", "ESI", "EDI", "AX", "CX", "DX", "BX", "SP", "DI",
     "AL", "CL", "DL", "BH", "AH", "ES", "CS", "SS", "DS", "FS", "GS", "ST", "ST(1)", "ST(7)", "MM0",
-    "MM7", "XMM0", "XMM1", "XMM7", "CR0", "CR3", "DR7", "R32", "R16", "R8", "FPU", "MMX",
+    "MM7", "XMM0", "XMM1", "XMM7", "CR0", "CR1", "CR3", "CR7", "DR5", "DR7", "R32", "R16", "R8",
+    "FPU", "MMX",
     // memory of every size, base, index and segment form
     "[EAX]", "[EBX+ESI*4+12]", "[EBP-80]", "[ESP+7F]", "[12345678]", "[ECX*2]", "[ECX*8+80]",
     "[EBP+ESI]", "BYTE PTR [EDI]", "WORD PTR [ESI+1]", "DWORD PTR [EAX+EBX]", "FWORD PTR [EAX]",
@@ -137,47 +138,14 @@ Decoded WithDistorm(const AsmModel& m) {
     std::abort();
 }
 
-bool IsPrefix(uint8_t b) {
-    return b == 0xF0 || b == 0xF2 || b == 0xF3 || b == 0x66 || b == 0x67 || b == 0x26 ||
-           b == 0x2E || b == 0x36 || b == 0x3E || b == 0x64 || b == 0x65;
-}
-
-// Code that a decoder cannot be asked about, and faults already known.
+// Code that a decoder cannot be asked about.
 bool Incomparable(const AsmModel& m, const Decoded& zydis) {
     // VxDCall: INT 20 followed by the service number as data.
     if (m.codeLength == 6 && m.codeBytes[0] == 0xCD && m.codeBytes[1] == 0x20) {
         return true;
     }
     // LOCK goes in front of any instruction that was written with it, as the user asked.
-    if (zydis.status == ZYDIS_STATUS_ILLEGAL_LOCK) {
-        return true;
-    }
-    // Known faults, left to the matcher and encoder; kept out so that the target finds new ones.
-    int i = 0;
-    while (i + 1 < m.codeLength && IsPrefix(m.codeBytes[i])) {
-        ++i;
-    }
-    const uint8_t opcode = m.codeBytes[i];
-    const uint8_t next = i + 1 < m.codeLength ? m.codeBytes[i + 1] : 0;
-    const int reg = next >> 3 & 7;
-    // 'MOV CS,...' assembles to 8E /1, which no processor runs (POP CS is refused).
-    if (opcode == 0x8E && reg == 1) {
-        return true;
-    }
-    // 'MOV CR1,EAX' and CR5 to CR7: reserved registers, which the assembler accepts.
-    if (opcode == 0x0F && (next == 0x20 || next == 0x22) && i + 2 < m.codeLength) {
-        const int cr = m.codeBytes[i + 2] >> 3 & 7;
-        if (cr == 1 || cr >= 5) {
-            return true;
-        }
-    }
-    // A later row for PUSH or POP of ES, CS, SS or DS (skipMatches, or the encoding choice that
-    // walks every row) is the FS or GS row with the segment number put into 0F A0/A1/A8/A9:
-    // 'POP ES' becomes 0F 81, 'PUSH ES' 0F 80.
-    if (m.codeLength == 2 && opcode == 0x0F && (next & 0xC6) == 0x80) {
-        return true;
-    }
-    return false;
+    return zydis.status == ZYDIS_STATUS_ILLEGAL_LOCK;
 }
 
 } // namespace
