@@ -32,14 +32,20 @@ cli="$build/bin/vexmora-cli"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf "%8s  %9s  %10s  %12s  %10s\n" jumps lines "chain (s)" "ordinary (s)" "lines"
+# Wall time and processor time (user + system); on a machine shared with other work the
+# processor time is the steadier figure.
+measure() {
+    local times
+    times=$({ TIMEFORMAT='%R %U %S'; time "$cli" asm --program --format raw -o "$work/out.bin" "$1"; } 2>&1)
+    awk '{ printf "%8.3f %8.3f", $1, $2 + $3 }' <<<"$times"
+}
+
+printf "%8s %8s   %-17s   %8s   %-17s\n" jumps lines "chain wall/cpu s" lines "ordinary wall/cpu s"
 for n in "${sizes[@]}"; do
     chain "$n" >"$work/chain.s"
     lines=$(wc -l <"$work/chain.s")
     # As many lines, labels included, as the chain has.
     bash "$here/compare-program-as.sh" --print $((lines * 4 / 5)) >"$work/ordinary.s"
-    TIMEFORMAT=%R
-    a=$({ time "$cli" asm --program --format raw -o "$work/chain.bin" "$work/chain.s"; } 2>&1)
-    b=$({ time "$cli" asm --program --format raw -o "$work/ordinary.bin" "$work/ordinary.s"; } 2>&1)
-    printf "%8d  %9d  %10s  %12s  %10d\n" "$n" "$lines" "$a" "$b" "$(wc -l <"$work/ordinary.s")"
+    printf "%8d %8d   %s   %8d   %s\n" "$n" "$lines" "$(measure "$work/chain.s")" \
+        "$(wc -l <"$work/ordinary.s")" "$(measure "$work/ordinary.s")"
 done

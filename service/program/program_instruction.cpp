@@ -65,7 +65,7 @@ void WriteField(LineState& line, uint32_t value) {
 
 // Prefixes and the mnemonic are names the scanner reads as such: they pass as they are. Returns
 // where the operands start.
-size_t InstructionCoder::CopyMnemonic(size_t p) {
+size_t InstructionCoder::CopyMnemonic(size_t p, std::string& out) const {
     const std::string& src = source_.Line();
     for (;;) {
         size_t q = p;
@@ -76,7 +76,7 @@ size_t InstructionCoder::CopyMnemonic(size_t p) {
         size_t e = q;
         while (IsIdentChar(src[e]))
             ++e;
-        out_.append(src, p, e - p);
+        out.append(src, p, e - p);
         p = e;
         if (!source_.IsPrefix(q, e))
             return p;
@@ -84,37 +84,40 @@ size_t InstructionCoder::CopyMnemonic(size_t p) {
 }
 
 // Copies what starts no term, up to the next term or bracket; returns where it stopped.
-size_t InstructionCoder::CopyOperandText(size_t p) {
+size_t InstructionCoder::CopyOperandText(size_t p, std::string& out) const {
     const std::string& src = source_.Line();
     size_t e = p + 1;
     for (char d = src[e];
          d != '\0' && d != ';' && d != '[' && d != ']' && d != ',' && !StartsTerm(d);
          d = src[++e]) {
     }
-    out_.append(src, p, e - p);
+    out.append(src, p, e - p);
     return e;
 }
 
-void InstructionCoder::Replace(size_t bodyStart, size_t from, size_t to, uint32_t value) {
+// Writes `value` for the line's characters [from, to), counted from the body.
+void InstructionCoder::Replace(Rewritten& rewritten, size_t from, size_t to, uint32_t value) {
     char number[16];
     const size_t n = FormatHex(value, number);
-    replacements_.push_back(Replacement{out_.size(), n, from - bodyStart, to - from});
-    out_.append(number, n);
+    rewritten.replacements.push_back(Replacement{rewritten.text.size(), n, from, to - from});
+    rewritten.text.append(number, n);
 }
 
-// Builds out_ from the loaded line: labels and `$` become numbers. Outside brackets a sum of
-// terms becomes its value; inside brackets each name is replaced alone, since the line
-// assembler adds up the terms of an address itself. `shift` moves the first value of the first
+// Builds the text of the loaded line for the line assembler: labels and `$` become numbers. Outside
+// brackets a sum of terms becomes its value; inside brackets each name is replaced alone, since the
+// line assembler adds up the terms of an address itself. `shift` moves the first value of the first
 // operand (a jump target) along with a line that is assembled away from address 0.
 bool InstructionCoder::Rewrite(int index, uint32_t shift, Values& values,
                                std::vector<int32_t>* record, Rewritten& rewritten) {
     const LineState& line = source_.lines[index];
     const std::string& src = source_.Line();
-    out_.clear();
-    replacements_.clear();
-    rewritten = Rewritten{};
+    std::string& out = rewritten.text;
+    out.clear();
+    rewritten.replacements.clear();
+    rewritten.numbers = 0;
+    rewritten.replacedValue = 0;
     TermScope scope{index, values, record, {}};
-    size_t p = CopyMnemonic(line.bodyStart);
+    size_t p = CopyMnemonic(line.bodyStart, out);
     int depth = 0;
     bool firstOperand = true;
     bool firstValue = true;
@@ -123,12 +126,12 @@ bool InstructionCoder::Rewrite(int index, uint32_t shift, Values& values,
         if (c == '[' || c == ']' || c == ',') {
             depth += c == '[' ? 1 : c == ']' ? -1 : 0;
             firstOperand &= c != ',' || depth != 0;
-            out_ += c;
+            out += c;
             ++p;
             continue;
         }
         if (!StartsTerm(c)) {
-            p = CopyOperandText(p);
+            p = CopyOperandText(p, out);
             continue;
         }
         const size_t start = p;
@@ -141,10 +144,10 @@ bool InstructionCoder::Rewrite(int index, uint32_t shift, Values& values,
         } else {
             r = source_.ReadSum(p, value, symbolic, terms, scope);
             // A sum behind a minus sign is subtracted as a whole.
-            size_t k = out_.size();
-            while (k > 0 && IsSpaceOrTab(out_[k - 1]))
+            size_t k = out.size();
+            while (k > 0 && IsSpaceOrTab(out[k - 1]))
                 --k;
-            if (symbolic && k > 0 && out_[k - 1] == '-')
+            if (symbolic && k > 0 && out[k - 1] == '-')
                 ++scope.tally.negated;
         }
         if (r == TermResult::Failed)
@@ -155,7 +158,7 @@ bool InstructionCoder::Rewrite(int index, uint32_t shift, Values& values,
             if (IsIdentStart(c))
                 while (IsIdentChar(src[e]))
                     ++e;
-            out_.append(src, start, e - start);
+            out.append(src, start, e - start);
             p = e;
             continue;
         }
@@ -165,9 +168,9 @@ bool InstructionCoder::Rewrite(int index, uint32_t shift, Values& values,
         ++rewritten.numbers;
         if (symbolic || terms > 1 || moved != 0) {
             rewritten.replacedValue = value + moved;
-            Replace(line.bodyStart, start, p, rewritten.replacedValue);
+            Replace(rewritten, start - line.bodyStart, p - line.bodyStart, rewritten.replacedValue);
         } else {
-            out_.append(src, start, p - start);
+            out.append(src, start, p - start);
         }
     }
     rewritten.tally = scope.tally;
@@ -181,10 +184,11 @@ void InstructionCoder::Assemble(int index, Values& values) {
     const std::string& src = source_.Line();
     // A failing line keeps the length it had, so that it cannot make the others swing.
     const char* text = src.c_str() + line.bodyStart;
-    Rewritten rewritten;
-    if (line.plain) {
-        replacements_.clear();
-    } else {
+    Rewritten& rewritten = scratch_;
+    rewritten.replacements.clear();
+    rewritten.tally = TermTally{};
+    rewritten.numbers = 0;
+    if (!line.plain) {
         const bool recording = values.pass == 1;
         if (recording)
             line.refBegin = static_cast<uint32_t>(source_.refs.size());
@@ -193,9 +197,9 @@ void InstructionCoder::Assemble(int index, Values& values) {
             line.refCount = static_cast<uint32_t>(source_.refs.size() - line.refBegin);
         if (!ok)
             return;
-        text = out_.c_str();
+        text = rewritten.text.c_str();
     }
-    line.refsAddresses = !replacements_.empty();
+    line.refsAddresses = !rewritten.replacements.empty();
 
     AsmModel model;
     char errorText[ChoiceErrorTextSize];
@@ -207,7 +211,7 @@ void InstructionCoder::Assemble(int index, Values& values) {
         if (probe > 0 && model.jumpSize != 0) {
             at = ZeroAddressShift;
             Rewrite(index, ZeroAddressShift, values, nullptr, rewritten);
-            text = out_.c_str();
+            text = rewritten.text.c_str();
         }
     }
     const int32_t result =
@@ -217,15 +221,15 @@ void InstructionCoder::Assemble(int index, Values& values) {
     } else if (errorText[0] == '\0') {
         line.length = 0; // no instruction after all
     } else {
-        source_.Error(index, line.bodyStart + SourceColumn(static_cast<size_t>(-result)),
-                      errorText);
+        const size_t column = SourceColumn(rewritten, static_cast<size_t>(-result));
+        source_.Error(index, line.bodyStart + column, errorText);
     }
 }
 
 // Maps a position in the rewritten text back to the line as written.
-size_t InstructionCoder::SourceColumn(size_t outIndex) const {
+size_t InstructionCoder::SourceColumn(const Rewritten& rewritten, size_t outIndex) {
     size_t srcIndex = outIndex;
-    for (const Replacement& r : replacements_) {
+    for (const Replacement& r : rewritten.replacements) {
         if (outIndex >= r.outPos + r.outLen) {
             srcIndex = srcIndex + r.srcLen - r.outLen;
         } else if (outIndex >= r.outPos) {

@@ -193,18 +193,20 @@ private:
     struct Replacement {
         size_t outPos, outLen, srcPos, srcLen;
     };
-    // What Rewrite found beside the text.
+    // A line as Rewrite made it, and what it found on the way.
     struct Rewritten {
+        std::string text;
+        std::vector<Replacement> replacements;
         TermTally tally;
         int numbers = 0;            // numbers in the text, replaced or not
         uint32_t replacedValue = 0; // the latest number written in place of terms
     };
     bool Rewrite(int index, uint32_t shift, Values& values, std::vector<int32_t>* record,
                  Rewritten& rewritten);
-    size_t CopyMnemonic(size_t p);
-    size_t CopyOperandText(size_t p);
-    void Replace(size_t bodyStart, size_t from, size_t to, uint32_t value);
-    size_t SourceColumn(size_t outIndex) const;
+    size_t CopyMnemonic(size_t p, std::string& out) const;
+    size_t CopyOperandText(size_t p, std::string& out) const;
+    static void Replace(Rewritten& rewritten, size_t from, size_t to, uint32_t value);
+    static size_t SourceColumn(const Rewritten& rewritten, size_t outIndex);
     void Finish(LineState& line, const AsmModel& model, int32_t result, int32_t minLength,
                 const Rewritten& rewritten);
     void NoteField(LineState& line, const AsmModel& model, const Rewritten& rewritten) const;
@@ -212,9 +214,8 @@ private:
 
     ProgramSource& source_;
     const ProgramOptions& options_;
-    // Working buffers, reused from line to line.
-    std::string out_; // the rewritten line
-    std::vector<Replacement> replacements_;
+    // Room for the rewritten line, kept from line to line.
+    Rewritten scratch_;
 };
 
 // How relaxation left the lines: the passes it took, and how far the last line moved in the last
