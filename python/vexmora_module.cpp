@@ -2,7 +2,6 @@
 // service calls. Nothing here prints; failures raise.
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
@@ -101,10 +100,11 @@ struct Rejection {
     throw py::error_already_set();
 }
 
-// The running executable is the interpreter, so the folder of our programs (the engine component
-// and its host for method 1) is looked for beside this module (the build tree) and in the
-// programs' folder of the tree it is installed in. When neither holds the host, the
-// interpreter's folder stays the program folder (as for Debian's /usr/bin/python3).
+// The running executable is the interpreter, so the folder of our programs (whose engine
+// component and host method 1 runs) is looked for beside this module (the build tree, a wheel's
+// package folder) and as the programs' folder of the tree it is installed in (the Debian
+// package, whose host is in the programs' private library folder). When neither holds the host,
+// the interpreter's folder stays the program folder.
 void FindProgramFolder() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&FindProgramFolder), &info) == 0 ||
@@ -113,8 +113,7 @@ void FindProgramFolder() {
     std::string own = info.dli_fname;
     own.erase(own.rfind('/'));
     for (const std::string& folder : {own, own + "/" VEXMORA_MODULE_TO_BINDIR}) {
-        const std::string host = folder + "/" + EngineHostFile;
-        if (access(host.c_str(), X_OK) == 0) {
+        if (!FindEngineHost(folder).empty()) {
             SetProgramFolder(folder);
             return;
         }

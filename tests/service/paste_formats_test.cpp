@@ -34,6 +34,15 @@ TEST(PasteFormats, EachFormatWithAPartialLastLine) {
     EXPECT_FALSE(PasteFormatByName("spaced"));
 }
 
+// A nibble shows its digit only when all four of its bits are determined.
+TEST(PasteFormats, PatternHidesANibbleWithAnyOpenBit) {
+    const uint8_t bytes[] = {0xC0, 0x05, 0x70, 0x12, 0x12, 0x12, 0x12, 0xAB};
+    const uint8_t mask[] = {0xF8, 0xC7, 0x7F, 0xEF, 0xFE, 0x80, 0x01, 0xFF};
+    std::string out;
+    AppendPasteText(bytes, mask, sizeof bytes, 16, PasteFormat::Pattern, true, "\n", out);
+    EXPECT_EQ(out, "C? ?? ?0 ?2 1? ?? ?? AB\n");
+}
+
 TEST(PasteFormats, OneLineAndNoBytes) {
     const uint8_t bytes[] = {0x90, 0xCC};
     std::string python;
