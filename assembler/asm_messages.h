@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "line_assembler.h"
+// Room an error text must have: the longest message, 49 characters, and its terminator.
+constexpr int AsmErrorTextSize = 50;
 
 enum AsmMessage : uint8_t {
     MsgNone,
@@ -56,6 +57,8 @@ enum AsmMessage : uint8_t {
     MsgOneScaledRegister,
     MsgInvalidAddress,
     MsgJumpModifierNotAllowed,
+    // Names handed to the line assembler's resolver
+    MsgUndefinedLabel,
     // Tokens
     MsgUnknownIdentifier,
     MsgTooLongIdentifier,
@@ -124,6 +127,7 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgOneScaledRegister,      "Only one register may be scaled"},
     {MsgInvalidAddress,         "Invalid address"},
     {MsgJumpModifierNotAllowed, "Jump address modifier is not allowed"},
+    {MsgUndefinedLabel,         "Undefined label %s"},
     {MsgUnknownIdentifier,      "Unknown identifier"},
     {MsgTooLongIdentifier,      "Too long identifier"},
     {MsgFpuIndex,               "FPU registers have indexes 0 to 7"},

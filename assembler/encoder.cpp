@@ -44,13 +44,16 @@ void WriteLittleEndian(uint8_t* to, uint32_t value, int size) {
 
 class Encoder {
 public:
-    Encoder(const EncodeRequest& rq, char* errorText) : rq_(rq), row_(*rq.row), err_(errorText) {}
+    Encoder(const EncodeRequest& rq, char* errorText, EncodeFailure& failure)
+        : rq_(rq), row_(*rq.row), err_(errorText), failure_(failure) {}
 
     EncodeOutcome Run(AsmModel& model);
 
 private:
+    // An error about the operand in hand (operand_).
     EncodeOutcome Fail(AsmMessage message) {
         CopyAsmMessage(err_, AsmMessageString(message));
+        failure_ = {message, operand_};
         return EncodeError;
     }
     void Put(int at, uint8_t bits, uint8_t bitMask) {
@@ -71,6 +74,8 @@ private:
     const EncodeRequest& rq_;
     const CommandEntry& row_;
     char* err_;
+    EncodeFailure& failure_;
+    int operand_ = -1; // the operand being encoded, for errors
 
     uint8_t body_[BodySize] = {};
     uint8_t mask_[BodySize] = {};
@@ -79,7 +84,9 @@ private:
     int sib_ = 0;
     Field disp_;
     Field imm_;
-    Field jump_; // target; size is the relative field's size
+    Field jump_;          // target; size is the relative field's size
+    int immOperand_ = -1; // the operands imm_ and jump_ came from
+    int jumpOperand_ = -1;
     int segPrefix_ = -1;
     int32_t dataSize_ = 0;
 };
@@ -94,6 +101,7 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
 
     if (row_.encodingFlags & (FlagW | FlagW3)) {
         if (dataSize_ == 0) {
+            operand_ = 0; // the sizes of all operands are open; the first will do
             return Fail(MsgSpecifySize);
         }
         const uint8_t w = (row_.encodingFlags & FlagW) ? 0x01 : 0x08;
@@ -109,6 +117,7 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
         if (codes[pos] == ArgNone || IsImplicitOperand(codes[pos])) {
             break;
         }
+        operand_ = pos;
         if (const EncodeOutcome r = Operand(codes[pos], rq_.operands[pos]); r != EncodeSuccess) {
             return r;
         }
@@ -147,6 +156,7 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
         const uint32_t high = imm_.size == 1 ? imm_.value >> 8 : imm_.value >> 16;
         const uint32_t allOnes = imm_.size == 1 ? 0xFFFFFFu : 0xFFFFu;
         if (imm_.size <= 2 && high != 0 && high != allOnes) {
+            operand_ = immOperand_;
             return Fail(MsgDoesNotFit);
         }
         WriteLittleEndian(body_ + at, imm_.value, imm_.size);
@@ -168,6 +178,7 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
                 if (rq_.longRetry || (rq_.jumpKeywords & (JumpShort | JumpLong))) {
                     std::snprintf(err_, AsmErrorTextSize, AsmMessageString(MsgJumpRange),
                                   rq_.mnemonic);
+                    failure_ = {MsgJumpRange, jumpOperand_};
                     return EncodeError;
                 }
                 return RetryLong;
@@ -181,6 +192,7 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
     }
 
     if (p + length > static_cast<int>(sizeof model.codeBytes)) {
+        operand_ = -1;
         return Fail(MsgInternalAssembler);
     }
     std::memcpy(model.codeBytes, prefix, p);
@@ -278,9 +290,11 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
             imm_.size = 1;
         }
         imm_.open = imm_.open || op.constantUndefined != 0;
+        immOperand_ = operand_;
         return EncodeSuccess;
     case ArgImm16:
         imm_ = {static_cast<uint32_t>(op.constant), 2, op.constantUndefined != 0};
+        immOperand_ = operand_;
         return EncodeSuccess;
     case ArgMemAbs:
         disp_ = {static_cast<uint32_t>(op.constant), 4, op.constantUndefined != 0};
@@ -290,10 +304,12 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgJumpNear:
         jump_ = {static_cast<uint32_t>(op.constant), code == ArgJumpShort ? 1 : 4,
                  op.constantUndefined != 0};
+        jumpOperand_ = operand_;
         return EncodeSuccess;
     case ArgJumpFar: // offset first, then the selector
         disp_ = {static_cast<uint32_t>(op.constant), 4, op.constantUndefined != 0};
         imm_ = {static_cast<uint32_t>(op.segReg), 2, op.constantUndefined != 0};
+        immOperand_ = operand_;
         return EncodeSuccess;
     case ArgSegInOpcode:
         return SegmentInOpcode(op);
@@ -325,6 +341,7 @@ EncodeOutcome Encoder::ImmediateOfOperandSize(const AsmOperand& op) {
     imm_.value = static_cast<uint32_t>(op.constant);
     imm_.open = op.constantUndefined != 0;
     imm_.size = dataSize_;
+    immOperand_ = operand_;
     if (row_.encodingFlags & FlagS) {
         if (dataSize_ > 1 && (rq_.compactFlags & CompactImmediate) &&
             (imm_.open || FitsSigned8(op.constant))) {
@@ -470,6 +487,7 @@ void CopyAsmMessage(char* errorText, const char* message) {
     errorText[keep] = '\0';
 }
 
-EncodeOutcome EncodeRow(const EncodeRequest& request, AsmModel& model, char* errorText) {
-    return Encoder(request, errorText).Run(model);
+EncodeOutcome EncodeRow(const EncodeRequest& request, AsmModel& model, char* errorText,
+                        EncodeFailure& failure) {
+    return Encoder(request, errorText, failure).Run(model);
 }

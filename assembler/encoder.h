@@ -30,5 +30,13 @@ struct EncodeRequest {
     const char* mnemonic;
 };
 
-// errorText must have room for AsmErrorTextSize characters.
-EncodeOutcome EncodeRow(const EncodeRequest& request, AsmModel& model, char* errorText);
+// Why encoding failed: the message and the operand it is about (0..2), -1 for the instruction.
+struct EncodeFailure {
+    AsmMessage message = MsgNone;
+    int operand = -1;
+};
+
+// errorText must have room for AsmErrorTextSize characters; on EncodeError it holds the message
+// and `failure` tells it as a code.
+EncodeOutcome EncodeRow(const EncodeRequest& request, AsmModel& model, char* errorText,
+                        EncodeFailure& failure);

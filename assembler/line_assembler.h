@@ -2,7 +2,11 @@
 // 32-bit instruction, with a mask of the determined bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "asm_messages.h"
 
 struct AsmModel {
     uint8_t codeBytes[16];    // the instruction, prefixes first
@@ -16,9 +20,6 @@ struct AsmModel {
 // compactFlags bits.
 constexpr uint32_t CompactDisplacement = 1; // 8-bit displacement where it fits
 constexpr uint32_t CompactImmediate = 2;    // sign-extended 8-bit immediate form where it fits
-
-// Room errorText must have: the longest message, 49 characters, and its terminator.
-constexpr int AsmErrorTextSize = 50;
 
 // Returns the code length (1..16) on success; 0 for a line without an instruction (errorText
 // empty); on error minus the number of characters of line read, with the message in errorText.
@@ -40,3 +41,60 @@ using AsmVariantVisitor = int (*)(void* context, const AsmModel& variant, int32_
 int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t* flagList,
                              int flagCount, AsmVariantVisitor visit, void* context, AsmModel* model,
                              char* errorText);
+
+// ---------------------------------------------------------------------------------------------
+// Lines with names. Program assembly knows labels; the line assembler asks it for their values.
+
+// Asked for every name that stands where a number may, in an operand (also inside brackets):
+// an identifier that is no register and no keyword, one of the type keywords SIGNED ... MSG,
+// and "$", the address of the line. The names come in the order of the line, each use once;
+// an unknown name may be asked again.
+class AsmNameResolver {
+public:
+    // The name's value, or false when the name is unknown: the line then fails with
+    // MsgUndefinedLabel at that name.
+    virtual bool Resolve(std::string_view name, uint32_t& value) = 0;
+
+protected:
+    ~AsmNameResolver() = default;
+};
+
+// Where and why a line failed, beside the text.
+struct AsmError {
+    AsmMessage code = MsgNone; // MsgNone when the line assembled or holds no instruction
+    int32_t column = 0;        // 1-based: the first character of the token the error is about
+};
+
+// AssembleLine with names: with a resolver, names take its values and a sum or difference of
+// numbers and names stands wherever one number may (outside brackets too), its value wrapping
+// at 32 bits. resolver and error may be null; without a resolver every result is AssembleLine's.
+int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* resolver,
+                         AsmModel* model, int32_t skipMatches, uint32_t compactFlags,
+                         char* errorText, AsmError* error);
+
+// AssembleLineVariants with names, as AssembleLineWith.
+int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameResolver* resolver,
+                                 const uint32_t* flagList, int flagCount, AsmVariantVisitor visit,
+                                 void* context, AsmModel* model, char* errorText, AsmError* error);
+
+// ---------------------------------------------------------------------------------------------
+// Reading names and numbers as the line assembler does.
+
+// How the line assembler reads the identifier at the start of `text`, a zero-terminated line.
+// What follows the identifier counts: "LOCAL.2" is a slot, "LOCAL" alone is free.
+enum class AsmNameKind : uint8_t {
+    Free,        // no register and no keyword
+    TypeKeyword, // SIGNED, UNSIGNED, CHAR, FLOAT, DOUBLE, FLOAT10, STRING, UNICODE, MSG
+    Prefix,      // LOCK, REP, REPE, REPZ, REPNE, REPNZ
+    Reserved,    // a register, another keyword, or no identifier the scanner accepts
+};
+AsmNameKind ClassifyAsmName(const char* text);
+
+// Whether some row of the instruction table has this mnemonic (upper case, as the table writes
+// it, a repeat prefix included: "REP MOVSB").
+bool IsAsmMnemonic(std::string_view upperName);
+
+// Reads one number at `text` as an operand does: an integer, a decimal number or a character
+// constant, with the blanks after it. Returns the characters read, or 0 when `text` holds no
+// such number there (value is left alone then).
+size_t ReadAsmNumber(const char* text, uint32_t& value);

@@ -2,9 +2,12 @@
 // find the row (walk the instruction table for the first row that fits, or a later one when asked
 // to skip some) and, when none fits, choose the error to report. The encoder builds the bytes of
 // the row found. Row order decides among several fitting forms.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "ascii.h"
@@ -390,72 +393,82 @@ struct Instruction {
     bool lock = false;
     char mnemonic[MaxMnemonicLength + 1]; // upper case, behind its repeat prefix
     size_t mnemonicLength = 0;
+    const char* mnemonicAt = nullptr; // where the mnemonic and what follows it begin
     const char* afterMnemonic = nullptr;
     AsmOperand ops[3] = {EmptyOperand(), EmptyOperand(), EmptyOperand()};
+    const char* operandAt[3] = {}; // first token of each operand, or the end of the line
 
     std::string_view Mnemonic() const { return {mnemonic, mnemonicLength}; }
 };
 
-bool IsComma() {
-    return scanKind == TokPunct && scanValue == ',';
-}
-
-// The scanner stands on the line's first token, which is no end. Returns nullptr when the line
-// reads as an instruction, else the message, with scanPos where reading stopped.
-const char* ReadInstruction(Instruction& in) {
+// The scanner stands on the line's first token, which is no end. Returns MsgNone when the line
+// reads as an instruction, else the message, with the scanner where reading stopped.
+AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
     for (;;) {
-        if (scanKind == TokRep || scanKind == TokRepe || scanKind == TokRepne) {
+        if (s.kind == TokRep || s.kind == TokRepe || s.kind == TokRepne) {
             if (in.repeatKind != 0) {
-                return AsmMessageString(MsgDuplicatedRep);
+                return MsgDuplicatedRep;
             }
-            in.repeatKind = scanKind;
-        } else if (scanKind == TokLock) {
+            in.repeatKind = s.kind;
+        } else if (s.kind == TokLock) {
             if (in.lock) {
-                return AsmMessageString(MsgDuplicatedLock);
+                return MsgDuplicatedLock;
             }
             in.lock = true;
-        } else if (scanKind == TokName && scanValue <= MaxNameLength) {
+        } else if (s.kind == TokName && s.value <= MaxNameLength) {
             break;
         } else {
-            return AsmMessageString(MsgMnemonicExpected);
+            return MsgMnemonicExpected;
         }
-        ReadToken(1);
+        s.Read(1);
     }
 
-    in.afterMnemonic = scanPos;
+    in.mnemonicAt = s.start;
+    in.afterMnemonic = s.pos;
     const std::string_view repeatText = in.repeatKind == TokRep     ? "REP "
                                         : in.repeatKind == TokRepe  ? "REPE "
                                         : in.repeatKind == TokRepne ? "REPNE "
                                                                     : "";
     std::memcpy(in.mnemonic, repeatText.data(), repeatText.size());
     size_t length = repeatText.size();
-    for (const char* c = scanText; *c != '\0' && length < MaxMnemonicLength; ++c) {
-        in.mnemonic[length++] = UpperAscii(*c);
+    for (const char c : s.Text()) {
+        if (length == MaxMnemonicLength) {
+            break;
+        }
+        in.mnemonic[length++] = UpperAscii(c);
     }
     in.mnemonic[length] = '\0';
     in.mnemonicLength = length;
 
-    ReadToken(0);
-    ParseOperand(in.ops[0]);
-    if (IsComma()) {
-        ReadToken(0);
-        ParseOperand(in.ops[1]);
-        if (IsComma()) {
-            ReadToken(0);
-            ParseOperand(in.ops[2]);
-        } else if (scanKind == TokPunct) {
-            return AsmMessageString(MsgExtraInput);
+    s.Read(0);
+    in.operandAt[0] = in.operandAt[1] = in.operandAt[2] = s.start;
+    ParseOperand(s, in.ops[0]);
+    if (s.IsPunct(',')) {
+        s.Read(0);
+        in.operandAt[1] = in.operandAt[2] = s.start;
+        ParseOperand(s, in.ops[1]);
+        if (s.IsPunct(',')) {
+            s.Read(0);
+            in.operandAt[2] = s.start;
+            ParseOperand(s, in.ops[2]);
+        } else if (s.kind == TokPunct) {
+            return MsgExtraInput;
         }
-    } else if (scanKind == TokPunct) {
-        return AsmMessageString(MsgExtraInput);
+    } else if (s.kind == TokPunct) {
+        return MsgExtraInput;
     }
-    if (scanKind == TokError) {
-        return scanError ? scanError : AsmMessageString(MsgInternalAssembler);
+    if (s.kind == TokError) {
+        return s.error != MsgNone ? s.error : MsgInternalAssembler;
     }
-    if (scanKind != TokEnd) {
-        return AsmMessageString(MsgExtraInput);
+    if (s.kind != TokEnd) {
+        return MsgExtraInput;
     }
-    return nullptr;
+    for (int pos = 0; pos < 3; ++pos) {
+        if (in.ops[pos].opType == ArgNone) {
+            in.operandAt[pos] = s.start;
+        }
+    }
+    return MsgNone;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -469,7 +482,8 @@ struct RowSearch {
     int matchedNames = 0; // rows of the mnemonic tried since the last skipped fit
     int minOperands = 3;  // fewest and most written operands among the rows of the mnemonic
     int maxOperands = 0;
-    int errors = 0; // of the last row tried
+    int errors = 0;       // of the last row tried
+    int errorOperand = 0; // the operand they are about
 };
 
 RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
@@ -498,6 +512,7 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
         s.errors = 0;
         const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
         for (int pos = 0; pos < 3 && s.errors == 0; ++pos) {
+            s.errorOperand = pos;
             const bool written = in.ops[pos].opType != ArgNone;
             if (codes[pos] == ArgNone || IsImplicitOperand(codes[pos])) {
                 if (written) {
@@ -531,53 +546,98 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
 // ---------------------------------------------------------------------------------------------
 // Choosing the error when no row fits.
 
-AsmMessage ChooseError(const RowSearch& s, const Instruction& in) {
+struct LineError {
+    AsmMessage message;
+    const char* at; // the first character of the token the error is about
+};
+
+LineError ChooseError(const RowSearch& s, const Instruction& in) {
     if (s.errors & ErrInternal) {
-        return MsgInternalAssembler;
+        return {MsgInternalAssembler, in.mnemonicAt};
     }
     if (s.matchedNames == 0) {
-        return MsgUnrecognizedCommand;
+        return {MsgUnrecognizedCommand, in.mnemonicAt};
     }
     if (s.minOperands > 0 && in.ops[s.minOperands - 1].opType == ArgNone) {
-        return MsgTooFew;
+        return {MsgTooFew, in.operandAt[s.minOperands - 1]};
     }
     if (s.maxOperands < 3 && in.ops[s.maxOperands].opType != ArgNone) {
-        return MsgTooMany;
+        return {MsgTooMany, in.operandAt[s.maxOperands]};
     }
     if (s.matchedNames > 1) {
-        return MsgUnsupported;
+        return {MsgUnsupported, in.operandAt[0]};
     }
     for (const ErrorMessage& m : MatchErrorMessages) {
         if (s.errors & m.bit) {
-            return m.message;
+            return {m.message, in.operandAt[s.errorOperand]};
         }
     }
-    return MsgUnsupported;
+    return {MsgUnsupported, in.operandAt[0]};
 }
 
-// Minus the characters of line read so far: where the error was found.
-int32_t ErrorResult(const char* line) {
-    const std::ptrdiff_t read = scanPos - line;
-    return read > INT32_MAX ? INT32_MIN + 1 : static_cast<int32_t>(-read);
-}
+// One line in the assembler's hands: its text, the scanner over it, the instruction read, and
+// where the results go.
+struct Line {
+    const char* text;
+    AsmModel* model;
+    char* errorText;
+    AsmError* error;
+    Scanner scan;
+    Instruction in;
 
-int32_t Fail(const char* line, AsmModel* model, char* errorText, const char* message) {
-    CopyAsmMessage(errorText, message);
-    model->codeLength = 0;
-    return ErrorResult(line);
-}
+    Line(const char* line, AsmNameResolver* resolver, AsmModel* m, char* e, AsmError* where)
+        : text(line), model(m), errorText(e), error(where), scan(line, resolver) {}
 
-// The entries' common start: the guards, then reading the instruction into `in`. True when
-// the caller goes on with `in`; otherwise `result` is what the entry returns.
-bool BeginLine(const char* line, AsmModel* model, char* errorText, Instruction& in,
-               int32_t& result) {
+    // Minus the characters read up to `stop`, where the error was found; the message is in
+    // errorText already.
+    int32_t Failed(AsmMessage message, const char* at, const char* stop) {
+        model->codeLength = 0;
+        if (error) {
+            error->code = message;
+            error->column =
+                static_cast<int32_t>(std::min<std::ptrdiff_t>(at - text, INT32_MAX - 1)) + 1;
+        }
+        const std::ptrdiff_t read = stop - text;
+        return read > INT32_MAX ? INT32_MIN + 1 : static_cast<int32_t>(-read);
+    }
+    int32_t Fail(AsmMessage message, const char* at, const char* stop) {
+        if (message == MsgUndefinedLabel) {
+            std::snprintf(errorText, AsmErrorTextSize, AsmMessageString(message),
+                          std::string(scan.Text()).c_str());
+        } else {
+            CopyAsmMessage(errorText, message);
+        }
+        return Failed(message, at, stop);
+    }
+    int32_t Fail(const LineError& e) {
+        // An unknown mnemonic is reported right behind it.
+        return Fail(e.message, e.at,
+                    e.message == MsgUnrecognizedCommand ? in.afterMnemonic : scan.pos);
+    }
+    int32_t EncodingFailed(const EncodeFailure& f) {
+        return Failed(f.message, f.operand >= 0 ? in.operandAt[f.operand] : in.mnemonicAt,
+                      scan.pos);
+    }
+
+    // The entries' common start: the guards, then reading the instruction. True when the caller
+    // goes on with `in`; otherwise `result` is what the entry returns.
+    bool Begin(int32_t& result);
+};
+
+bool Line::Begin(int32_t& result) {
     result = 0;
+    if (error) {
+        *error = AsmError{};
+    }
     if (model) {
         model->codeLength = 0;
     }
-    if (!line || !model) {
+    if (!text || !model) {
         if (errorText) {
             CopyAsmMessage(errorText, MsgInternalMorvath);
+        }
+        if (error) {
+            *error = AsmError{MsgInternalMorvath, 1};
         }
         return false;
     }
@@ -586,13 +646,12 @@ bool BeginLine(const char* line, AsmModel* model, char* errorText, Instruction& 
     }
     errorText[0] = '\0';
 
-    scanPos = line;
-    ReadToken(1);
-    if (scanKind == TokEnd) {
+    scan.Read(1);
+    if (scan.kind == TokEnd) {
         return false;
     }
-    if (const char* message = ReadInstruction(in)) {
-        result = Fail(line, model, errorText, message);
+    if (const AsmMessage message = ReadInstruction(scan, in); message != MsgNone) {
+        result = Fail(message, scan.start, scan.pos);
         return false;
     }
     return true;
@@ -616,30 +675,29 @@ EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk&
 
 } // namespace
 
-int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_t skipMatches,
-                     uint32_t compactFlags, char* errorText) {
-    Instruction in;
-    if (int32_t result; !BeginLine(line, model, errorText, in, result)) {
+int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* resolver,
+                         AsmModel* model, int32_t skipMatches, uint32_t compactFlags,
+                         char* errorText, AsmError* error) {
+    Line l(line, resolver, model, errorText, error);
+    if (int32_t result; !l.Begin(result)) {
         return result;
     }
+    const Instruction& in = l.in;
 
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
     const CandidateList candidates = CandidateMatches(in.Mnemonic());
     for (;;) {
         const RowSearch found = FindRow(candidates, in, walk, skipMatches);
         if (!found.row) {
-            const AsmMessage message = ChooseError(found, in);
-            if (message == MsgUnrecognizedCommand) {
-                scanPos = in.afterMnemonic;
-            }
-            return Fail(line, model, errorText, AsmMessageString(message));
+            return l.Fail(ChooseError(found, in));
         }
-        switch (EncodeRow(Request(found, in, walk, address, compactFlags), *model, errorText)) {
+        EncodeFailure failure;
+        switch (EncodeRow(Request(found, in, walk, address, compactFlags), *model, errorText,
+                          failure)) {
         case EncodeSuccess:
             return model->codeLength;
         case EncodeError:
-            model->codeLength = 0;
-            return ErrorResult(line);
+            return l.EncodingFailed(failure);
         case RetryLong:
             walk.longRetry = true;
             break;
@@ -647,15 +705,22 @@ int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_
     }
 }
 
-int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t* flagList,
-                             int flagCount, AsmVariantVisitor visit, void* context, AsmModel* model,
-                             char* errorText) {
+int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_t skipMatches,
+                     uint32_t compactFlags, char* errorText) {
+    return AssembleLineWith(line, address, nullptr, model, skipMatches, compactFlags, errorText,
+                            nullptr);
+}
+
+int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameResolver* resolver,
+                                 const uint32_t* flagList, int flagCount, AsmVariantVisitor visit,
+                                 void* context, AsmModel* model, char* errorText, AsmError* error) {
     if (flagCount < 1 || !visit)
-        return AssembleLine(line, address, model, 0, 0, errorText);
-    Instruction in;
-    if (int32_t result; !BeginLine(line, model, errorText, in, result)) {
+        return AssembleLineWith(line, address, resolver, model, 0, 0, errorText, error);
+    Line l(line, resolver, model, errorText, error);
+    if (int32_t result; !l.Begin(result)) {
         return result;
     }
+    const Instruction& in = l.in;
 
     // One walk that goes on behind each fitting row is the walk of every skipMatches in turn.
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
@@ -670,11 +735,7 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
             if (skip > 0) {
                 break;
             }
-            const AsmMessage message = ChooseError(found, in);
-            if (message == MsgUnrecognizedCommand) {
-                scanPos = in.afterMnemonic;
-            }
-            return Fail(line, model, errorText, AsmMessageString(message));
+            return l.Fail(ChooseError(found, in));
         }
         while (&CommandTable[candidates.rows[next]] != found.row) {
             ++next;
@@ -683,9 +744,10 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
         for (int f = 0; f < flagCount; ++f) {
             const bool first = skip == 0 && f == 0;
             AsmModel& out = first ? *model : trial;
-            char* error = first ? errorText : trialError;
+            char* message = first ? errorText : trialError;
+            EncodeFailure failure;
             EncodeOutcome outcome =
-                EncodeRow(Request(found, in, walk, address, flagList[f]), out, error);
+                EncodeRow(Request(found, in, walk, address, flagList[f]), out, message, failure);
             if (outcome == RetryLong) {
                 // As AssembleLine walks again: from the top, short forms left out, the first
                 // row that fits.
@@ -694,17 +756,17 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
                 const RowSearch again = FindRow(candidates, in, retry, none);
                 if (!again.row) {
                     if (first) {
-                        return Fail(line, model, errorText,
-                                    AsmMessageString(ChooseError(again, in)));
+                        return l.Fail(ChooseError(again, in));
                     }
                     continue;
                 }
-                outcome = EncodeRow(Request(again, in, retry, address, flagList[f]), out, error);
+                outcome = EncodeRow(Request(again, in, retry, address, flagList[f]), out, message,
+                                    failure);
             }
             if (outcome != EncodeSuccess) {
                 out.codeLength = 0;
                 if (first) {
-                    return ErrorResult(line);
+                    return l.EncodingFailed(failure);
                 }
                 continue;
             }
@@ -718,4 +780,11 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
         }
     }
     return model->codeLength;
+}
+
+int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t* flagList,
+                             int flagCount, AsmVariantVisitor visit, void* context, AsmModel* model,
+                             char* errorText) {
+    return AssembleLineVariantsWith(line, address, nullptr, flagList, flagCount, visit, context,
+                                    model, errorText, nullptr);
 }

@@ -1,5 +1,7 @@
 #include "mnemonic_index.h"
 
+#include "line_assembler.h"
+
 #include "ascii.h"
 
 #include <array>
@@ -140,4 +142,8 @@ CandidateList CandidateMatches(std::string_view mnemonic) {
 
 std::span<const uint16_t> CandidateRows(std::string_view mnemonic) {
     return CandidateMatches(mnemonic).rows;
+}
+
+bool IsAsmMnemonic(std::string_view upperName) {
+    return upperName.size() <= MaxMnemonicLength && !CandidateRows(upperName).empty();
 }

@@ -19,17 +19,8 @@ constexpr int RegEBX = 3;
 constexpr int RegEBP = 5;
 constexpr int TallyCount = AnyRegister + 1;
 
-void Fail(AsmMessage message) {
-    scanKind = TokError;
-    scanError = AsmMessageString(message);
-}
-
-inline bool IsPunct(char c) {
-    return scanKind == TokPunct && scanValue == c;
-}
-
-inline bool IsIntegerToken() {
-    return scanKind == TokInteger || scanKind == TokDecimal || scanKind == TokAnyConst;
+inline bool IsIntegerToken(const Scanner& s) {
+    return s.kind == TokInteger || s.kind == TokDecimal || s.kind == TokAnyConst;
 }
 
 // Scale factors the processor has, and 3, 5 and 9 which become base plus index.
@@ -41,28 +32,55 @@ inline int32_t Wrap(uint32_t v) {
     return static_cast<int32_t>(v);
 }
 
+inline bool IsNumber(const Scanner& s) {
+    return s.kind == TokInteger || s.kind == TokDecimal;
+}
+
+// The scanner stands on a number or CONST; afterwards it stands behind the constant. With names
+// resolved, numbers and names joined by "+" and "-" add up to one constant; an operator not
+// followed by a number stays for the caller to judge.
+int32_t ReadConstant(Scanner& s) {
+    uint32_t sum = static_cast<uint32_t>(s.value);
+    const bool sums = s.names != nullptr && IsNumber(s);
+    s.Read(0);
+    while (sums && (s.IsPunct('+') || s.IsPunct('-'))) {
+        const Scanner onOperator = s;
+        s.Read(0);
+        if (!IsNumber(s)) {
+            if (s.kind != TokError || s.error != MsgUndefinedLabel)
+                s = onOperator;
+            break;
+        }
+        const uint32_t term = static_cast<uint32_t>(s.value);
+        sum = onOperator.value == '+' ? sum + term : sum - term;
+        s.Read(0);
+    }
+    return Wrap(sum);
+}
+
 // Reads the next token so that the scanner stands behind the operand, after refusing jump
 // modifiers in front of operands that cannot be jump targets.
-void Complete(AsmOperand& op) {
+void Complete(Scanner& s, AsmOperand& op, const char* first) {
     if (op.jumpForm != 0 && op.opType != ArgRm && op.opType != ArgImm && op.opType != ArgJumpFar) {
-        Fail(MsgJumpModifierNotAllowed);
+        s.FailAt(first, MsgJumpModifierNotAllowed);
         return;
     }
-    ReadToken(0);
+    s.Read(0);
 }
 
 // After "]": the tallies become base, index and scale. Returns false on an error.
-bool AssignRegisters(AsmOperand& op, const int32_t (&tally)[TallyCount], bool tableLookup) {
+bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCount],
+                     bool tableLookup, const char* first) {
     if (tableLookup) {
         // Only [EBX+AL] exists, without displacement.
         for (int r = 0; r < TallyCount; ++r) {
             if (tally[r] != (r == RegEBX ? 1 : 0)) {
-                Fail(MsgInvalidAddress);
+                s.FailAt(first, MsgInvalidAddress);
                 return false;
             }
         }
         if (op.constant != 0 || op.constantUndefined != 0) {
-            Fail(MsgInvalidAddress);
+            s.FailAt(first, MsgInvalidAddress);
             return false;
         }
         op.opType = ArgXlat;
@@ -81,7 +99,7 @@ bool AssignRegisters(AsmOperand& op, const int32_t (&tally)[TallyCount], bool ta
                 op.regIndex = r;
                 op.scaleFactor = 1;
             } else {
-                Fail(MsgTooManyRegisters);
+                s.FailAt(first, MsgTooManyRegisters);
                 return false;
             }
             break;
@@ -89,7 +107,7 @@ bool AssignRegisters(AsmOperand& op, const int32_t (&tally)[TallyCount], bool ta
         case 4:
         case 8:
             if (op.regIndex >= 0) {
-                Fail(placed == 1 ? MsgOneScaledRegister : MsgTooManyRegisters);
+                s.FailAt(first, placed == 1 ? MsgOneScaledRegister : MsgTooManyRegisters);
                 return false;
             }
             op.regIndex = r;
@@ -99,7 +117,7 @@ bool AssignRegisters(AsmOperand& op, const int32_t (&tally)[TallyCount], bool ta
         case 5:
         case 9:
             if (op.baseReg >= 0 || op.regIndex >= 0) {
-                Fail(MsgTooManyRegisters);
+                s.FailAt(first, MsgTooManyRegisters);
                 return false;
             }
             op.baseReg = r;
@@ -107,7 +125,7 @@ bool AssignRegisters(AsmOperand& op, const int32_t (&tally)[TallyCount], bool ta
             op.scaleFactor = tally[r] - 1;
             break;
         default:
-            Fail(MsgInvalidScale);
+            s.FailAt(first, MsgInvalidScale);
             return false;
         }
         ++placed;
@@ -118,203 +136,203 @@ bool AssignRegisters(AsmOperand& op, const int32_t (&tally)[TallyCount], bool ta
 
 // Reads the address terms up to "]". The scanner stands on the first token after "[" and any
 // prefix tokens; on success it stands on "]" and the operand is filled.
-void ParseAddress(AsmOperand& op) {
+void ParseAddress(Scanner& s, AsmOperand& op, const char* first) {
     int32_t tally[TallyCount] = {};
     bool tableLookup = false;
     char sign = '+'; // the first term needs no sign
     for (;;) {
-        if (IsPunct('+') || IsPunct('-')) {
-            sign = static_cast<char>(scanValue);
-            ReadToken(0);
+        if (s.IsPunct('+') || s.IsPunct('-')) {
+            sign = static_cast<char>(s.value);
+            s.Read(0);
         }
-        if (scanKind == TokError)
+        if (s.kind == TokError)
             return;
         if (sign == 0) {
-            Fail(MsgSyntaxError);
+            s.Fail(MsgSyntaxError);
             return;
         }
-        switch (scanKind) {
+        switch (s.kind) {
         case TokPunct:
-            if (scanValue != ']') {
-                Fail(MsgSyntaxError);
+            if (s.value != ']') {
+                s.Fail(MsgSyntaxError);
                 return;
             }
             break;
         case TokByteReg:
-            if (scanValue != RegAL) {
-                Fail(MsgSyntaxError);
+            if (s.value != RegAL) {
+                s.Fail(MsgSyntaxError);
                 return;
             }
             if (sign == '-') {
-                Fail(MsgSubtractRegister);
+                s.Fail(MsgSubtractRegister);
                 return;
             }
             if (tableLookup) {
-                Fail(MsgTooManyRegisters);
+                s.Fail(MsgTooManyRegisters);
                 return;
             }
             tableLookup = true;
-            ReadToken(0);
+            s.Read(0);
             break;
         case TokWordReg:
-            Fail(Msg16BitAddressing);
+            s.Fail(Msg16BitAddressing);
             return;
         case TokDwordReg: {
             if (sign == '-') {
-                Fail(MsgSubtractRegister);
+                s.Fail(MsgSubtractRegister);
                 return;
             }
-            int reg = scanValue;
-            ReadToken(0);
-            if (!IsPunct('*')) {
+            int reg = s.value;
+            s.Read(0);
+            if (!s.IsPunct('*')) {
                 tally[reg] = Wrap(uint32_t(tally[reg]) + 1);
                 break;
             }
-            ReadToken(0);
-            if (scanKind == TokError)
+            s.Read(0);
+            if (s.kind == TokError)
                 return;
-            if (scanKind == TokAnyConst) {
-                Fail(MsgUndefinedScale);
-                return;
-            }
-            if (scanKind != TokInteger && scanKind != TokDecimal) {
-                Fail(MsgSyntaxError);
+            if (s.kind == TokAnyConst) {
+                s.Fail(MsgUndefinedScale);
                 return;
             }
-            if (IsInvalidScale(scanValue)) {
-                Fail(MsgInvalidScale);
+            if (s.kind != TokInteger && s.kind != TokDecimal) {
+                s.Fail(MsgSyntaxError);
                 return;
             }
-            tally[reg] = Wrap(uint32_t(tally[reg]) + uint32_t(scanValue));
-            ReadToken(0);
+            if (IsInvalidScale(s.value)) {
+                s.Fail(MsgInvalidScale);
+                return;
+            }
+            tally[reg] = Wrap(uint32_t(tally[reg]) + uint32_t(s.value));
+            s.Read(0);
             break;
         }
         case TokInteger:
         case TokDecimal: {
-            int32_t n = scanValue;
-            ReadToken(0);
-            if (!IsPunct('*')) {
+            int32_t n = s.value;
+            s.Read(0);
+            if (!s.IsPunct('*')) {
                 op.constant = sign == '-' ? Wrap(uint32_t(op.constant) - uint32_t(n))
                                           : Wrap(uint32_t(op.constant) + uint32_t(n));
                 break;
             }
-            ReadToken(0);
-            if (scanKind == TokError)
+            s.Read(0);
+            if (s.kind == TokError)
                 return;
             if (sign == '-') {
-                Fail(MsgSubtractRegister);
+                s.Fail(MsgSubtractRegister);
                 return;
             }
-            if (scanKind == TokWordReg) {
-                Fail(Msg16BitAddressing);
+            if (s.kind == TokWordReg) {
+                s.Fail(Msg16BitAddressing);
                 return;
             }
-            if (scanKind != TokDwordReg) {
-                Fail(MsgSyntaxError);
+            if (s.kind != TokDwordReg) {
+                s.Fail(MsgSyntaxError);
                 return;
             }
             if (IsInvalidScale(n)) {
-                Fail(MsgInvalidScale);
+                s.Fail(MsgInvalidScale);
                 return;
             }
-            tally[scanValue] = Wrap(uint32_t(tally[scanValue]) + uint32_t(n));
-            ReadToken(0);
+            tally[s.value] = Wrap(uint32_t(tally[s.value]) + uint32_t(n));
+            s.Read(0);
             break;
         }
         case TokAnyConst:
             op.constantUndefined = 1;
-            ReadToken(0);
-            if (IsPunct('*')) {
-                Fail(MsgUndefinedScale);
+            s.Read(0);
+            if (s.IsPunct('*')) {
+                s.Fail(MsgUndefinedScale);
                 return;
             }
             break;
         case TokLocalSlot:
             tally[RegEBP] = Wrap(uint32_t(tally[RegEBP]) + 1);
-            op.constant = Wrap(uint32_t(op.constant) - 4 * uint32_t(scanValue));
-            ReadToken(0);
+            op.constant = Wrap(uint32_t(op.constant) - 4 * uint32_t(s.value));
+            s.Read(0);
             break;
         case TokArgSlot:
             tally[RegEBP] = Wrap(uint32_t(tally[RegEBP]) + 1);
-            op.constant = Wrap(uint32_t(op.constant) + 4 * uint32_t(scanValue) + 4);
-            ReadToken(0);
+            op.constant = Wrap(uint32_t(op.constant) + 4 * uint32_t(s.value) + 4);
+            s.Read(0);
             break;
         default:
-            Fail(MsgSyntaxError);
+            s.Fail(MsgSyntaxError);
             return;
         }
-        if (IsPunct(']'))
+        if (s.IsPunct(']'))
             break;
         sign = 0;
     }
-    AssignRegisters(op, tally, tableLookup);
+    AssignRegisters(s, op, tally, tableLookup, first);
 }
 
 // The tokens before the first address term, in any order: "[", a size keyword, a segment
 // override with its ":". The scanner stands on the first of them.
-void ParseMemory(AsmOperand& op) {
+void ParseMemory(Scanner& s, AsmOperand& op, const char* first) {
     bool bracket = false;
     for (;;) {
-        if (IsPunct('[')) {
+        if (s.IsPunct('[')) {
             if (bracket) {
-                Fail(MsgOneOpeningBracket);
+                s.Fail(MsgOneOpeningBracket);
                 return;
             }
             bracket = true;
-            ReadToken(0);
-        } else if (scanKind == TokSizeKw) {
+            s.Read(0);
+        } else if (s.kind == TokSizeKw) {
             if (op.sizeBytes != 0) {
-                Fail(MsgDuplicatedSize);
+                s.Fail(MsgDuplicatedSize);
                 return;
             }
-            op.sizeBytes = scanValue;
-            ReadToken(0);
-        } else if (scanKind == TokSegReg) {
+            op.sizeBytes = s.value;
+            s.Read(0);
+        } else if (s.kind == TokSegReg) {
             if (op.segReg != -1) {
-                Fail(MsgDuplicatedSegment);
+                s.Fail(MsgDuplicatedSegment);
                 return;
             }
-            op.segReg = scanValue;
-            ReadToken(0);
-            if (scanKind == TokError)
+            op.segReg = s.value;
+            s.Read(0);
+            if (s.kind == TokError)
                 return;
-            if (!IsPunct(':')) {
-                Fail(MsgSemicolonExpected);
+            if (!s.IsPunct(':')) {
+                s.Fail(MsgSemicolonExpected);
                 return;
             }
-            ReadToken(0);
-        } else if (scanKind == TokError) {
+            s.Read(0);
+        } else if (s.kind == TokError) {
             return;
         } else {
             break;
         }
     }
     if (!bracket) {
-        Fail(MsgBracketsRequired);
+        s.Fail(MsgBracketsRequired);
         return;
     }
-    ParseAddress(op);
-    if (scanKind == TokError)
+    ParseAddress(s, op, first);
+    if (s.kind == TokError)
         return;
-    Complete(op);
+    Complete(s, op, first);
 }
 
-} // namespace
-
-void ParseOperand(AsmOperand& op) {
-    if (scanKind == TokEnd || scanKind == TokError)
+// The operand from its first token, `first`: an error about the operand as a whole (its jump
+// keywords, the registers of its address) is reported there.
+void ParseOperandAt(Scanner& s, AsmOperand& op, const char* first) {
+    if (s.kind == TokEnd || s.kind == TokError)
         return;
 
-    if (scanKind == TokJumpKw) {
+    if (s.kind == TokJumpKw) {
         int32_t bits = 0;
-        while (scanKind == TokJumpKw) {
-            bits |= scanValue;
-            ReadToken(0);
+        while (s.kind == TokJumpKw) {
+            bits |= s.value;
+            s.Read(0);
         }
         if ((bits & (JumpShort | JumpLong)) == (JumpShort | JumpLong) ||
             (bits & (JumpNear | JumpFar)) == (JumpNear | JumpFar) ||
             (bits & (JumpShort | JumpFar)) == (JumpShort | JumpFar)) {
-            Fail(MsgBadJumpCombination);
+            s.FailAt(first, MsgBadJumpCombination);
             return;
         }
         if ((bits & JumpFar) == 0)
@@ -322,107 +340,111 @@ void ParseOperand(AsmOperand& op) {
         op.jumpForm = bits;
     }
 
-    switch (scanKind) {
+    switch (s.kind) {
     case TokByteReg:
     case TokWordReg:
     case TokDwordReg:
         op.opType = ArgReg;
-        op.regIndex = scanValue;
-        op.sizeBytes = scanKind == TokByteReg ? 1 : scanKind == TokWordReg ? 2 : 4;
-        Complete(op);
+        op.regIndex = s.value;
+        op.sizeBytes = s.kind == TokByteReg ? 1 : s.kind == TokWordReg ? 2 : 4;
+        Complete(s, op, first);
         return;
     case TokFpuReg:
     case TokMmxReg:
     case TokXmmReg:
     case TokCtrlReg:
     case TokDebugReg:
-        op.opType = scanKind == TokFpuReg    ? ArgSTi
-                    : scanKind == TokMmxReg  ? ArgMmx
-                    : scanKind == TokXmmReg  ? ArgXmm
-                    : scanKind == TokCtrlReg ? ArgCr
-                                             : ArgDr;
-        op.regIndex = scanValue;
-        Complete(op);
+        op.opType = s.kind == TokFpuReg    ? ArgSTi
+                    : s.kind == TokMmxReg  ? ArgMmx
+                    : s.kind == TokXmmReg  ? ArgXmm
+                    : s.kind == TokCtrlReg ? ArgCr
+                                           : ArgDr;
+        op.regIndex = s.value;
+        Complete(s, op, first);
         return;
     case TokInteger:
     case TokDecimal:
     case TokAnyConst: {
-        int32_t value = scanValue;
-        if (scanKind == TokAnyConst)
+        if (s.kind == TokAnyConst)
             op.constantUndefined = 1;
-        ReadToken(0);
-        if (!IsPunct(':')) {
+        const int32_t value = ReadConstant(s);
+        if (!s.IsPunct(':')) {
             op.opType = ArgImm;
-            op.constant = value; // the scanner already stands behind the operand
+            op.constant = value;
             return;
         }
-        ReadToken(0);
-        if (!IsIntegerToken()) {
-            Fail(MsgIntegerAddressExpected);
+        s.Read(0);
+        if (!IsIntegerToken(s)) {
+            s.Fail(MsgIntegerAddressExpected);
             return;
         }
-        op.opType = ArgJumpFar;
+        op.opType = ArgJumpFar; // a far address takes jump keywords: nothing to refuse
         op.segReg = value;
-        op.constant = scanValue;
-        if (scanKind == TokAnyConst)
+        if (s.kind == TokAnyConst)
             op.constantUndefined = 1;
-        Complete(op);
+        op.constant = ReadConstant(s);
         return;
     }
     case TokFloat:
-        Fail(MsgFloatNotAllowed);
+        s.Fail(MsgFloatNotAllowed);
         return;
     case TokSegReg: {
-        int32_t seg = scanValue;
-        ReadToken(0);
-        if (!IsPunct(':')) {
+        int32_t seg = s.value;
+        s.Read(0);
+        if (!s.IsPunct(':')) {
             op.opType = ArgSeg;
             op.regIndex = seg; // the scanner already stands behind the operand
             return;
         }
         op.segReg = seg;
-        ReadToken(0);
-        ParseMemory(op);
+        s.Read(0);
+        ParseMemory(s, op, first);
         return;
     }
     case TokSizeKw: {
         // 'DWORD 5' is an immediate of that size, the way one engine writes PUSH 68 and 66 68.
-        const int32_t size = scanValue;
-        const char* const behindKeyword = scanPos;
-        ReadToken(0);
-        if (IsIntegerToken() || IsPunct('+') || IsPunct('-')) {
-            ParseOperand(op);
+        const int32_t size = s.value;
+        const Scanner onKeyword = s;
+        s.Read(0);
+        if (IsIntegerToken(s) || s.IsPunct('+') || s.IsPunct('-')) {
+            ParseOperandAt(s, op, first);
             op.sizeBytes = size;
             return;
         }
-        scanPos = behindKeyword;
-        scanKind = TokSizeKw;
-        scanValue = size;
-        ParseMemory(op);
+        if (s.kind == TokError)
+            return; // reading on from the keyword would meet the same error
+        s = onKeyword;
+        ParseMemory(s, op, first);
         return;
     }
     case TokPunct:
-        if (scanValue == '+' || scanValue == '-') {
-            bool negate = scanValue == '-';
-            ReadToken(0);
-            if (!IsIntegerToken()) {
-                Fail(MsgIntegerExpected);
+        if (s.value == '+' || s.value == '-') {
+            bool negate = s.value == '-';
+            s.Read(0);
+            if (!IsIntegerToken(s)) {
+                s.Fail(MsgIntegerExpected);
                 return;
             }
-            op.opType = ArgImm;
-            op.constant = negate ? Wrap(0u - uint32_t(scanValue)) : scanValue;
-            if (scanKind == TokAnyConst)
+            op.opType = ArgImm; // takes jump keywords: nothing to refuse
+            if (s.kind == TokAnyConst)
                 op.constantUndefined = 1;
-            Complete(op);
+            const int32_t value = ReadConstant(s);
+            op.constant = negate ? Wrap(0u - uint32_t(value)) : value;
             return;
         }
-        if (scanValue == '[') {
-            ParseMemory(op);
+        if (s.value == '[') {
+            ParseMemory(s, op, first);
             return;
         }
         break;
     default:
         break;
     }
-    Fail(MsgUnrecognizedOperand);
+    s.Fail(MsgUnrecognizedOperand);
+}
+
+} // namespace
+
+void ParseOperand(Scanner& s, AsmOperand& op) {
+    ParseOperandAt(s, op, s.start);
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "scanner.h"
+
 struct AsmOperand {
     int32_t opType;            // OperandCode; ArgNone when no operand was written
     int32_t sizeBytes;         // 0 when not given
@@ -16,9 +18,11 @@ struct AsmOperand {
 };
 
 // The state every caller sets up before ParseOperand: all 0, registers -1.
-constexpr AsmOperand EmptyOperand() { return AsmOperand{0, 0, -1, 0, -1, 0, 0, -1, 0}; }
+constexpr AsmOperand EmptyOperand() {
+    return AsmOperand{0, 0, -1, 0, -1, 0, 0, -1, 0};
+}
 
 // On entry the scanner stands on the operand's first token (read with mode 0). On success the
-// record is filled and the scanner stands on the token after the operand; on failure scanKind
-// is TokError and scanError holds the message.
-void ParseOperand(AsmOperand& op);
+// record is filled and the scanner stands on the token after the operand; on failure its kind
+// is TokError and its error holds the message.
+void ParseOperand(Scanner& s, AsmOperand& op);

@@ -1,4 +1,5 @@
-// Source scanner. One call reads one token from scanPos and leaves it in the module-level state.
+// Source scanner. One call reads one token from the scanner's position and leaves it in the
+// scanner.
 //
 // The scanner runs once per token of every assembled line, so it avoids all allocation and
 // library calls: characters are classified through a 256-entry table (bytes 0x80-0xFF are
@@ -10,6 +11,7 @@
 
 #include "ascii.h"
 #include "asm_messages.h"
+#include "line_assembler.h"
 #include "names.h"
 #include "operand_code.h"
 
@@ -17,15 +19,7 @@
 #include <cstddef>
 #include <string_view>
 
-const char* scanPos = nullptr;
-int32_t scanKind = TokEnd;
-int32_t scanValue = 0;
-char scanText[ScanTextSize] = {};
-const char* scanError = "";
-
 namespace {
-
-constexpr int MaxIdentifierLength = ScanTextSize - 1;
 
 // ---------------------------------------------------------------------------------------------
 // Character classes (ASCII only).
@@ -223,16 +217,16 @@ inline const NameSlot* FindName(uint64_t key) {
 
 // ---------------------------------------------------------------------------------------------
 // Sub-scanners. Each works on a local position, stores it back into `p` and returns the token
-// kind; on an error it returns TokError with scanError set and `p` on the character where
-// reading stopped.
+// kind; on an error it returns TokError with `error` set and `p` on the character where reading
+// stopped.
 
-int32_t Fail(AsmMessage message) {
-    scanError = AsmMessageString(message);
+int32_t Fail(AsmMessage& error, AsmMessage message) {
+    error = message;
     return TokError;
 }
 
 // p stands on a decimal digit.
-int32_t ScanNumber(const char*& p, int32_t& value) {
+int32_t ScanNumber(const char*& p, int32_t& value, AsmMessage& error) {
     bool prefixed = false;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         p += 2;
@@ -256,17 +250,17 @@ int32_t ScanNumber(const char*& p, int32_t& value) {
         }
     }
     if (p == start)
-        return Fail(MsgHexDigitsExpected);
+        return Fail(error, MsgHexDigitsExpected);
     if (*p == 'h' || *p == 'H') {
         if (prefixed)
-            return Fail(MsgMixedHexForms);
+            return Fail(error, MsgMixedHexForms);
         value = static_cast<int32_t>(hex);
         p = SkipBlanks(p + 1);
         return TokInteger;
     }
     if (*p == '.') {
         if (prefixed || hexLetter)
-            return Fail(MsgNotDecimal);
+            return Fail(error, MsgNotDecimal);
         ++p;
         if (!Is(*p, CcDigit) && *p != 'e' && *p != 'E') {
             value = static_cast<int32_t>(dec);
@@ -280,7 +274,7 @@ int32_t ScanNumber(const char*& p, int32_t& value) {
             if (*p == '-')
                 ++p;
             if (!Is(*p, CcDigit))
-                return Fail(MsgInvalidExponent);
+                return Fail(error, MsgInvalidExponent);
             while (Is(*p, CcDigit))
                 ++p;
         }
@@ -293,27 +287,27 @@ int32_t ScanNumber(const char*& p, int32_t& value) {
 }
 
 // p stands on the opening apostrophe.
-int32_t ScanCharConst(const char*& p, int32_t& value) {
+int32_t ScanCharConst(const char*& p, int32_t& value, AsmMessage& error) {
     const char* q = p + 1;
     if (*q == '\0') {
         p = q;
-        return Fail(MsgUnterminatedCharConst);
+        return Fail(error, MsgUnterminatedCharConst);
     }
     if (*q == '\'') {
         p = q;
-        return Fail(MsgEmptyCharConst);
+        return Fail(error, MsgEmptyCharConst);
     }
     if (*q == '\\') {
         ++q;
         if (*q == '\0') {
             p = q;
-            return Fail(MsgUnterminatedCharConst);
+            return Fail(error, MsgUnterminatedCharConst);
         }
     }
     char c = *q++;
     if (*q != '\'') {
         p = q;
-        return Fail(MsgUnterminatedCharConst);
+        return Fail(error, MsgUnterminatedCharConst);
     }
     value = SignedByte(c);
     p = SkipBlanks(q + 1);
@@ -321,7 +315,7 @@ int32_t ScanCharConst(const char*& p, int32_t& value) {
 }
 
 // p stands on the first non-blank character after "ST".
-int32_t ScanStIndex(const char*& p, int32_t& value) {
+int32_t ScanStIndex(const char*& p, int32_t& value, AsmMessage& error) {
     if (*p != '(') {
         value = 0;
         return TokFpuReg;
@@ -330,25 +324,25 @@ int32_t ScanStIndex(const char*& p, int32_t& value) {
     int32_t kind = TokError;
     int32_t index = 0;
     if (Is(*p, CcDigit))
-        kind = ScanNumber(p, index);
+        kind = ScanNumber(p, index, error);
     else if (*p == '\'')
-        kind = ScanCharConst(p, index);
+        kind = ScanCharConst(p, index, error);
     // A malformed number inside the parentheses is reported as a bad index too.
     if ((kind != TokInteger && kind != TokDecimal) || static_cast<uint32_t>(index) > 7)
-        return Fail(MsgFpuIndex);
+        return Fail(error, MsgFpuIndex);
     p = SkipBlanks(p);
     if (*p != ')')
-        return Fail(MsgClosingParenthesis);
+        return Fail(error, MsgClosingParenthesis);
     ++p; // blanks after ")" stay
     value = index;
     return TokFpuReg;
 }
 
 // p stands on "LOCAL" or "ARG" followed by ".", at the point.
-int32_t ScanSlot(const char*& p, int32_t kind, int32_t& value) {
+int32_t ScanSlot(const char*& p, int32_t kind, int32_t& value, AsmMessage& error) {
     p = SkipBlanks(p + 1);
     if (!Is(*p, CcDigit))
-        return Fail(MsgIntegerExpected);
+        return Fail(error, MsgIntegerExpected);
     uint32_t n = 0;
     while (Is(*p, CcDigit))
         n = n * 10 + uint32_t(*p++ - '0');
@@ -356,21 +350,21 @@ int32_t ScanSlot(const char*& p, int32_t kind, int32_t& value) {
     return kind;
 }
 
-// p stands on the first identifier character.
-int32_t ScanIdentifier(const char*& p, int mode, int32_t& value) {
-    int length = 0;
+// p stands on the first identifier character; `length` becomes the characters read.
+int32_t ScanIdentifier(const char*& p, int mode, int32_t& value, int32_t& length,
+                       AsmMessage& error) {
+    const char* const start = p;
     uint64_t key = 0;
-    for (uint8_t upper; (upper = IdentUpper[static_cast<unsigned char>(*p)]) != 0;) {
-        if (length == MaxIdentifierLength) {
-            scanText[length] = '\0';
-            return Fail(MsgTooLongIdentifier);
+    for (uint8_t upper; (upper = IdentUpper[static_cast<unsigned char>(*p)]) != 0; ++p) {
+        const std::ptrdiff_t n = p - start;
+        if (n == MaxIdentifierLength) {
+            length = MaxIdentifierLength;
+            return Fail(error, MsgTooLongIdentifier);
         }
-        scanText[length] = *p++;
-        if (length < MaxKeyLength)
-            key |= uint64_t(upper) << (8 * length);
-        ++length;
+        if (n < MaxKeyLength)
+            key |= uint64_t(upper) << (8 * n);
     }
-    scanText[length] = '\0';
+    length = static_cast<int32_t>(p - start);
     p = SkipBlanks(p);
 
     const NameSlot* name = length <= MaxKeyLength ? FindName(key) : nullptr;
@@ -380,7 +374,7 @@ int32_t ScanIdentifier(const char*& p, int mode, int32_t& value) {
             value = name->value;
             return name->kind;
         case SpStIndex:
-            return ScanStIndex(p, value);
+            return ScanStIndex(p, value, error);
         case SpPtrSuffix:
             value = name->value;
             if ((p[0] == 'P' || p[0] == 'p') && (p[1] == 'T' || p[1] == 't') &&
@@ -389,18 +383,18 @@ int32_t ScanIdentifier(const char*& p, int mode, int32_t& value) {
             return name->kind;
         case SpSlot:
             if (*p == '.')
-                return ScanSlot(p, name->kind, value);
+                return ScanSlot(p, name->kind, value, error);
             break; // without the point it is an ordinary identifier
         }
     }
     if (mode == 0)
-        return Fail(MsgUnknownIdentifier);
+        return Fail(error, MsgUnknownIdentifier);
     value = length;
     return TokName;
 }
 
 // p stands on a character that starts no identifier, number or character constant.
-int32_t ScanPunctuation(const char*& p, int32_t& value) {
+int32_t ScanPunctuation(const char*& p, int32_t& value, AsmMessage& error) {
     char c = p[0];
     char next = p[1]; // p[0] is not the terminator, so p[1] is readable
     switch (c) {
@@ -429,7 +423,7 @@ int32_t ScanPunctuation(const char*& p, int32_t& value) {
         }
         if (next == '&') {
             ++p;
-            return Fail(MsgSyntaxError);
+            return Fail(error, MsgSyntaxError);
         }
         break;
     case ']': {
@@ -450,27 +444,84 @@ int32_t ScanPunctuation(const char*& p, int32_t& value) {
     return TokPunct;
 }
 
+// Whether an identifier read with mode 0 is a name the resolver may know.
+inline bool IsResolvable(int32_t kind, AsmMessage error) {
+    return (kind == TokError && error == MsgUnknownIdentifier) ||
+           (kind >= TokKwSigned && kind <= TokKwMsg);
+}
+
 } // namespace
 
-void ReadToken(int mode) {
-    scanValue = 0;
-    scanText[0] = '\0';
-    const char* p = SkipBlanks(scanPos);
-    int32_t value = 0;
-    int32_t kind;
+int32_t Scanner::Resolve(int32_t& v) {
+    uint32_t resolved = 0;
+    if (!names->Resolve(Text(), resolved)) {
+        error = MsgUndefinedLabel;
+        return TokError;
+    }
+    v = static_cast<int32_t>(resolved);
+    return TokInteger;
+}
+
+void Scanner::Read(int mode) {
+    const char* p = SkipBlanks(pos);
+    start = p;
+    textLength = 0;
+    int32_t v = 0;
+    int32_t k;
     char c = *p;
-    if (c == '\0' || c == ';')
-        kind = TokEnd; // p stays, so every further call gives TokEnd again
-    else if (Is(c, CcIdentStart))
-        kind = ScanIdentifier(p, mode, value);
-    else if (Is(c, CcDigit))
-        kind = ScanNumber(p, value);
-    else if (c == '\'')
-        kind = ScanCharConst(p, value);
-    else
-        kind = ScanPunctuation(p, value);
-    scanPos = p;
-    scanKind = kind;
-    if (kind != TokError)
-        scanValue = value;
+    if (c == '\0' || c == ';') {
+        k = TokEnd; // p stays, so every further call gives TokEnd again
+    } else if (Is(c, CcIdentStart)) {
+        k = ScanIdentifier(p, mode, v, textLength, error);
+        if (names != nullptr && mode == 0 && IsResolvable(k, error))
+            k = Resolve(v);
+    } else if (Is(c, CcDigit)) {
+        k = ScanNumber(p, v, error);
+    } else if (c == '\'') {
+        k = ScanCharConst(p, v, error);
+    } else if (c == '$' && names != nullptr && mode == 0) {
+        textLength = 1;
+        p = SkipBlanks(p + 1); // blanks after it go, as after a number
+        k = Resolve(v);
+    } else {
+        k = ScanPunctuation(p, v, error);
+    }
+    pos = p;
+    kind = k;
+    value = k != TokError ? v : 0;
+}
+
+AsmNameKind ClassifyAsmName(const char* text) {
+    Scanner s(text);
+    s.Read(1);
+    switch (s.kind) {
+    case TokName:
+        return AsmNameKind::Free;
+    case TokKwSigned:
+    case TokKwUnsigned:
+    case TokKwChar:
+    case TokKwFloat:
+    case TokKwDouble:
+    case TokKwFloat10:
+    case TokKwString:
+    case TokKwUnicode:
+    case TokKwMsg:
+        return AsmNameKind::TypeKeyword;
+    case TokRep:
+    case TokRepe:
+    case TokRepne:
+    case TokLock:
+        return AsmNameKind::Prefix;
+    default:
+        return AsmNameKind::Reserved;
+    }
+}
+
+size_t ReadAsmNumber(const char* text, uint32_t& value) {
+    Scanner s(text);
+    s.Read(0);
+    if (s.kind != TokInteger && s.kind != TokDecimal)
+        return 0;
+    value = static_cast<uint32_t>(s.value);
+    return static_cast<size_t>(s.pos - text);
 }

@@ -1,8 +1,14 @@
-// Source scanner: cuts one line of assembly source into tokens, one token per ReadToken call.
-// The state is module-level and overwritten by every call, so the assembler is not re-entrant.
+// Source scanner: cuts one line of assembly source into tokens, one token per Read call. Its
+// whole state is one small Scanner value owned by the caller: copying it saves a place in the
+// line, assigning the copy back returns there.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "asm_messages.h"
+
+class AsmNameResolver;
 
 enum TokenKind : int32_t {
     TokEnd = 0,
@@ -43,13 +49,39 @@ enum TokenKind : int32_t {
     TokError = 255,
 };
 
-constexpr int ScanTextSize = 256;
+// Identifiers have at most this many characters.
+constexpr int MaxIdentifierLength = 255;
 
-extern const char* scanPos;         // where reading continues
-extern int32_t scanKind;            // TokenKind of the current token
-extern int32_t scanValue;           // value of the current token
-extern char scanText[ScanTextSize]; // identifier as written, zero-terminated
-extern const char* scanError;       // message of the last error (while scanKind is TokError)
+struct Scanner {
+    const char* pos;            // where reading continues
+    const char* start;          // first character of the current token, or of the one an
+                                // error is about
+    int32_t kind = TokEnd;      // TokenKind of the current token
+    int32_t value = 0;          // value of the current token
+    int32_t textLength = 0;     // characters of the current identifier at start, else 0
+    AsmMessage error = MsgNone; // why, while kind is TokError
+    // With a resolver, mode 0 reads its names and "$" as TokInteger with their values.
+    AsmNameResolver* names = nullptr;
 
-// mode 1: an unknown identifier becomes TokName; mode 0: it is the error "Unknown identifier".
-void ReadToken(int mode);
+    explicit Scanner(const char* line, AsmNameResolver* resolver = nullptr)
+        : pos(line), start(line), names(resolver) {}
+
+    // mode 1: an unknown identifier becomes TokName; mode 0: it is the error "Unknown identifier".
+    void Read(int mode);
+
+    // The current identifier as written.
+    std::string_view Text() const { return {start, static_cast<size_t>(textLength)}; }
+    bool IsPunct(char c) const { return kind == TokPunct && value == c; }
+    void Fail(AsmMessage message) {
+        kind = TokError;
+        error = message;
+    }
+    // An error about the token that begins at `at`.
+    void FailAt(const char* at, AsmMessage message) {
+        Fail(message);
+        start = at;
+    }
+
+private:
+    int32_t Resolve(int32_t& v);
+};

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +34,6 @@ namespace {
 // Below this many bytes of input a call keeps the interpreter lock: handing it over costs more
 // than the conversion.
 constexpr size_t LargeInput = 1 << 16;
-
-// The line assembler reads through module-level scanner state, so assemblies that run with the
-// interpreter lock released must not overlap.
-std::mutex assemblerLock;
 
 // A contiguous byte buffer of a bytes-like object, held (and so kept alive and unresizable) for
 // the duration of a call.
@@ -275,7 +270,6 @@ py::object Asm(const py::object& sourceObject, uint32_t address, bool program, b
         std::optional<py::gil_scoped_release> release;
         if (source.size() >= LargeInput)
             release.emplace();
-        const std::lock_guard<std::mutex> lock(assemblerLock);
         if (program)
             AssembleWholeProgram(source, address, choice, assembly);
         else

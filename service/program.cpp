@@ -49,9 +49,8 @@ bool ProgramSource::ScansAsName(size_t begin, size_t end) {
     NameKindCache* slot = NameSlot(begin, end, key);
     if (slot != nullptr && slot->key == key)
         return false;
-    scanPos = src_.c_str() + begin;
-    ReadToken(1);
-    const bool name = scanKind == TokName || (scanKind >= TokKwSigned && scanKind <= TokKwMsg);
+    const AsmNameKind kind = ClassifyAsmName(src_.c_str() + begin);
+    const bool name = kind == AsmNameKind::Free || kind == AsmNameKind::TypeKeyword;
     if (slot != nullptr && !name)
         slot->key = key;
     return name;
@@ -73,12 +72,10 @@ TermResult ProgramSource::ReadTerm(size_t& p, uint32_t& value, bool& symbolic, T
         return TermResult::Value;
     }
     if (IsDigit(c) || c == '\'') {
-        scanPos = src_.c_str() + p;
-        ReadToken(0);
-        if (scanKind != TokInteger && scanKind != TokDecimal)
+        const size_t read = ReadAsmNumber(src_.c_str() + p, value);
+        if (read == 0)
             return TermResult::None; // the line assembler words the error
-        value = static_cast<uint32_t>(scanValue);
-        p = static_cast<size_t>(scanPos - src_.c_str());
+        p += read;
         return TermResult::Value;
     }
     if (!IsIdentStart(c))

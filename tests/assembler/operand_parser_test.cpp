@@ -14,24 +14,24 @@ constexpr int EAX = 0, ECX = 1, EDX = 2, EBX = 3, ESP = 4, EBP = 5, ESI = 6, EDI
 
 struct Parsed {
     AsmOperand op;
-    int32_t kind;      // scanKind afterwards
-    int32_t value;     // scanValue afterwards
-    std::string error; // scanError when kind is TokError
-    long consumed;     // characters behind scanPos afterwards
+    int32_t kind; // the scanner's afterwards
+    int32_t value;
+    std::string error; // the scanner's message when kind is TokError
+    long consumed;     // characters behind the scanner's position afterwards
 };
 
 // Reads the operand the way the line assembler does: the first token with mode 0, then the
 // parser on a freshly set-up record.
 Parsed Parse(const char* text) {
-    scanPos = text;
-    ReadToken(0);
+    Scanner s(text);
+    s.Read(0);
     Parsed p{EmptyOperand(), 0, 0, "", 0};
-    ParseOperand(p.op);
-    p.kind = scanKind;
-    p.value = scanValue;
-    if (scanKind == TokError)
-        p.error = scanError;
-    p.consumed = static_cast<long>(scanPos - text);
+    ParseOperand(s, p.op);
+    p.kind = s.kind;
+    p.value = s.value;
+    if (s.kind == TokError)
+        p.error = AsmMessageString(s.error);
+    p.consumed = static_cast<long>(s.pos - text);
     return p;
 }
 

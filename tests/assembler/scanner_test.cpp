@@ -15,15 +15,15 @@ struct Token {
     int32_t value;
     std::string text;
     std::string error; // set only for TokError
-    long consumed;     // characters of the line behind scanPos afterwards
+    long consumed;     // characters of the line behind the position afterwards
 };
 
 Token ScanOne(const char* line, int mode) {
-    scanPos = line;
-    ReadToken(mode);
-    Token t{scanKind, scanValue, scanText, "", static_cast<long>(scanPos - line)};
-    if (scanKind == TokError)
-        t.error = scanError;
+    Scanner s(line);
+    s.Read(mode);
+    Token t{s.kind, s.value, std::string(s.Text()), "", static_cast<long>(s.pos - line)};
+    if (s.kind == TokError)
+        t.error = AsmMessageString(s.error);
     return t;
 }
 
@@ -75,13 +75,13 @@ TEST(ScannerEnd, EmptyBlankAndCommentLinesStayAtTheirEnd) {
     const char* lines[] = {"", "   ", "\t \t", "; comment", "  ;MOV EAX,1"};
     for (const char* line : lines) {
         SCOPED_TRACE(Describe(line, 0));
-        scanPos = line;
+        Scanner s(line);
         const char* end = line + std::strspn(line, " \t");
         for (int i = 0; i < 3; ++i) {
-            ReadToken(i % 2);
-            EXPECT_EQ(scanKind, TokEnd);
-            EXPECT_EQ(scanValue, 0);
-            EXPECT_EQ(scanPos, end);
+            s.Read(i % 2);
+            EXPECT_EQ(s.kind, TokEnd);
+            EXPECT_EQ(s.value, 0);
+            EXPECT_EQ(s.pos, end);
         }
     }
 }
@@ -370,29 +370,32 @@ TEST(ScannerPunctuation, ClosingThenOpeningBracketReadsAsPlus) {
 }
 
 TEST(ScannerState, ValueAndTextAreResetByEveryCall) {
-    scanPos = "EDX 5";
-    ReadToken(0);
-    ASSERT_EQ(scanKind, TokDwordReg);
-    EXPECT_STREQ(scanText, "EDX");
-    ReadToken(0);
-    EXPECT_EQ(scanKind, TokInteger);
-    EXPECT_STREQ(scanText, "");
-    ReadToken(0);
-    EXPECT_EQ(scanKind, TokEnd);
-    EXPECT_EQ(scanValue, 0);
+    Scanner s("EDX 5");
+    s.Read(0);
+    ASSERT_EQ(s.kind, TokDwordReg);
+    EXPECT_EQ(s.Text(), "EDX");
+    s.Read(0);
+    EXPECT_EQ(s.kind, TokInteger);
+    EXPECT_EQ(s.Text(), "");
+    s.Read(0);
+    EXPECT_EQ(s.kind, TokEnd);
+    EXPECT_EQ(s.value, 0);
 }
 
-TEST(ScannerState, SavingAndRestoringThePositionUndoesARead) {
+TEST(ScannerState, RestoringACopyUndoesReads) {
     const char* line = "MOV EAX,[ESI][EDI*4+10.]";
-    scanPos = line;
-    ReadToken(1);
-    const char* saved = scanPos;
-    ReadToken(0);
-    ASSERT_EQ(scanKind, TokDwordReg);
-    scanPos = saved;
-    ReadToken(0);
-    EXPECT_EQ(scanKind, TokDwordReg);
-    EXPECT_EQ(scanPos - line, 7);
+    Scanner s(line);
+    s.Read(1);
+    const Scanner saved = s;
+    s.Read(0);
+    ASSERT_EQ(s.kind, TokDwordReg);
+    s.Read(0);
+    s = saved;
+    EXPECT_EQ(s.kind, TokName);
+    EXPECT_EQ(s.Text(), "MOV");
+    s.Read(0);
+    EXPECT_EQ(s.kind, TokDwordReg);
+    EXPECT_EQ(s.pos - line, 7);
 }
 
 TEST(ScannerState, TokenSequenceOfALine) {
@@ -406,13 +409,13 @@ TEST(ScannerState, TokenSequenceOfALine) {
         {TokPunct, '*'}, {TokInteger, 4},   {TokPunct, '-'},  {TokDecimal, 10}, {TokPunct, ']'},
         {TokPunct, ','}, {TokInteger, 'x'}, {TokEnd, 0},      {TokEnd, 0},
     };
-    scanPos = "lock rep STOS word ptr es:[edi][esi*4-10.],'x' ; tail";
+    Scanner s("lock rep STOS word ptr es:[edi][esi*4-10.],'x' ; tail");
     int mode = 1;
     for (const Expected& e : expected) {
-        ReadToken(mode);
-        mode = scanKind == TokName ? 0 : mode;
-        EXPECT_EQ(scanKind, e.kind);
-        EXPECT_EQ(scanValue, e.value);
+        s.Read(mode);
+        mode = s.kind == TokName ? 0 : mode;
+        EXPECT_EQ(s.kind, e.kind);
+        EXPECT_EQ(s.value, e.value);
     }
 }
 
@@ -439,11 +442,11 @@ TEST(ScannerRobustness, NeverReadsPastTheEndOfShortLines) {
             const char* first = buffer.data();
             const char* last = first + s.size();
             for (int mode : {0, 1}) {
-                scanPos = first;
+                Scanner scan(first);
                 for (int steps = 0; steps < 8; ++steps) {
-                    ReadToken(mode);
-                    ASSERT_TRUE(scanPos >= first && scanPos <= last) << s;
-                    if (scanKind == TokEnd || scanKind == TokError)
+                    scan.Read(mode);
+                    ASSERT_TRUE(scan.pos >= first && scan.pos <= last) << s;
+                    if (scan.kind == TokEnd || scan.kind == TokError)
                         break;
                 }
             }
