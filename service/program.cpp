@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "ascii.h"
+#include "line_assembler.h"
 #include "program/program_parts.h"
 #include "program/program_text.h"
-#include "scanner.h"
 
 namespace program_parts {
 
