@@ -64,15 +64,6 @@ std::string TextArgument(const py::object& object) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// The service's texts break lines with "\r\n"; Python's texts use "\n". The pieces a listing
-// comes in end with whole lines, so no break is cut in two.
-void AppendWithoutCarriageReturns(std::string_view text, std::string& out) {
-    size_t start = 0;
-    for (size_t cr; (cr = text.find("\r\n", start)) != std::string_view::npos; start = cr + 1)
-        out.append(text, start, cr - start);
-    out.append(text, start);
-}
-
 void RaiseHexDigitError() {
     py::object type = py::module_::import("vexmora").attr("HexDigitError");
     PyErr_SetString(type.ptr(), "Bad digit in Hex value string");
@@ -127,9 +118,8 @@ std::string Disasm(const py::object& code, int method, uint32_t address, bool co
         if (bytes.size() >= LargeInput)
             release.emplace();
         done = ListBytes(
-            method, bytes.data(), bytes.size(), codeOnly, address,
-            [&listing](std::string_view lines) { AppendWithoutCarriageReturns(lines, listing); },
-            &why);
+            bytes.data(), bytes.size(), {method, codeOnly, address, LineBreaks::Lf},
+            [&listing](std::string_view lines) { listing.append(lines); }, &why);
     }
     if (!done)
         throw std::runtime_error("disassembly method " + std::to_string(method) + " failed" +
