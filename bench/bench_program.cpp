@@ -1,10 +1,13 @@
 // Program assembly: lines per second of a generated 100,000-line program with labels and
 // branches every few lines, the passes its relaxation takes (and those of a chain of jumps that
-// widen one another), and heap allocations per line. Beside it, what choosing encodings costs
-// line assembly: plain, --shortest and --avoid over the same lines.
+// widen one another), and heap allocations per line. Time against size for a chain of forward
+// jumps that widen one by one (1,000 to 100,000 jumps) and for the generated program of as many
+// lines. Beside it, what choosing encodings costs line assembly: plain, --shortest and --avoid
+// over the same lines.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "allocation_count.h"
@@ -83,6 +86,47 @@ BENCHMARK_CAPTURE(BM_AssembleProgram, generated, Program)
 BENCHMARK_CAPTURE(BM_AssembleProgram, widening_chain, WideningChain)
     ->ArgName("shortest")
     ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+
+// Made once per size for all iterations.
+const std::string& SizedProgram(std::string (*make)(int), int size) {
+    static std::map<std::pair<std::string (*)(int), int>, std::string> made;
+    auto [it, added] = made.try_emplace({make, size});
+    if (added)
+        it->second = make(size);
+    return it->second;
+}
+
+// Time against size: range(0) jumps of the chain, or as many lines of the generated program as
+// the chain of that many jumps has (three a jump).
+void BM_ProgramBySize(benchmark::State& state, bool chain) {
+    const int jumps = static_cast<int>(state.range(0));
+    const std::string& text = chain ? SizedProgram(OverlappingJumpChain, jumps)
+                                    : SizedProgram(GeneratedProgram, 3 * jumps * 4 / 5);
+    ProgramOptions options;
+    ProgramResult result;
+    for (auto _ : state) {
+        if (!AssembleProgram(text, options, result))
+            state.SkipWithError("the program does not assemble");
+        benchmark::DoNotOptimize(result.bytes.data());
+    }
+    state.SetItemsProcessed(CountLines(text) * state.iterations());
+    state.counters["lines"] = static_cast<double>(CountLines(text));
+    state.counters["passes"] = result.passes;
+}
+BENCHMARK_CAPTURE(BM_ProgramBySize, jump_chain, true)
+    ->ArgName("jumps")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramBySize, ordinary, false)
+    ->ArgName("jumps")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
 // The program's instruction lines without labels, through the one line-assembly entry.

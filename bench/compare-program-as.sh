@@ -4,17 +4,13 @@
 # labels near and far (the program bench_program assembles in memory). Prints lines per second
 # of each, and the code size each one makes (both choose short jumps where they reach).
 # Usage: bench/compare-program-as.sh [BUILD_DIR] [LINES]   (default build/, 100000)
+#        bench/compare-program-as.sh --print LINES        (writes the program to standard output)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
-lines=${2:-100000}
-cli="$build/bin/vexmora-cli"
-gas="as --32 -msyntax=intel -mnaked-reg"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # The same generator as program_source.h, in awk.
-awk -v lines="$lines" 'BEGIN {
+generate() {
+awk -v lines="$1" 'BEGIN {
     split("eax ecx edx ebx esi edi", r, " ")
     split("mov add sub and or xor cmp", bin, " ")
     split("jne je jmp jb call", jmp, " ")
@@ -47,7 +43,20 @@ awk -v lines="$lines" 'BEGIN {
 function next_(n) {
     seed = (seed * 1103515245 + 12345) % 4294967296
     return int(seed / 256) % n
-}' >"$work/program.s"
+}'
+}
+
+if [ "${1:-}" = "--print" ]; then
+    generate "$2"
+    exit 0
+fi
+build=$(cd "${1:-$here/../build}" && pwd)
+lines=${2:-100000}
+cli="$build/bin/vexmora-cli"
+gas="as --32 -msyntax=intel -mnaked-reg"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+generate "$lines" >"$work/program.s"
 
 total=$(wc -l <"$work/program.s")
 echo "== generated program: $lines instruction lines, $total lines with the labels"

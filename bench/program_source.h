@@ -61,3 +61,28 @@ inline std::string GeneratedProgram(int lines) {
     }
     return text;
 }
+
+// Forward jumps whose spans overlap pairwise: each over 125 bytes and the next jump, the last one
+// over 128 bytes, so that the jumps widen one by one from the last to the first. jump-chain.sh
+// makes the same program with awk.
+inline std::string OverlappingJumpChain(int jumps) {
+    std::string filler = "db 0";
+    for (int k = 1; k < 125; ++k)
+        filler += ",0";
+    std::string text;
+    text.reserve(static_cast<size_t>(jumps) * (filler.size() + 24));
+    char line[48];
+    for (int i = 0; i < jumps; ++i) {
+        std::snprintf(line, sizeof line, "jmp c%d\n", i);
+        text += line;
+        if (i > 0) {
+            std::snprintf(line, sizeof line, "c%d:\n", i - 1);
+            text += line;
+        }
+        text += filler;
+        text += i + 1 < jumps ? "\n" : ",0,0,0\n";
+    }
+    std::snprintf(line, sizeof line, "c%d:\n", jumps - 1);
+    text += line;
+    return text;
+}

@@ -337,11 +337,8 @@ public:
         bool planned;
         if (PyUnicode_Check(code.ptr())) {
             std::vector<ProgramError> errors;
-            {
-                const std::lock_guard<std::mutex> lock(assemblerLock);
-                planned = PlanSourcePatch(executable_, address, code.cast<std::string>(), *fill,
-                                          plan, errors, why);
-            }
+            planned = PlanSourcePatch(executable_, address, code.cast<std::string>(), *fill, plan,
+                                      errors, why);
             if (!errors.empty()) {
                 std::vector<Rejection> rejections;
                 for (const ProgramError& e : errors)
