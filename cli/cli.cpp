@@ -13,6 +13,7 @@
 
 #include "disasm_factory.h"
 #include "disassembly.h"
+#include "dump_formats.h"
 #include "encoding_choice.h"
 #include "file_io.h"
 #include "line_assembler.h"
@@ -33,8 +34,11 @@ constexpr const char* UsageText =
     "      a binary file, from a start offset, to a listing\n"
     "  hex [--style 1|2|3|--format F] [-n|--bytes-per-line N] [-u|--upper] [-o OUT] [FILE]\n"
     "      a binary file to hex text\n"
-    "  unhex [-o|--output OUT] [FILE]\n"
-    "      hex text to raw bytes; a bad digit anywhere writes no byte at all\n"
+    "  unhex [--from FORMAT] [-v|--verbose] [-o|--output OUT] [FILE]\n"
+    "      hex text or a pasted dump to raw bytes; FORMAT is auto (default), hex, c,\n"
+    "      python, nasm, objdump (-d), xxd, hexdump (-C) or gdb (x/xb); -v tells on\n"
+    "      standard error which format was read. Any character the format does not\n"
+    "      explain is an error at FILE:LINE:COLUMN, and then no byte is written\n"
     "  asm [--style 1|2|3] [-n N] [-u] [--each] [--mask] [--address HEX] [--short]\n"
     "      [--variant N] [FILE]\n"
     "      assembly lines to hex text; rejected lines go to standard error as\n"
@@ -106,12 +110,14 @@ const OptionSpec OptAvoid{0, "avoid", true};
 const OptionSpec OptListing{0, "listing", false};
 const OptionSpec OptFromListing{0, "from-listing", false};
 const OptionSpec OptKeepSize{0, "keep-size", false};
+const OptionSpec OptFrom{0, "from", true};
+const OptionSpec OptVerbose{'v', "verbose", false};
 
 const CommandSpec Commands[] = {
     {"disasm", {OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 0, 1},
     {"open", {OptStart, OptMethod, OptCodeOnly, OptInitial, OptCrlf}, 1, 1},
     {"hex", {OptStyle, OptFormat, OptPerLine, OptUpper, OptOutput, OptCrlf}, 0, 1},
-    {"unhex", {OptOutput}, 0, 1},
+    {"unhex", {OptFrom, OptVerbose, OptOutput}, 0, 1},
     {"asm",
      {OptStyle, OptFormat, OptPerLine, OptUpper, OptEach, OptMask, OptAddress, OptShort, OptVariant,
       OptProgram, OptOrg, OptShortest, OptAvoid, OptListing, OptFromListing, OptKeepSize, OptOutput,
@@ -204,6 +210,7 @@ private:
     int Asm(const Invocation& inv);
     int Strip(const Invocation& inv);
     int Listing(const uint8_t* bytes, size_t count, int method, bool codeOnly, uint32_t initial);
+    int ReadingFailed(const std::string& path, const TextError& error);
 
     std::FILE* in_;
     std::FILE* out_;
@@ -529,14 +536,12 @@ int Cli::Disasm(const Invocation& inv) {
     std::string input;
     if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
         return status;
-    const std::string_view text = input;
-    // Every item takes at least two characters.
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[text.size() / 2 + 1]);
-    size_t pos = 0;
-    const size_t count =
-        ReadHexItems(text, DetectHexNotation(text), pos, bytes.get(), text.size() / 2 + 1);
+    DumpReading reading = ReadDump(input, DumpFormat::Hex);
     input = {}; // the text is read: give its memory back before the listing
-    return Listing(bytes.get(), count, method, inv.Has("code-only"), initial);
+    if (reading.error)
+        return ReadingFailed(inv.files.empty() ? "-" : inv.files[0], *reading.error);
+    return Listing(reading.bytes.data(), reading.bytes.size(), method, inv.Has("code-only"),
+                   initial);
 }
 
 int Cli::Open(const Invocation& inv) {
@@ -608,25 +613,42 @@ int Cli::Hex(const Invocation& inv) {
     return Finish();
 }
 
+int Cli::ReadingFailed(const std::string& path, const TextError& error) {
+    std::fprintf(err_, "%s:%d:%d: error: %s\n", path == "-" ? "<stdin>" : path.c_str(), error.line,
+                 error.column, error.message.c_str());
+    std::fflush(err_);
+    return ExitFailed;
+}
+
 int Cli::Unhex(const Invocation& inv) {
+    DumpFormat from = DumpFormat::Auto;
+    if (const std::string* name = inv.Find("from")) {
+        const std::optional<DumpFormat> format = DumpFormatByName(*name);
+        if (!format)
+            return Fail(ExitUsage,
+                        "--from takes " + std::string(DumpFormatNames) + ", not '" + *name + "'");
+        from = *format;
+    }
     int status = ExitOk;
+    const std::string path = inv.files.empty() ? "-" : inv.files[0];
     std::string input;
-    if (!ReadInput(inv.files.empty() ? "-" : inv.files[0], input, status))
+    if (!ReadInput(path, input, status))
         return status;
-    const std::string_view text = input;
-    const HexNotation notation = DetectHexNotation(text);
     // The whole text is read before any byte is written, to a file or to standard output alike:
-    // a bad digit anywhere (HexDigitError) writes nothing, as Save As does.
-    std::string bytes(text.size() / 2 + 1, '\0');
-    size_t pos = 0;
-    const size_t count =
-        ReadHexItems(text, notation, pos, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    // a text with anything the format does not explain writes nothing.
+    const DumpReading reading = ReadDump(input, from);
+    if (inv.Has("verbose"))
+        std::fprintf(err_, "vexmora-cli: read as %s\n",
+                     std::string(DumpFormatName(reading.format)).c_str());
+    if (reading.error)
+        return ReadingFailed(path, *reading.error);
+    const auto* bytes = reinterpret_cast<const char*>(reading.bytes.data());
     if (const std::string* output = inv.Find("output")) {
-        if (const int error = WriteFileReplacing(*output, bytes.data(), count))
+        if (const int error = WriteFileReplacing(*output, bytes, reading.bytes.size()))
             return Fail(ExitFailed, "cannot write " + *output + ": " + std::strerror(error));
         return ExitOk;
     }
-    std::fwrite(bytes.data(), 1, count, out_);
+    std::fwrite(bytes, 1, reading.bytes.size(), out_);
     return Finish();
 }
 
