@@ -2,7 +2,6 @@
 // service calls. Nothing here prints; failures raise.
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
@@ -71,15 +70,6 @@ std::string TextArgument(const py::object& object) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// The service's texts break lines with "\r\n"; Python's texts use "\n". The pieces a listing
-// comes in end with whole lines, so no break is cut in two.
-void AppendWithoutCarriageReturns(std::string_view text, std::string& out) {
-    size_t start = 0;
-    for (size_t cr; (cr = text.find("\r\n", start)) != std::string_view::npos; start = cr + 1)
-        out.append(text, start, cr - start);
-    out.append(text, start);
-}
-
 // HexDigitError for hex text, DumpError for the other formats; both carry line and column.
 [[noreturn]] void RaiseDumpError(const DumpReading& reading) {
     const TextError& e = *reading.error;
@@ -106,10 +96,11 @@ struct Rejection {
     throw py::error_already_set();
 }
 
-// The running executable is the interpreter, so the folder of our programs (the engine component
-// and its host for method 1) is looked for beside this module (the build tree) and in the
-// programs' folder of the tree it is installed in. When neither holds the host, the
-// interpreter's folder stays the program folder (as for Debian's /usr/bin/python3).
+// The running executable is the interpreter, so the folder of our programs (whose engine
+// component and host method 1 runs) is looked for beside this module (the build tree, a wheel's
+// package folder) and as the programs' folder of the tree it is installed in (the Debian
+// package, whose host is in the programs' private library folder). When neither holds the host,
+// the interpreter's folder stays the program folder.
 void FindProgramFolder() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&FindProgramFolder), &info) == 0 ||
@@ -118,8 +109,7 @@ void FindProgramFolder() {
     std::string own = info.dli_fname;
     own.erase(own.rfind('/'));
     for (const std::string& folder : {own, own + "/" VEXMORA_MODULE_TO_BINDIR}) {
-        const std::string host = folder + "/" + EngineHostFile;
-        if (access(host.c_str(), X_OK) == 0) {
+        if (!FindEngineHost(folder).empty()) {
             SetProgramFolder(folder);
             return;
         }
@@ -138,9 +128,8 @@ std::string Disasm(const py::object& code, int method, uint32_t address, bool co
         if (bytes.size() >= LargeInput)
             release.emplace();
         done = ListBytes(
-            method, bytes.data(), bytes.size(), codeOnly, address,
-            [&listing](std::string_view lines) { AppendWithoutCarriageReturns(lines, listing); },
-            &why);
+            bytes.data(), bytes.size(), {method, codeOnly, address, LineBreaks::Lf},
+            [&listing](std::string_view lines) { listing.append(lines); }, &why);
     }
     if (!done)
         throw std::runtime_error("disassembly method " + std::to_string(method) + " failed" +

@@ -1,10 +1,11 @@
 // vexmora-engine-host: runs the engine component for one disassembly, in a process of its own so
 // that a component that crashes ends nothing but this process.
 //
-//   vexmora-engine-host PROGRAM_FOLDER
+//   vexmora-engine-host PROGRAM_FOLDER PRIVATE_FOLDER
 //
 // Started by the engine runner with its socket as descriptor 3: reads the run's header and bytes
-// from it, loads the component (searching PROGRAM_FOLDER first), calls it over the bytes, and
+// from it, loads the component (searching PROGRAM_FOLDER, then PRIVATE_FOLDER unless empty,
+// before the environment's and the system's folders), calls it over the bytes, and
 // answers with batches of records and one result frame.
 
 #include <sys/prctl.h>
@@ -72,7 +73,7 @@ bool SendResult(EngineRunStatus status, uint32_t index, uint32_t next, const std
 int main(int argc, char** argv) {
     // Nothing is left running when the program that started the run goes away.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc != 2) {
+    if (argc != 3) {
         std::fprintf(stderr, "%s: started by the engine method only\n", argv[0]);
         return 2;
     }
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     }
 
     EngineComponent component;
-    switch (component.Load(argv[1])) {
+    switch (component.Load(argv[1], argv[2])) {
     case EngineLoadStatus::NotFound:
         return SendResult(EngineRunStatus::NotFound, 0, 0, {}) ? 0 : 2;
     case EngineLoadStatus::NoExport:

@@ -33,13 +33,8 @@ constexpr size_t MaxRecordSize = RecordHeaderSize + sizeof(EngineInstruction::he
 constexpr size_t BatchSize = 256 * 1024;
 constexpr size_t MaxFrameSize = BatchSize + MaxRecordSize;
 
-// Result frame payload: the status (EngineRunStatus), the two indices of a stall, then the
-// component's path.
-struct ResultFields {
-    uint8_t status;
-    uint32_t index;
-    uint32_t next;
-};
+// Result frame payload: the status (EngineRunStatus, one byte), the two indices of a stall (four
+// bytes each), then the component's path.
 constexpr size_t ResultFieldsSize = 9;
 
 inline void PutU32(uint8_t* out, uint32_t value) {

@@ -128,8 +128,10 @@ public:
         }
     }
 
-    // Empty on success, else why the helper did not start.
-    std::string Start(const std::string& host, const std::string& programFolder) {
+    // Empty on success, else why the helper did not start. The helper searches the two folders
+    // first for the component.
+    std::string Start(const std::string& host, const std::string& firstFolder,
+                      const std::string& secondFolder) {
         int ends[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
             return std::strerror(errno);
@@ -146,9 +148,10 @@ public:
             envp.push_back(entry.data());
         }
         envp.push_back(nullptr);
-        std::string folderArgument = programFolder;
         std::string hostArgument = host;
-        char* argv[] = {hostArgument.data(), folderArgument.data(), nullptr};
+        std::string firstArgument = firstFolder;
+        std::string secondArgument = secondFolder;
+        char* argv[] = {hostArgument.data(), firstArgument.data(), secondArgument.data(), nullptr};
 
         const int error = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -216,14 +219,33 @@ std::string EngineRunResult::Describe() const {
     return {};
 }
 
+std::string FindEngineHost(const std::string& programFolder) {
+    if (programFolder.empty() || programFolder.front() != '/') {
+        return {};
+    }
+    for (const std::string& folder : {programFolder, PrivateFolder(programFolder)}) {
+        std::string host = folder + "/" + EngineHostFile;
+        if (access(host.c_str(), X_OK) == 0) {
+            return host;
+        }
+    }
+    return {};
+}
+
 EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddress,
                           const EngineLineSink& sink) {
     if (InProcess()) {
         return RunEngineInProcess(bytes, n, initialAddress, sink);
     }
-    const std::string host = ProgramFolder() + "/" + EngineHostFile;
+    const std::string host = FindEngineHost(ProgramFolder());
+    if (host.empty()) {
+        // Named where an install puts it.
+        const std::string folder = PrivateFolder(ProgramFolder());
+        return HostFailure(folder.empty() ? EngineHostFile : folder + "/" + EngineHostFile,
+                           std::strerror(ENOENT));
+    }
     HostProcess process;
-    const std::string failed = process.Start(host, EngineFirstFolder());
+    const std::string failed = process.Start(host, EngineFirstFolder(), EngineSecondFolder());
     if (!failed.empty()) {
         return HostFailure(host, failed);
     }

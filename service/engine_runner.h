@@ -2,9 +2,9 @@
 // each instruction, in batches.
 //
 // The component is outside code: it may crash, stand still or run backwards. It therefore runs
-// in a helper process of its own (vexmora-engine-host, found beside the running program), started
-// for each run: the bytes go to it and the records come back over a socket, so a crash ends only
-// the helper and reaches the caller as a failed run.
+// in a helper process of its own (vexmora-engine-host, found beside the running program or in its
+// private library folder), started for each run: the bytes go to it and the records come back
+// over a socket, so a crash ends only the helper and reaches the caller as a failed run.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,10 @@
 
 // The helper program's file name.
 inline constexpr char EngineHostFile[] = "vexmora-engine-host";
+
+// The helper of the programs in `programFolder`: beside them (the build tree), else in their
+// private library folder (an install). Empty when neither holds it.
+std::string FindEngineHost(const std::string& programFolder);
 
 // What the component wrote for one instruction. The texts point into the batch and stay valid
 // for the sink call only; none is longer than its field, and the instruction text is as the

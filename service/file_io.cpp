@@ -17,31 +17,6 @@
 
 namespace {
 
-int ReadAllFrom(int fd, std::string& data) {
-    struct stat st {};
-    size_t used = 0;
-    // One byte beyond a regular file's size lets the read that finds its end need no growth.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        ReserveLarge(data, static_cast<size_t>(st.st_size) + 1);
-        data.resize(static_cast<size_t>(st.st_size) + 1);
-    }
-    for (;;) {
-        if (used == data.size())
-            data.resize(data.size() < 65536 ? 65536 : data.size() * 2);
-        const ssize_t got = read(fd, data.data() + used, data.size() - used);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            break;
-        used += static_cast<size_t>(got);
-    }
-    data.resize(used);
-    return 0;
-}
-
 bool WriteAll(int fd, const char* p, size_t size) {
     // A write to a regular file ends only for a signal that kills; in pieces, a signal with a
     // handler (the removal of an interrupted save's temporary file) is not kept waiting long.
@@ -61,67 +36,139 @@ bool WriteAll(int fd, const char* p, size_t size) {
 
 } // namespace
 
-int ReadWholeFile(const std::string& path, std::string& data) {
-    data.clear();
-    if (path == "-")
-        return ReadAllFrom(STDIN_FILENO, data);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ReadAllFrom(fd, data);
-    close(fd);
-    return error;
-}
+// ---- Reading ----
 
-int ReadFileWhole(const std::string& path, size_t limit, FileContents& contents,
-                  ReadStep* failedStep) {
-    ReadStep step = ReadStep::None;
-    int error = 0;
-    contents = {};
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd < 0) {
-        step = ReadStep::Open;
-        error = errno;
-    } else if (fstat(fd, &st) != 0) {
-        step = ReadStep::Read;
-        error = errno;
-    } else if (S_ISDIR(st.st_mode)) {
-        // A folder opens for reading but is no file to read: it cannot be opened as one.
-        step = ReadStep::Open;
-        error = EISDIR;
-    } else if (st.st_size > 0 && static_cast<uintmax_t>(st.st_size) > limit) {
-        step = ReadStep::Read;
-        error = EFBIG;
-    } else {
-        const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-        contents.data.reset(new uint8_t[size]);
-        size_t count = 0;
-        // One read may return less than asked for; the loop ends at the end of the file.
-        while (count < size) {
-            const ssize_t got = read(fd, contents.data.get() + count, size - count);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                step = ReadStep::Read;
-                error = errno;
-                break;
-            }
-            if (got == 0)
-                break;
-            count += static_cast<size_t>(got);
+namespace {
+
+// A file opened for reading, with what opening it learnt.
+class ReadSource {
+public:
+    ReadSource(const std::string& path, const ReadOptions& options) : options_(options) {
+        if (path == "-" && options.until == ReadUntil::EndOfData) {
+            fd_ = options.standardInput;
+        } else {
+            const int flags = options.until == ReadUntil::SizeWhenOpened ? O_NONBLOCK : 0;
+            fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+            if (fd_ < 0)
+                Fail(ReadStep::Open, errno);
+            owned_ = fd_ >= 0;
         }
-        contents.size = count;
-        if (error == 0 && count != size) {
-            step = ReadStep::Short;
-            error = EIO;
+        struct stat st {};
+        if (error_ != 0)
+            return;
+        if (fstat(fd_, &st) != 0) {
+            Fail(ReadStep::Read, errno);
+        } else if (S_ISDIR(st.st_mode)) {
+            // A folder opens for reading but is no file to read: it cannot be opened as one.
+            Fail(ReadStep::Open, EISDIR);
+        } else if (st.st_size > 0 && static_cast<uintmax_t>(st.st_size) > options.limit) {
+            Fail(ReadStep::Read, EFBIG);
+        } else if (S_ISREG(st.st_mode) || options.until == ReadUntil::SizeWhenOpened) {
+            sized_ = true;
+            size_ = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
         }
     }
-    if (fd >= 0)
-        close(fd);
-    if (failedStep)
-        *failedStep = step;
-    return error;
+    ~ReadSource() {
+        if (owned_)
+            close(fd_);
+    }
+    ReadSource(const ReadSource&) = delete;
+    ReadSource& operator=(const ReadSource&) = delete;
+
+    // The size when opened, where there is one.
+    bool Sized() const { return sized_; }
+    size_t Size() const { return size_; }
+
+    // Fills `out` with up to `count` bytes, fewer only at the end of what is to be read.
+    // Returns the number of bytes read; Failed() tells whether a read failed.
+    size_t Fill(char* out, size_t count) {
+        if (options_.until == ReadUntil::SizeWhenOpened)
+            count = std::min(count, size_ - done_);
+        size_t got = 0;
+        // One read may return less than asked for; the loop ends at the end of the file.
+        while (got < count && error_ == 0) {
+            const ssize_t n = read(fd_, out + got, count - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                Fail(ReadStep::Read, errno);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        done_ += got;
+        if (error_ == 0 && done_ > options_.limit)
+            Fail(ReadStep::Read, EFBIG);
+        return got;
+    }
+
+    // Ends the read: a file that ended before its size is a short read.
+    int Finish(ReadStep* failedStep) {
+        if (error_ == 0 && options_.until == ReadUntil::SizeWhenOpened && done_ != size_)
+            Fail(ReadStep::Short, EIO);
+        if (failedStep)
+            *failedStep = step_;
+        return error_;
+    }
+
+    bool Failed() const { return error_ != 0; }
+
+private:
+    void Fail(ReadStep step, int error) {
+        step_ = step;
+        error_ = error;
+    }
+
+    const ReadOptions& options_;
+    int fd_ = -1;
+    bool owned_ = false;
+    bool sized_ = false;
+    size_t size_ = 0;
+    size_t done_ = 0;
+    ReadStep step_ = ReadStep::None;
+    int error_ = 0;
+};
+
+} // namespace
+
+int ReadWholeFile(const std::string& path, std::string& data, const ReadOptions& options,
+                  ReadStep* failedStep) {
+    data.clear();
+    ReadSource source(path, options);
+    size_t used = 0;
+    // One byte beyond a file's size lets the read that finds its end need no growth.
+    if (!source.Failed() && source.Sized() && source.Size() > 0) {
+        ReserveLarge(data, source.Size() + 1);
+        data.resize(source.Size() + 1);
+    }
+    while (!source.Failed()) {
+        if (used == data.size())
+            data.resize(data.size() < 65536 ? 65536 : data.size() * 2);
+        const size_t room = data.size() - used;
+        const size_t got = source.Fill(data.data() + used, room);
+        used += got;
+        if (got < room)
+            break;
+    }
+    data.resize(used);
+    return source.Finish(failedStep);
+}
+
+int ReadFileInPieces(const std::string& path, size_t pieceSize,
+                     const std::function<void(const uint8_t* bytes, size_t count)>& piece,
+                     const ReadOptions& options, ReadStep* failedStep) {
+    ReadSource source(path, options);
+    if (!source.Failed()) {
+        std::unique_ptr<char[]> buffer(new char[pieceSize]);
+        for (;;) {
+            const size_t got = source.Fill(buffer.get(), pieceSize);
+            if (got > 0)
+                piece(reinterpret_cast<const uint8_t*>(buffer.get()), got);
+            if (got < pieceSize || source.Failed())
+                break;
+        }
+    }
+    return source.Finish(failedStep);
 }
 
 // ---- Interrupted saves ----
@@ -504,13 +551,4 @@ int WriteFileReplacing(const std::string& path, const void* data, size_t size,
     if (failedStep)
         *failedStep = outcome.step;
     return outcome.error;
-}
-
-int ReadWholeStream(std::FILE* stream, std::string& data) {
-    char chunk[65536];
-    size_t got;
-    data.clear();
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        data.append(chunk, got);
-    return std::ferror(stream) ? EIO : 0;
 }

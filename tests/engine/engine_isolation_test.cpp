@@ -149,19 +149,24 @@ TEST(EngineComponentSearch, AFileThatDoesNotLoadIsPassedOverAndNamedWhenNothingL
 // folder that offers a component.
 struct CliRun {
     int status;
+    std::string out;
     std::string err;
 };
 
+std::string ReadWhole(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 CliRun RunCli(const std::string& program, const std::string& folder, const char* libraryPath) {
     TempFolder io("vexmora-engine");
+    const std::string out = io.path + "/out";
     const std::string err = io.path + "/err";
     const std::string command = "cd '" + folder + "' && printf 90 | LD_LIBRARY_PATH='" +
-                                libraryPath + "' '" + program +
-                                "/vexmora-cli' disasm -m 1 >/dev/null 2>'" + err + "'";
+                                libraryPath + "' '" + program + "/vexmora-cli' disasm -m 1 >'" +
+                                out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
-    std::ifstream in(err);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            std::string(std::istreambuf_iterator<char>(in), {})};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(out), ReadWhole(err)};
 }
 
 TEST(EngineComponentSearch, CliFindsItBesideItselfButNeverInTheWorkingFolder) {
@@ -191,6 +196,41 @@ TEST(EngineComponentSearch, CliFindsItBesideItselfButNeverInTheWorkingFolder) {
     program.Offer("idle");
     run = RunCli(program.path, work.path, ":");
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(work.Has(Marker));
+}
+
+// As installed: vexmora-cli in PREFIX/bin, the helper and the component in the private library
+// folder under the same prefix, where they are found; a component beside the program still comes
+// first.
+TEST(EngineComponentSearch, InstalledCliFindsTheHelperAndComponentInItsPrivateFolder) {
+    EngineFolder prefix;
+    EngineFolder work;
+    work.Offer("marker");
+    const fs::path bin = fs::path(prefix.path) / "bin";
+    const fs::path lib = PrivateFolder(bin.string());
+    ASSERT_EQ(lib.string().rfind(prefix.path + "/", 0), 0u) << lib;
+    ASSERT_NE(lib, bin);
+    fs::create_directories(bin);
+    fs::create_directories(lib);
+    const fs::path built = ExecutableFolder();
+    fs::copy_file(built / "vexmora-cli", bin / "vexmora-cli");
+
+    CliRun run = RunCli(bin, work.path, ":");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vexmora-cli: disassembly method 1 failed: the engine host " +
+                           (lib / "vexmora-engine-host").string() +
+                           " failed: No such file or directory\n");
+
+    fs::copy_file(built / "vexmora-engine-host", lib / "vexmora-engine-host");
+    fs::copy_file(Components + "/idle/" + EngineComponentFile, lib / EngineComponentFile);
+    run = RunCli(bin, work.path, ":");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("MOV AL"), std::string::npos) << run.out;
+
+    fs::copy_file(Components + "/lower_case/" + EngineComponentFile, bin / EngineComponentFile);
+    run = RunCli(bin, work.path, ":");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("MOV AL, 0X90"), std::string::npos) << run.out;
     EXPECT_FALSE(work.Has(Marker));
 }
 

@@ -1,0 +1,23 @@
+// vexmora-cli disasm: hex text to a listing.
+#include "command.h"
+#include "dump_formats.h"
+
+int Cli::Disasm(const Invocation& inv) {
+    int status = ExitOk;
+    int method = MethodEngine;
+    uint32_t initial = 0;
+    if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
+        !ReadHexOption(inv, "initial-offset", initial, status))
+        return status;
+    WarnIfInitialOffsetUnused(inv, method);
+    std::string input;
+    if (!ReadInput(inv.File(), input, status))
+        return status;
+    // Strict, as unhex: a character the notation does not explain is an error, not a byte.
+    const DumpReading reading = ReadDump(input, DumpFormat::Hex);
+    input = {}; // the text is read: give its memory back before the listing
+    if (reading.error)
+        return ReadingFailed(inv.File(), *reading.error);
+    return Listing(reading.bytes.data(), reading.bytes.size(), method, inv.Has("code-only"),
+                   initial);
+}
