@@ -1,8 +1,6 @@
 // vexmora-cli disasm: hex text to a listing.
-#include <memory>
-
 #include "command.h"
-#include "hex_text.h"
+#include "dump_formats.h"
 
 int Cli::Disasm(const Invocation& inv) {
     int status = ExitOk;
@@ -17,14 +15,12 @@ int Cli::Disasm(const Invocation& inv) {
     std::string input;
     if (!ReadInput(inv.File(), input, status))
         return status;
-    const std::string_view text = input;
-    // Every item takes at least two characters.
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[text.size() / 2 + 1]);
-    size_t pos = 0;
-    const size_t count =
-        ReadHexItems(text, DetectHexNotation(text), pos, bytes.get(), text.size() / 2 + 1);
+    // Strict, as unhex: a character the notation does not explain is an error, not a byte.
+    const DumpReading reading = ReadDump(input, DumpFormat::Hex);
     input = {}; // the text is read: give its memory back before the listing
-    return Listing(bytes.get(), count,
+    if (reading.error)
+        return ReadingFailed(inv.File(), *reading.error);
+    return Listing(reading.bytes.data(), reading.bytes.size(),
                    {.method = method,
                     .codeOnly = inv.Has("code-only"),
                     .initialAddress = initial,

@@ -15,6 +15,7 @@
 #include "cli.h"
 #include "disasm_factory.h"
 #include "disassembly.h"
+#include "dump_formats.h"
 #include "encoding_choice.h"
 #include "executable.h"
 #include "file_io.h"
@@ -62,6 +63,8 @@ inline constexpr OptionSpec OptExpression{'e', "expression", true};
 inline constexpr OptionSpec OptInPlace{0, "in-place", false};
 inline constexpr OptionSpec OptDryRun{0, "dry-run", false};
 inline constexpr OptionSpec OptFill{0, "fill", true};
+inline constexpr OptionSpec OptFrom{0, "from", true};
+inline constexpr OptionSpec OptVerbose{'v', "verbose", false};
 
 // One way to call a command, as --help shows it.
 struct CommandForm {
@@ -155,6 +158,8 @@ private:
                         int& status);
     void WarnAboutMode(const std::string& path, const Executable& executable, uint64_t address);
     int OpenExecutable(const Invocation& inv, int method, double timeLimit);
+    // Reports a text that does not read as FILE:LINE:COLUMN: error: MESSAGE; returns ExitFailed.
+    int ReadingFailed(const std::string& path, const TextError& error);
     int Output(const Invocation& inv, const OutputFormat& format, const uint8_t* bytes,
                const uint8_t* mask, size_t count);
     void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }

@@ -19,6 +19,7 @@
 
 #include "disasm_factory.h"
 #include "disassembly.h"
+#include "dump_formats.h"
 #include "encoding_choice.h"
 #include "engine_loader.h"
 #include "engine_runner.h"
@@ -69,9 +70,13 @@ std::string TextArgument(const py::object& object) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-void RaiseHexDigitError() {
-    py::object type = py::module_::import("vexmora").attr("HexDigitError");
-    PyErr_SetString(type.ptr(), "Bad digit in Hex value string");
+// HexDigitError for hex text, DumpError for the other formats; both carry line and column.
+[[noreturn]] void RaiseDumpError(const DumpReading& reading) {
+    const TextError& e = *reading.error;
+    py::object type = py::module_::import("vexmora").attr(
+        reading.format == DumpFormat::Hex ? "HexDigitError" : "DumpError");
+    py::object error = type(e.line, e.column, e.message, DumpFormatName(reading.format));
+    PyErr_SetObject(type.ptr(), error.ptr());
     throw py::error_already_set();
 }
 
@@ -174,26 +179,30 @@ std::string Hex(const py::object& code, const std::string& format, int perLine, 
     return text;
 }
 
-py::bytes Unhex(const py::object& textObject) {
+DumpFormat DumpFormatArgument(const std::string& name) {
+    const std::optional<DumpFormat> format = DumpFormatByName(name);
+    if (!format)
+        throw py::value_error("unknown format '" + name + "': expected " + DumpFormatNames);
+    return *format;
+}
+
+py::bytes Unhex(const py::object& textObject, const std::string& from) {
+    const DumpFormat format = DumpFormatArgument(from);
     const std::string text = TextArgument(textObject);
-    std::string bytes(text.size() / 2 + 1, '\0');
-    size_t count = 0;
-    bool badDigit = false;
+    DumpReading reading;
     {
         std::optional<py::gil_scoped_release> release;
         if (text.size() >= LargeInput)
             release.emplace();
-        try {
-            size_t pos = 0;
-            count = ReadHexItems(text, DetectHexNotation(text), pos,
-                                 reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
-        } catch (const HexDigitError&) {
-            badDigit = true;
-        }
+        reading = ReadDump(text, format);
     }
-    if (badDigit)
-        RaiseHexDigitError();
-    return py::bytes(bytes.data(), count);
+    if (reading.error)
+        RaiseDumpError(reading);
+    return py::bytes(reinterpret_cast<const char*>(reading.bytes.data()), reading.bytes.size());
+}
+
+std::string DumpFormatOf(const py::object& textObject) {
+    return std::string(DumpFormatName(RecogniseDumpFormat(TextArgument(textObject))));
 }
 
 // The bytes to avoid: a bytes-like object of them, or a text such as "00,0a,0d".
@@ -458,8 +467,11 @@ The conversions of vexmora-cli as functions; nothing prints, failures raise.
       bytes to a listing
   hex(code, format="escaped", per_line=16, upper=False, mask=None)
       bytes to hex text, or to text to paste into C, Python or NASM
-  unhex(text)
-      hex text to bytes
+  unhex(text, from_="auto")
+      hex text, or a dump pasted from C, Python, NASM, objdump, xxd,
+      hexdump or gdb, to bytes
+  dump_format(text)
+      the format unhex's "auto" takes the text for
   Binary(path)
       an ELF or PE file: sections, symbols, reading and patching by address
 
@@ -467,8 +479,10 @@ Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer.
 Formats: "escaped" "\x80\xff", "packed" 80ff, "spaced" "80 ff ",
 "c", "python", "nasm", "pattern" (with "??" for bytes the mask leaves open).
 Errors: AsmError (line, column, message, errors) for rejected source lines,
-HexDigitError for a bad digit in hex text, ExecutableError for a file that is
-no executable, a place outside its sections or a refused patch.
+HexDigitError (line, column, message) for hex text with a character that is
+no hex digit, separator or notation, DumpError for the other dump formats,
+ExecutableError for a file that is no executable, a place outside its sections
+or a refused patch.
 
 Example:
   >>> import vexmora
@@ -529,11 +543,26 @@ Writes the bytes-like `code` as text, `per_line` bytes to a line:
              gives it, as long as code) leaves open
 upper=True writes upper-case digits.)";
 
-constexpr const char* UnhexDoc = R"(unhex(text) -> bytes
+constexpr const char* UnhexDoc = R"(unhex(text, from_="auto") -> bytes
 
-Reads hex text (str or bytes) in any notation the window reads: bare digit
-pairs, backslash-x items, or "<BH:..>" items. Raises HexDigitError for a bad
-digit inside an item.)";
+Reads `text` (str or bytes) in the format `from_`:
+  "hex"      the notations the window reads: bare digit pairs, backslash-x
+             items or "<BH:..>" items, between blanks, commas, semicolons
+             and quotes
+  "c"        array initializers and string literals
+  "python"   bytes literals, as print(bytes) and "buf += b..." show them
+  "nasm"     db lines
+  "objdump"  objdump -d lines (address, bytes, text)
+  "xxd", "hexdump" (hexdump -C), "gdb" (x/xb)
+  "auto"     the format recognised from the text (see dump_format)
+Address and text columns are never taken as bytes. Any character the format
+does not explain raises HexDigitError (hex) or DumpError (the others), with
+its line and column; no bytes are returned then.)";
+
+constexpr const char* DumpFormatDoc = R"(dump_format(text) -> str
+
+The format unhex(text) takes with from_="auto": "hex", "c", "python", "nasm",
+"objdump", "xxd", "hexdump" or "gdb".)";
 
 constexpr const char* ExceptionsCode = R"(
 class AsmError(ValueError):
@@ -550,8 +579,20 @@ class AsmError(ValueError):
         super().__init__("\n".join("line %d, column %d: %s" % e for e in self.errors))
 
 
-class HexDigitError(ValueError):
-    """A character in hex text that is not a hexadecimal digit."""
+class DumpError(ValueError):
+    """Text that does not read in its dump format.
+
+    line, column: where (1-based, the column in characters); message: what;
+    format: the format it was read in.
+    """
+
+    def __init__(self, line, column, message, format):
+        self.line, self.column, self.message, self.format = line, column, message, format
+        super().__init__("line %d, column %d: %s" % (line, column, message))
+
+
+class HexDigitError(DumpError):
+    """A character in hex text that is no hex digit, separator or notation."""
 
 
 class ExecutableError(ValueError):
@@ -576,6 +617,7 @@ PYBIND11_MODULE(vexmora, m) {
           py::arg("address") = 0, py::arg("code_only") = false, py::arg("timeout") = py::none());
     m.def("hex", &Hex, HexDoc, py::arg("code"), py::arg("format") = "escaped",
           py::arg("per_line") = 16, py::arg("upper") = false, py::arg("mask") = py::none());
-    m.def("unhex", &Unhex, UnhexDoc, py::arg("text"));
+    m.def("unhex", &Unhex, UnhexDoc, py::arg("text"), py::arg("from_") = "auto");
+    m.def("dump_format", &DumpFormatOf, DumpFormatDoc, py::arg("text"));
     DefineBinary(m);
 }

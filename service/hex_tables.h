@@ -31,20 +31,31 @@ constexpr uint8_t DigitValue(char c) {
 
 // The value of one two-character item, read as its own hex text: trimmed at both ends, so a
 // blank on either side leaves a one-digit value and two blanks give 0.
-inline uint8_t ItemValue(char a, char b) {
+// False when a character of the item is neither a digit nor a blank.
+inline bool TryItemValue(char a, char b, uint8_t& value) {
     const uint8_t hi = DigitValue(a);
     const uint8_t lo = DigitValue(b);
-    if (hi != NotADigit && lo != NotADigit)
-        return static_cast<uint8_t>(hi * 16 + lo);
-    if (IsAsciiBlank(b)) {
-        if (hi != NotADigit)
-            return hi;
-        if (IsAsciiBlank(a))
-            return 0;
-    } else if (IsAsciiBlank(a) && lo != NotADigit) {
-        return lo;
+    if (hi != NotADigit && lo != NotADigit) {
+        value = static_cast<uint8_t>(hi * 16 + lo);
+        return true;
     }
-    throw HexDigitError();
+    if (IsAsciiBlank(b)) {
+        if (hi != NotADigit || IsAsciiBlank(a)) {
+            value = hi != NotADigit ? hi : 0;
+            return true;
+        }
+    } else if (IsAsciiBlank(a) && lo != NotADigit) {
+        value = lo;
+        return true;
+    }
+    return false;
+}
+
+inline uint8_t ItemValue(char a, char b) {
+    uint8_t value;
+    if (!TryItemValue(a, b, value))
+        throw HexDigitError();
+    return value;
 }
 
 inline constexpr char UpperDigits[] = "0123456789ABCDEF";

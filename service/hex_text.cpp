@@ -108,8 +108,45 @@ HexNotation DetectHexNotation(std::string_view text) {
     return Bare;
 }
 
-size_t ReadHexItems(std::string_view text, HexNotation notation, size_t& pos, uint8_t* out,
-                    size_t maxItems) {
+namespace {
+
+// The specified reading: skipped characters pass silently, a bad item throws.
+struct Lenient {
+    void Skipped(const char*, size_t, size_t) {}
+    void Cut(size_t) {}
+    bool Item(const char* s, size_t at, uint8_t& value) {
+        value = hex_tables::ItemValue(s[at], s[at + 1]);
+        return true;
+    }
+};
+
+// The same reading noting what it passes over; a bad item stops it.
+struct Noting {
+    HexTextNotes& notes;
+    static bool IsSeparator(char c) {
+        return IsAsciiBlank(c) || c == ',' || c == ';' || c == '"' || c == '\'';
+    }
+    void Skipped(const char* s, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (!IsSeparator(s[i])) {
+                if (notes.skipped++ == 0)
+                    notes.firstSkipped = i;
+            }
+    }
+    void Cut(size_t at) { notes.cutItem = at; }
+    bool Item(const char* s, size_t at, uint8_t& value) {
+        if (hex_tables::TryItemValue(s[at], s[at + 1], value))
+            return true;
+        const bool firstBad =
+            hex_tables::DigitValue(s[at]) == hex_tables::NotADigit && !IsAsciiBlank(s[at]);
+        notes.badItem = firstBad ? at : at + 1;
+        return false;
+    }
+};
+
+template <class Notes>
+size_t ReadItems(std::string_view text, HexNotation notation, size_t& pos, uint8_t* out,
+                 size_t maxItems, Notes& notes) {
     const char* s = text.data();
     const size_t length = text.size();
     size_t p = pos;
@@ -119,14 +156,20 @@ size_t ReadHexItems(std::string_view text, HexNotation notation, size_t& pos, ui
     case Bare:
         while (p < length && count < maxItems) {
             if (hex_tables::DigitValue(s[p]) == hex_tables::NotADigit) {
+                notes.Skipped(s, p, p + 1);
                 ++p;
                 continue;
             }
             if (p + 1 >= length) {
+                notes.Cut(p);
                 p = length; // a lone digit at the very end is not an item
                 break;
             }
-            out[count++] = hex_tables::ItemValue(s[p], s[p + 1]);
+            if (!notes.Item(s, p, out[count])) {
+                p = length;
+                break;
+            }
+            ++count;
             p += 2;
         }
         break;
@@ -135,15 +178,23 @@ size_t ReadHexItems(std::string_view text, HexNotation notation, size_t& pos, ui
         const MarkedItem& item = notation == Escaped ? EscapedItem : TaggedItem;
         const size_t digits = 1 + item.rest.size(); // the two digits follow the mark
         while (p < length && count < maxItems) {
-            p = NextMark(s, p, length, item.lead);
+            const size_t mark = NextMark(s, p, length, item.lead);
+            notes.Skipped(s, p, mark);
+            p = mark;
             if (p < length && RestFollows(text, p, item.rest)) {
                 if (p + item.length - 1 >= length) {
+                    notes.Cut(p);
                     p = length; // cut off by the end of the text
                     break;
                 }
-                out[count++] = hex_tables::ItemValue(s[p + digits], s[p + digits + 1]);
+                if (!notes.Item(s, p + digits, out[count])) {
+                    p = length;
+                    break;
+                }
+                ++count;
                 p += item.length;
             } else if (p < length) {
+                notes.Skipped(s, p, p + 1);
                 ++p;
             }
         }
@@ -152,6 +203,20 @@ size_t ReadHexItems(std::string_view text, HexNotation notation, size_t& pos, ui
     }
     pos = p;
     return count;
+}
+
+} // namespace
+
+size_t ReadHexItems(std::string_view text, HexNotation notation, size_t& pos, uint8_t* out,
+                    size_t maxItems) {
+    Lenient lenient;
+    return ReadItems(text, notation, pos, out, maxItems, lenient);
+}
+
+size_t ReadHexTextNoting(std::string_view text, uint8_t* out, HexTextNotes& notes) {
+    Noting noting{notes};
+    size_t pos = 0;
+    return ReadItems(text, DetectHexNotation(text), pos, out, text.size(), noting);
 }
 
 void AppendHexText(const uint8_t* data, size_t count, size_t bytesPerLine, int style, bool upper,

@@ -28,6 +28,20 @@ HexNotation DetectHexNotation(std::string_view text);
 size_t ReadHexItems(std::string_view text, HexNotation notation, size_t& pos, uint8_t* out,
                     size_t maxItems);
 
+// What a reading of hex text passed over or stopped at, as offsets into the text.
+struct HexTextNotes {
+    static constexpr size_t None = static_cast<size_t>(-1);
+    size_t skipped = 0; // characters that are no digit, separator or notation
+    size_t firstSkipped = None;
+    size_t badItem = None; // the character inside an item that is no digit; reading stopped
+    size_t cutItem = None; // an item cut off by the end of the text
+    bool Clean() const { return skipped == 0 && badItem == None && cutItem == None; }
+};
+
+// The same reading of the whole text as ReadHexItems, noting instead of throwing: a bad item
+// ends the reading. Separators are blanks, ',', ';' and the quote characters.
+size_t ReadHexTextNoting(std::string_view text, uint8_t* out, HexTextNotes& notes);
+
 // Appends `count` bytes as hex text in a HexStyle to `out`, ending lines with `lineBreak`.
 // Text cut at a multiple of bytesPerLine joins up to the text of the whole.
 void AppendHexText(const uint8_t* data, size_t count, size_t bytesPerLine, int style, bool upper,

@@ -261,11 +261,50 @@ class Unhex(unittest.TestCase):
             with self.subTest(format=fmt):
                 self.assertEqual(vexmora.unhex(vexmora.hex(code, fmt, per_line=7)), code)
 
-    def test_bad_digit(self):
-        with self.assertRaises(vexmora.HexDigitError) as caught:
-            vexmora.unhex("90 9,")
-        self.assertEqual(str(caught.exception), "Bad digit in Hex value string")
-        self.assertIsInstance(caught.exception, ValueError)
+    def test_a_character_the_notation_does_not_explain_is_an_error_at_its_place(self):
+        cases = [
+            ("90 9,", 1, 5, "',' is not a hex digit"),
+            ("eb fe o9 90", 1, 7, "'o' is not a hex digit"),
+            ("31c0 50 \\x68", 1, 1, "'3' is not a hex digit"),
+            ("90\néb", 2, 1, "'é' is not a hex digit"),
+        ]
+        for text, line, column, message in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(vexmora.HexDigitError) as caught:
+                    vexmora.unhex(text)
+                error = caught.exception
+                self.assertEqual((error.line, error.column, error.message),
+                                 (line, column, message))
+                self.assertIsInstance(error, ValueError)
+
+    def test_dumps_people_paste(self):
+        code = b"\x31\xc0\x50"
+        cases = [
+            ("c", "unsigned char code[] = {\n    0x31, 0xc0, 0x50\n};\n"),
+            ("python", "b'1\\xc0P'\n"),
+            ("nasm", "db 0x31, 0xc0, 0x50\n"),
+            ("objdump", "   0:\t31 c0                \txor    %eax,%eax\n"
+                        "   2:\t50                   \tpush   %eax\n"),
+            ("xxd", "00000000: 31c0 50                                  1.P\n"),
+            ("hexdump", "00000000  31 c0 50                                          |1.P|\n"
+                        "00000003\n"),
+            ("gdb", "0x8049000 <_start>:\t0x31\t0xc0\t0x50\n"),
+            ("hex", '"\\x31\\xc0\\x50"\n'),
+        ]
+        for name, text in cases:
+            with self.subTest(format=name):
+                self.assertEqual(vexmora.dump_format(text), name)
+                self.assertEqual(vexmora.unhex(text), code)
+                self.assertEqual(vexmora.unhex(text, from_=name), code)
+
+    def test_dump_errors(self):
+        with self.assertRaises(vexmora.DumpError) as caught:
+            vexmora.unhex("db 0x31, 0xc0\nmov eax, 1\n", from_="nasm")
+        self.assertEqual((caught.exception.line, caught.exception.column), (2, 1))
+        self.assertEqual(caught.exception.format, "nasm")
+        self.assertNotIsInstance(caught.exception, vexmora.HexDigitError)
+        with self.assertRaises(ValueError):
+            vexmora.unhex("90", from_="od")
 
 
 class LargeInputs(unittest.TestCase):
@@ -308,12 +347,13 @@ class LargeInputs(unittest.TestCase):
 class Documentation(unittest.TestCase):
     def test_every_function_is_described(self):
         self.assertTrue(vexmora.Binary.__doc__.startswith("Binary("))
-        for name in ("asm", "disasm", "hex", "unhex"):
+        for name in ("asm", "disasm", "hex", "unhex", "dump_format"):
             with self.subTest(name=name):
                 doc = getattr(vexmora, name).__doc__
                 self.assertTrue(doc.startswith(name + "("), doc)
                 self.assertIn(name + "(", vexmora.__doc__)
-        for error in (vexmora.AsmError, vexmora.HexDigitError, vexmora.ExecutableError):
+        for error in (vexmora.AsmError, vexmora.HexDigitError, vexmora.DumpError,
+                      vexmora.ExecutableError):
             self.assertTrue(error.__doc__)
             self.assertEqual(error.__module__, "vexmora")
 

@@ -128,6 +128,13 @@ public:
             marks.push_back(std::to_string(run.line) + ":" + std::to_string(run.column) + "+" +
                             std::to_string(run.length));
     }
+    std::string GetClipboardText() override { return clipboard; }
+    void InsertControlText(int id, std::string_view text) override {
+        calls.push_back("insert " + std::to_string(id));
+        texts[id].insert(insertAt, text);
+        typedInto.insert(id);
+    }
+    size_t insertAt = 0; // where InsertControlText puts its text
     void PumpMessages() override {
         calls.push_back("pump");
         if (onPump) {

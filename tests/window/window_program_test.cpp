@@ -114,6 +114,38 @@ TEST_F(WindowProgramTest, CopyAsTakesAnyNotationAndTheMaskOfTheLastAssembly) {
     EXPECT_EQ(host.clipboard, "c7 c0 00 00 00 00\n");
 }
 
+TEST_F(WindowProgramTest, PasteAsBytesReadsAnyDumpIntoTheChosenStyle) {
+    model.OnHexStyleRadio(HexStyleSpaced);
+    host.Type(IdcOpcode, "90 c3 ");
+    host.insertAt = 3;
+    host.clipboard = "0x8049000 <_start>:\t0x31\t0xc0\t0x50\n";
+    model.OnPasteAsBytes();
+    EXPECT_EQ(host.texts[IdcOpcode], "90 31 c0 50 c3 ");
+    EXPECT_EQ(host.Events(), Events{"Pasted 3 bytes read as gdb"});
+
+    // A dump that does not read leaves the box as it is.
+    host.clipboard = "db 0x31, 0xc0\nxor eax, eax\n";
+    model.OnPasteAsBytes();
+    EXPECT_EQ(host.texts[IdcOpcode], "90 31 c0 50 c3 ");
+    EXPECT_EQ(host.Events().back(),
+              "Paste as Bytes: line 2, column 1: only db lines give bytes here");
+}
+
+TEST_F(WindowProgramTest, SkippedCharactersOfTheOpcodeTextAreOneEvent) {
+    model.OnMethodRadio(MethodDistorm);
+    host.Type(IdcOpcode, "90 90\r\neb fe o9 zz");
+    model.OnDisassemble();
+    // The box is read as it always was: o is passed over and "9 " is 09.
+    EXPECT_EQ(host.Events(),
+              (Events{"Disassembling is started",
+                      "Skipped 3 characters that are not hex digits, first at line 2, column 7",
+                      "Total 5bytes are disassembled"}));
+    host.rows.clear();
+    host.Type(IdcOpcode, "\"\\x90\\xcc\",\r\n'\\x90'");
+    model.OnDisassemble();
+    EXPECT_EQ(host.Events(), (Events{"Disassembling is started", "Total 3bytes are disassembled"}));
+}
+
 // ---- through the binding ----
 
 class TestDlg : public CVexmoraDlg {
@@ -191,6 +223,16 @@ TEST_F(WindowProgramBindingTest, MenusExtendTheStandardOnes) {
     for (const char* format :
          {"&C Array", "&Python Bytes", "&NASM db", "&Raw Bytes", "Search &Pattern"})
         EXPECT_NE(FindAction(*opcode, format), nullptr) << format;
+    EXPECT_NE(FindAction(*opcode, "Paste as &Bytes"), nullptr);
+    EXPECT_EQ(FindAction(*source, "Paste as &Bytes"), nullptr);
+}
+
+TEST_F(WindowProgramBindingTest, PasteAsBytesInsertsAtTheCaret) {
+    Box(IdcOpcode)->setPlainText("\"\\x90\"");
+    Box(IdcOpcode)->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText("unsigned char code[] = {\n    0x31, 0xc0\n};\n");
+    Trigger(IdcOpcode, "Paste as &Bytes");
+    EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "\"\\x90\"\"\\x31\\xc0\"");
 }
 
 TEST_F(WindowProgramBindingTest, AssembleAsProgramAvoidMarksAndCopyAs) {

@@ -95,4 +95,9 @@ public:
         int length;
     };
     virtual void MarkOpcodeText(const std::vector<TextRun>& runs) = 0;
+    // The clipboard's text as UTF-8, empty when it holds none.
+    virtual std::string GetClipboardText() = 0;
+    // Puts `text` ("\r\n" between lines) into a box at its caret, in place of its selection, as
+    // a paste would.
+    virtual void InsertControlText(int id, std::string_view text) = 0;
 };

@@ -113,6 +113,7 @@ int WindowModel::Disassemble(uint32_t initialAddress) {
 void WindowModel::OnDisassemble() {
     AddEvent("Disassembling is started");
     UpdateData(true);
+    LogSkippedHexCharacters();
     const uint32_t initialAddress = m_factory.HexToLong(m_strInitialOffset);
     const int result = Disassemble(initialAddress);
     if (result == -1)
@@ -231,9 +232,10 @@ void WindowModel::OnSaveAs() {
     const int error =
         WriteFileReplacing(*path, bytes.get(), static_cast<size_t>(count), &failedStep);
     bytes.reset();
-    if (error == 0)
+    if (error == 0) {
+        LogSkippedHexCharacters();
         AddEvent(Printed("%d bytes are saved as %s file", count, path->c_str()));
-    else if (failedStep == WriteStep::Create)
+    } else if (failedStep == WriteStep::Create)
         AddEvent(Printed("Could not create file %s (error %d)\n", path->c_str(), error));
     else
         AddEvent(Printed("Error creating file (error %d)\n", error));

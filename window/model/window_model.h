@@ -62,6 +62,9 @@ public:
     void OnBytesToAvoid();
     void OnCopyOpcodeAs(PasteFormat format);
     void OnEngineTimeLimit();
+    // Reads the clipboard as any dump the service knows and inserts its bytes into the Opcode
+    // box as hex text in the chosen style.
+    void OnPasteAsBytes();
 
     // Window state.
     BoxText m_strOpcode;
@@ -89,6 +92,8 @@ private:
     void ShowAssembled(const std::vector<uint8_t>& code, std::vector<uint8_t> mask);
     // Hands the marks of the last assembly to the host, once its text shows.
     void MarkAvoided();
+    // Logs the characters of the Opcode text that reading it as hex text passes over, if any.
+    void LogSkippedHexCharacters();
 
     std::vector<uint8_t> m_assembledMask; // of the Opcode text while its version is this one
     uint64_t m_assembledVersion = UINT64_MAX;

@@ -63,6 +63,8 @@ void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
         }
     };
     if (id == IdcOpcode) {
+        menu.addAction(QStringLiteral("Paste as &Bytes"), this,
+                       [this, run] { run([this] { m_model.OnPasteAsBytes(); }); });
         QMenu* copyAs = menu.addMenu(QStringLiteral("Copy &as"));
         for (const CopyFormat& f : CopyFormats)
             copyAs->addAction(QString::fromLatin1(f.caption), this, [this, run, f] {
@@ -103,6 +105,14 @@ void CVexmoraDlg::SetClipboard(std::string_view data, bool binary) {
     else
         mime->setText(QString::fromLatin1(bytes));
     QApplication::clipboard()->setMimeData(mime);
+}
+
+std::string CVexmoraDlg::GetClipboardText() {
+    return QApplication::clipboard()->text().toStdString();
+}
+
+void CVexmoraDlg::InsertControlText(int id, std::string_view text) {
+    static_cast<TextBox*>(Control(id))->InsertText(text);
 }
 
 void CVexmoraDlg::MarkOpcodeText(const std::vector<TextRun>& runs) {

@@ -153,6 +153,14 @@ void TextBox::PasteText() {
         ReplaceInView(ToViewText(QApplication::clipboard()->text()));
 }
 
+void TextBox::InsertText(std::string_view text) {
+    const QString inserted = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (m_viewing)
+        ReplaceInView(ToViewText(inserted));
+    else
+        insertPlainText(QString(inserted).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
 bool TextBox::EditInView(const QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) {
         PasteText();

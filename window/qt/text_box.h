@@ -36,6 +36,8 @@ public:
     void CopyText();
     void CutText();
     void PasteText();
+    // Puts `text` ("\r\n" between lines) at the caret in place of the selection, as a paste.
+    void InsertText(std::string_view text);
 
     // After every change the user makes to the text while the view shows it; the editor's
     // document reports its own changes.

@@ -60,6 +60,8 @@ public:
                                        std::string_view current) override;
     void SetClipboard(std::string_view data, bool binary) override;
     void MarkOpcodeText(const std::vector<TextRun>& runs) override;
+    std::string GetClipboardText() override;
+    void InsertControlText(int id, std::string_view text) override;
 
     // The right-click menu of the Opcode or the Disassemble box: the box's standard menu with
     // the program commands added (program_menus.cpp). The light view of a large text adds the
