@@ -48,6 +48,7 @@ public:
     std::string clipboard;
     bool clipboardBinary = false;
     std::vector<std::string> marks; // "LINE:COLUMN+LENGTH" of the last MarkOpcodeText
+    std::string choiceShown;        // the last ShowEncodingChoice
 
     // The user types into a control.
     void Type(int id, const std::string& text) {
@@ -128,6 +129,7 @@ public:
             marks.push_back(std::to_string(run.line) + ":" + std::to_string(run.column) + "+" +
                             std::to_string(run.length));
     }
+    void ShowEncodingChoice(std::string_view text) override { choiceShown = std::string(text); }
     void PumpMessages() override {
         calls.push_back("pump");
         if (onPump) {

@@ -88,11 +88,14 @@ public:
                                                std::string_view current) = 0;
     // Puts a text on the clipboard; `binary` marks bytes that are no text.
     virtual void SetClipboard(std::string_view data, bool binary) = 0;
-    // Marks runs of the Opcode box's text (avoided bytes); an empty list clears the marks.
+    // Marks runs of the Opcode box's text (avoided bytes); an empty list clears the marks. The
+    // runs come in text order and never touch: characters side by side are one run.
     struct TextRun {
         int line;   // 0-based, counted in the text the model last showed
         int column; // 0-based, in that line
         int length;
     };
     virtual void MarkOpcodeText(const std::vector<TextRun>& runs) = 0;
+    // Shows the encoding choice in force beside the assembly controls, as one short line.
+    virtual void ShowEncodingChoice(std::string_view text) = 0;
 };

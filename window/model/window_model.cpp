@@ -66,6 +66,7 @@ bool WindowModel::OnInitDialog() {
     m_nHexStyle = HexStyleEscaped;
     m_strBaseTitle = m_host.GetTitle();
     m_host.SetTitle(m_strBaseTitle + NoFileSuffix);
+    ShowEncodingChoice();
     return true;
 }
 
@@ -220,6 +221,7 @@ void WindowModel::OnAssemble() {
 
     for (const std::string& rejection : rejections)
         AddEventInRun(rejection);
+    LogEncodingChoice();
     AddEvent(Format("Total %dbytes are assembled", total));
     UpdateData(false);
     MarkAvoided();

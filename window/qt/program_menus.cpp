@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -129,10 +130,20 @@ void CVexmoraDlg::MarkOpcodeText(const std::vector<TextRun>& runs) {
 }
 
 void CVexmoraDlg::RestoreEncodingChoice(const QSettings& settings) {
-    m_model.m_choice.shortest = settings.value(QLatin1String(ShortestKey), false).toBool();
+    EncodingChoice choice = m_model.m_choice;
+    choice.shortest = settings.value(QLatin1String(ShortestKey), false).toBool();
     std::bitset<256> avoid;
     if (ParseByteList(settings.value(QLatin1String(AvoidKey)).toString().toStdString(), avoid))
-        m_model.m_choice.avoid = avoid;
+        choice.avoid = avoid;
+    m_model.SetEncodingChoice(choice);
+}
+
+void CVexmoraDlg::ShowEncodingChoice(std::string_view text) {
+    const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    // A long list of bytes is cut to the room there is; the whole text is in the tip.
+    m_choiceLabel->setText(
+        m_choiceLabel->fontMetrics().elidedText(shown, Qt::ElideRight, m_choiceLabel->width()));
+    m_choiceLabel->setToolTip(shown);
 }
 
 void CVexmoraDlg::SaveEncodingChoice(QSettings& settings) const {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -86,6 +87,7 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
     const TemplateResources resources{FixedFacePixelFont(EditFontFace, EditFontPixels),
                                       ApplicationIcon(), EventRowIcon()};
     m_controls = BuildFromTemplate(*this, MainDialogTemplate, resources, GrowingControls);
+    AddEncodingChoiceLabel();
     FitToScreen();
     setWindowIcon(resources.windowIcon);
     m_listEvent = static_cast<EventLog*>(Control(IdcEventLog));
@@ -108,6 +110,16 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
 }
 
 CVexmoraDlg::~CVexmoraDlg() = default;
+
+void CVexmoraDlg::AddEncodingChoiceLabel() {
+    // Beside the group's caption "Assemble", where the user looks when assembling, right-aligned
+    // up to the group's edge.
+    m_choiceLabel = new QLabel(this);
+    m_choiceLabel->setObjectName(QStringLiteral("encodingChoice"));
+    m_choiceLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_choiceLabel->setGeometry(DialogUnits(font()).Rect(340, 5, 142, 10));
+    static_cast<TemplateLayout*>(layout())->AddControl(m_choiceLabel, false);
+}
 
 void CVexmoraDlg::FitToScreen() {
     const QScreen* where = screen();

@@ -16,6 +16,7 @@
 #include "window_model.h"
 
 class EventLog;
+class QLabel;
 
 // The file dialogs of Open and Save As. Open takes the name as typed: most programs on Linux
 // have no extension. Save As adds ".exe" to a name without an extension only while the
@@ -37,6 +38,7 @@ public:
 
     WindowModel& Model() { return m_model; }
     QWidget* Control(int id) const { return m_controls.value(id); }
+    QLabel* EncodingChoiceLabel() const { return m_choiceLabel; }
     EventLog* EventList() const { return m_listEvent; }
 
     // WindowHost. The message box and the file dialogs are virtual for tests and benchmarks,
@@ -60,6 +62,7 @@ public:
                                        std::string_view current) override;
     void SetClipboard(std::string_view data, bool binary) override;
     void MarkOpcodeText(const std::vector<TextRun>& runs) override;
+    void ShowEncodingChoice(std::string_view text) override;
 
     // The right-click menu of the Opcode or the Disassemble box: the box's standard menu with
     // the program commands added (program_menus.cpp). The light view of a large text adds the
@@ -92,6 +95,7 @@ private:
 
     void ConnectControls();
     void InstallBoxMenus();
+    void AddEncodingChoiceLabel();
     // Appends the program commands of a box to a menu of that box.
     void AddProgramEntries(int id, QMenu& menu);
     void FitToScreen();
@@ -103,6 +107,7 @@ private:
 
     QHash<int, QWidget*> m_controls;
     EventLog* m_listEvent = nullptr;
+    QLabel* m_choiceLabel = nullptr; // the encoding choice, on the Assemble group's caption line
     Box m_boxes[2];
     WindowModel m_model;
 };
