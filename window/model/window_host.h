@@ -71,9 +71,10 @@ public:
     // A modal message box with an OK button.
     virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
     // The modal file dialogs. Both offer "EXE Files (*.exe)", "BIN File (*.bin)" and
-    // "All Files (*)", the first selected. The open dialog accepts only an existing file, by the
-    // name as given; the save dialog adds ".exe" to a name without an extension while "EXE Files"
-    // is selected, and asks before replacing a file. Empty when cancelled.
+    // "All Files (*)", the last selected, and start in the folder of the file last opened or
+    // saved. The open dialog accepts only an existing file, by the name as given; the save dialog
+    // adds ".exe" to a name without an extension while the user has "EXE Files" selected, and
+    // asks before replacing a file. Empty when cancelled.
     virtual std::optional<std::string> AskOpenPath() = 0;
     virtual std::optional<std::string> AskSavePath() = 0;
 

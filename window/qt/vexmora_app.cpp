@@ -16,10 +16,8 @@ CVexmoraApp::CVexmoraApp(int& argc, char** argv) : QApplication(argc, argv) {
 bool CVexmoraApp::InitInstance() {
     CVexmoraDlg dialog;
     QSettings settings;
-    dialog.RestorePlacement(settings);
-    dialog.RestoreEncodingChoice(settings);
+    dialog.RestoreSettings(settings);
     dialog.exec();
-    dialog.SavePlacement(settings);
-    dialog.SaveEncodingChoice(settings);
+    dialog.SaveSettings(settings);
     return false;
 }

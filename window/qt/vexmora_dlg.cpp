@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ constexpr const char* CommandErrorCaption = "Vexmora";
 // What grows with the window; every other control keeps its place and size.
 constexpr int GrowingControls[] = {IdcOpcode, IdcDisassemble, IdcEventLog};
 constexpr const char* PlacementKey = "window/geometry";
+constexpr const char* FileFolderKey = "files/folder";
 
 const QStringList& FileFilters() {
     static const QStringList filters = {QStringLiteral("EXE Files (*.exe)"),
@@ -34,13 +36,6 @@ const QStringList& FileFilters() {
 
 QString FromLocal(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::optional<std::string> AskPath(QWidget* parent, QFileDialog::AcceptMode mode) {
-    PathDialog dialog(parent, mode);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
 KeyPress KeyPressOf(const QKeyEvent& event) {
@@ -56,15 +51,19 @@ bool IsEditBox(const QObject* object) {
 
 } // namespace
 
-PathDialog::PathDialog(QWidget* parent, AcceptMode mode) : QFileDialog(parent) {
+PathDialog::PathDialog(QWidget* parent, AcceptMode mode, const QString& folder)
+    : QFileDialog(parent) {
     setAcceptMode(mode);
     setFileMode(mode == AcceptOpen ? ExistingFile : AnyFile);
+    if (!folder.isEmpty())
+        setDirectory(folder);
     setNameFilters(FileFilters());
-    selectNameFilter(FileFilters().front());
+    // Programs on Linux have no extension: "All Files" shows them, and names nothing to add.
+    selectNameFilter(FileFilters().back());
     if (mode == AcceptSave) {
         // The suffix follows the filter as the user picks one, and as it stands when the name
         // is taken.
-        SuffixFor(FileFilters().front());
+        SuffixFor(selectedNameFilter());
         connect(this, &QFileDialog::filterSelected, this, &PathDialog::SuffixFor);
     }
 }
@@ -140,6 +139,18 @@ void CVexmoraDlg::RestorePlacement(const QSettings& settings) {
 
 void CVexmoraDlg::SavePlacement(QSettings& settings) const {
     settings.setValue(QLatin1String(PlacementKey), saveGeometry());
+}
+
+void CVexmoraDlg::RestoreSettings(const QSettings& settings) {
+    RestorePlacement(settings);
+    RestoreEncodingChoice(settings);
+    m_fileFolder = settings.value(QLatin1String(FileFolderKey)).toString();
+}
+
+void CVexmoraDlg::SaveSettings(QSettings& settings) const {
+    SavePlacement(settings);
+    SaveEncodingChoice(settings);
+    settings.setValue(QLatin1String(FileFolderKey), m_fileFolder);
 }
 
 void CVexmoraDlg::ConnectControls() {
@@ -322,11 +333,20 @@ void CVexmoraDlg::ShowMessage(std::string_view text, std::string_view caption) {
 }
 
 std::optional<std::string> CVexmoraDlg::AskOpenPath() {
-    return AskPath(this, QFileDialog::AcceptOpen);
+    return AskPath(QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> CVexmoraDlg::AskSavePath() {
-    return AskPath(this, QFileDialog::AcceptSave);
+    return AskPath(QFileDialog::AcceptSave);
+}
+
+std::optional<std::string> CVexmoraDlg::AskPath(QFileDialog::AcceptMode mode) {
+    PathDialog dialog(this, mode, m_fileFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().front();
+    m_fileFolder = QFileInfo(path).absolutePath();
+    return QFile::encodeName(path).toStdString();
 }
 
 void CVexmoraDlg::AppendEventRow(std::string_view time, std::string_view text) {

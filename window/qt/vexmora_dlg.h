@@ -18,12 +18,13 @@
 class EventLog;
 class QLabel;
 
-// The file dialogs of Open and Save As. Open takes the name as typed: most programs on Linux
-// have no extension. Save As adds ".exe" to a name without an extension only while the
-// "EXE Files" filter is selected.
+// The file dialogs of Open and Save As, started in `folder` (the working folder when empty) with
+// "All Files" selected. Open takes the name as typed: most programs on Linux have no extension.
+// Save As adds ".exe" to a name without an extension only while the user has "EXE Files"
+// selected.
 class PathDialog : public QFileDialog {
 public:
-    PathDialog(QWidget* parent, AcceptMode mode);
+    PathDialog(QWidget* parent, AcceptMode mode, const QString& folder = {});
 
     void accept() override;
 
@@ -78,6 +79,10 @@ public:
     // smaller where the screen is smaller; a placement saved before replaces that.
     void RestorePlacement(const QSettings& settings);
     void SavePlacement(QSettings& settings) const;
+    // Everything the window keeps between runs: placement, encoding choice and the folder of
+    // the file last opened or saved, where the file dialogs start.
+    void RestoreSettings(const QSettings& settings);
+    void SaveSettings(QSettings& settings) const;
 
 protected:
     // Sees every key press of the window's controls before they and the dialog handle it, and
@@ -103,10 +108,12 @@ private:
     // exception of a command is reported, and the window stays usable.
     void RunCommand(void (WindowModel::*command)());
     void PerformKey(const KeyBinding& binding, QWidget* focus);
+    std::optional<std::string> AskPath(QFileDialog::AcceptMode mode);
     Box* BoxOf(int id);
 
     QHash<int, QWidget*> m_controls;
     EventLog* m_listEvent = nullptr;
+    QString m_fileFolder;            // of the file last opened or saved
     QLabel* m_choiceLabel = nullptr; // the encoding choice, on the Assemble group's caption line
     Box m_boxes[2];
     WindowModel m_model;
