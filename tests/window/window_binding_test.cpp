@@ -572,6 +572,41 @@ TEST(WindowPathDialog, StartInTheLastFolderWithAllFilesSelected) {
     EXPECT_EQ(shown.folder, QString::fromStdString(saved.path));
 }
 
+// A close that arrives inside the event pump of a running command ends the window's event loop:
+// the command goes on to its end without asking anything (here the bad "Bytes per line" it would
+// show a message for), nothing is left waiting and the window reports its end at once.
+TEST(WindowClosing, CloseDuringARunEndsTheWindow) {
+    CVexmoraDlg dlg;
+    dlg.SetControlText(IdcOpcode, "90 90");
+    dlg.SetControlText(IdcBytesPerLine, "0");
+    int finished = 0;
+    QObject::connect(&dlg, &QDialog::finished, [&] { ++finished; });
+    bool leftWaiting = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        leftWaiting = true;
+        while (QWidget* open = QApplication::activeModalWidget())
+            open->close();
+        dlg.reject();
+    });
+    watchdog.start(10000);
+    QTimer::singleShot(0, &dlg, [&] {
+        QTimer::singleShot(0, &dlg, &QWidget::close); // comes in the command's first pump
+        static_cast<QAbstractButton*>(dlg.Control(IdcDisassembleButton))->click();
+    });
+    dlg.exec();
+    EXPECT_FALSE(leftWaiting);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(dlg.IsClosing());
+    EXPECT_FALSE(dlg.isVisible());
+    ASSERT_GE(dlg.EventList()->rowCount(), 1);
+    EXPECT_EQ(dlg.EventList()->item(0, 1)->text(), "Disassembling is started");
+    // Asked after the close, every question is cancelled without a dialog.
+    EXPECT_EQ(dlg.AskOpenPath(), std::nullopt);
+    EXPECT_EQ(dlg.AskText("Bytes to Avoid", "", ""), std::nullopt);
+}
+
 // The window as the user's keys find it: active, keys going to the control with the focus.
 class WindowKeysTest : public WindowBindingTest {
 protected:

@@ -82,6 +82,8 @@ void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
 
 std::optional<std::string> CVexmoraDlg::AskText(std::string_view caption, std::string_view label,
                                                 std::string_view current) {
+    if (m_closing)
+        return std::nullopt;
     bool ok = false;
     const QString text = QInputDialog::getText(
         this, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),

@@ -17,7 +17,11 @@ bool CVexmoraApp::InitInstance() {
     CVexmoraDlg dialog;
     QSettings settings;
     dialog.RestoreSettings(settings);
+    // Saved the moment the window closes, not when the command that may be running then ends.
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&] {
+        dialog.SaveSettings(settings);
+        settings.sync();
+    });
     dialog.exec();
-    dialog.SaveSettings(settings);
     return false;
 }

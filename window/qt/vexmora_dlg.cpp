@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <cstdio>
 
 #include "about_dlg.h"
 #include "event_log.h"
@@ -326,7 +327,19 @@ void CVexmoraDlg::SetTitle(std::string_view title) {
     setWindowTitle(FromLocal(title));
 }
 
+void CVexmoraDlg::done(int result) {
+    m_closing = true;
+    for (QDialog* open : findChildren<QDialog*>())
+        if (open->isVisible())
+            open->reject();
+    QDialog::done(result);
+}
+
 void CVexmoraDlg::ShowMessage(std::string_view text, std::string_view caption) {
+    if (m_closing) {
+        std::fprintf(stderr, "vexmora: %.*s\n", static_cast<int>(text.size()), text.data());
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, FromLocal(caption), FromLocal(text), QMessageBox::Ok,
                     this);
     box.exec();
@@ -341,6 +354,8 @@ std::optional<std::string> CVexmoraDlg::AskSavePath() {
 }
 
 std::optional<std::string> CVexmoraDlg::AskPath(QFileDialog::AcceptMode mode) {
+    if (m_closing)
+        return std::nullopt;
     PathDialog dialog(this, mode, m_fileFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
@@ -359,6 +374,8 @@ void CVexmoraDlg::PumpMessages() {
 }
 
 void CVexmoraDlg::OnAboutButton() {
+    if (m_closing)
+        return;
     CAboutDlg about(this);
     about.exec();
 }

@@ -84,6 +84,12 @@ public:
     void RestoreSettings(const QSettings& settings);
     void SaveSettings(QSettings& settings) const;
 
+    // Closing: ends the dialogs the window has open, so that no nested event loop outlives the
+    // window, and from then on answers every question as cancelled without showing anything. A
+    // command running inside an event pump when the window closes goes on to its end unasked.
+    void done(int result) override;
+    bool IsClosing() const { return m_closing; }
+
 protected:
     // Sees every key press of the window's controls before they and the dialog handle it, and
     // acts on the keys of the keyboard table there.
@@ -113,6 +119,7 @@ private:
 
     QHash<int, QWidget*> m_controls;
     EventLog* m_listEvent = nullptr;
+    bool m_closing = false;
     QString m_fileFolder;            // of the file last opened or saved
     QLabel* m_choiceLabel = nullptr; // the encoding choice, on the Assemble group's caption line
     Box m_boxes[2];
