@@ -5,17 +5,15 @@
 // Listing lines are assembled by hand in a stack buffer and gathered into pieces for the sink:
 // the format is fixed and this loop runs once per instruction of whole files.
 
-#include "disasm_factory.h"
 #include "disassembly.h"
+#include "hex_tables.h"
 #include "libdasm.h"
 #include "listing_chunk.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
-constexpr char HexDigits[] = "0123456789abcdef";
 constexpr int TextSize = 256;
 constexpr int ShownBytes = 11;  // the byte column holds 22 digits
 constexpr int TextColumn = 32;  // where the instruction text starts in the full format
@@ -24,17 +22,13 @@ constexpr int AddressWidth = 9; // "%.8x "
 constexpr int LineSize = TextColumn + TextSize + 2;
 
 char* PutAddress(char* out, uint32_t value) {
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        *out++ = HexDigits[(value >> shift) & 15];
-    }
+    out = hex_tables::PutHex(out, value, 8, false);
     *out++ = ' ';
     return out;
 }
 
 char* PutByte(char* out, uint8_t value) {
-    *out++ = HexDigits[value >> 4];
-    *out++ = HexDigits[value & 15];
-    return out;
+    return hex_tables::PutHexByte(out, value, false);
 }
 
 char* PutSpaces(char* out, int count) {
@@ -44,7 +38,8 @@ char* PutSpaces(char* out, int count) {
 
 } // namespace
 
-bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const ListingSink& sink) {
+bool ListWithLibdasm(const uint8_t* bytes, size_t count, const ListingRequest& request,
+                     const ListingSink& sink) {
     if (count == 0) {
         return true;
     }
@@ -66,7 +61,7 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const Li
         // Addresses are 32-bit: past 4 GiB they wrap, as the processor's would.
         const auto address = static_cast<uint32_t>(position);
         if (length > 0 && static_cast<size_t>(length) <= count - position) {
-            if (!codeOnly) {
+            if (!request.codeOnly) {
                 out = PutAddress(out, address);
                 const int shown = length < ShownBytes ? length : ShownBytes;
                 for (int i = 0; i < shown; ++i) {
@@ -78,7 +73,7 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const Li
             out += std::strlen(out);
             position += static_cast<size_t>(length);
         } else {
-            if (codeOnly) {
+            if (request.codeOnly) {
                 ++position;
                 continue;
             }
@@ -89,25 +84,9 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const Li
             out = PutByte(out + 5, at[0]);
             ++position;
         }
-        *out++ = '\r';
-        *out++ = '\n';
+        out = PutLineBreak(out, request.breaks);
         chunk.Append(line, static_cast<size_t>(out - line));
     }
     chunk.Flush();
     return true;
-}
-
-int CDisasmFactory::DisassembleWithLibdasm(std::string_view opcodeText, std::string& listing,
-                                           bool codeOnly, uint32_t) {
-    std::vector<uint8_t> bytes(opcodeText.size() / 2 + 1);
-    const int n = ParseHexText(opcodeText, bytes.data());
-    if (n == 0) {
-        return 0;
-    }
-    listing.clear();
-    // Typical code runs near 3 bytes per instruction and 55 characters per full line.
-    listing.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
-    ListWithLibdasm(bytes.data(), static_cast<size_t>(n), codeOnly,
-                    [&listing](std::string_view lines) { listing.append(lines); });
-    return n;
 }

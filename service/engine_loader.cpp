@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -147,18 +148,32 @@ std::string EngineFirstFolder() {
     return folder.empty() ? ProgramFolder() : folder;
 }
 
-std::vector<std::string> EngineComponentFolders(const std::string& programFolder) {
+std::string EngineSecondFolder() {
+    return FolderOverride().empty() ? PrivateFolder(ProgramFolder()) : std::string();
+}
+
+std::string PrivateFolder(const std::string& programFolder) {
+    if (!IsAbsolute(programFolder)) {
+        return {};
+    }
+    return (std::filesystem::path(programFolder) / VEXMORA_BINDIR_TO_PRIVATE).lexically_normal();
+}
+
+std::vector<std::string> EngineComponentFolders(const std::string& programFolder,
+                                                const std::string& privateFolder) {
     std::vector<std::string> folders;
     AddFolder(folders, programFolder);
+    AddFolder(folders, privateFolder);
     AddPathList(folders, std::getenv("LD_LIBRARY_PATH"));
     AddConfiguredFolders(folders, "/etc/ld.so.conf", 0);
     AddDefaultFolders(folders);
     return folders;
 }
 
-EngineLoadStatus EngineComponent::Load(const std::string& programFolder) {
+EngineLoadStatus EngineComponent::Load(const std::string& programFolder,
+                                       const std::string& privateFolder) {
     Unload();
-    for (const std::string& folder : EngineComponentFolders(programFolder)) {
+    for (const std::string& folder : EngineComponentFolders(programFolder, privateFolder)) {
         const std::string candidate = folder + "/" + EngineComponentFile;
         // A file the loader cannot take (another architecture, not a library) is passed over,
         // as the platform's own search does.

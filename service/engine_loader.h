@@ -1,10 +1,11 @@
 // Finds, loads and unloads the outside disassembler component of the engine method.
 //
 // The component is looked for by full path in absolute folders only: the program's own folder,
-// then the absolute entries of LD_LIBRARY_PATH, then the system's library folders. The working
-// folder and relative folders are never searched, whatever the environment says: an empty entry
-// of LD_LIBRARY_PATH means the working folder to the platform's loader, and a component's code
-// runs as soon as it is loaded, so a bare-name load cannot be made safe after the fact.
+// then its private library folder (where the component is installed), then the absolute entries
+// of LD_LIBRARY_PATH, then the system's library folders. The working folder and relative folders
+// are never searched, whatever the environment says: an empty entry of LD_LIBRARY_PATH means the
+// working folder to the platform's loader, and a component's code runs as soon as it is loaded,
+// so a bare-name load cannot be made safe after the fact.
 #pragma once
 
 #include <string>
@@ -19,9 +20,17 @@ enum class EngineLoadStatus {
     NoExport,   // the first loadable component lacks the entry point
 };
 
-// The folders searched for the component, in order, each absolute and listed once.
-// `programFolder` is the running program's folder (or a test's stand-in for it).
-std::vector<std::string> EngineComponentFolders(const std::string& programFolder);
+// The folders searched for the component, in order, each absolute and listed once:
+// `programFolder` (the running program's folder or a test's stand-in for it), `privateFolder`
+// (see PrivateFolder; none when empty), then those of the environment and the system.
+std::vector<std::string> EngineComponentFolders(const std::string& programFolder,
+                                                const std::string& privateFolder = {});
+
+// The private library folder of the programs in `programFolder`, where the component and its
+// helper are installed: reached from the programs' folder by the path between the two install
+// folders that the build computed ("/usr/bin" gives "/usr/lib/vexmora"), so every install finds
+// its own. Empty when `programFolder` is.
+std::string PrivateFolder(const std::string& programFolder);
 
 // The folder of the running executable, or an empty text when it cannot be told.
 std::string ExecutableFolder();
@@ -37,6 +46,9 @@ void SetProgramFolder(std::string folder);
 
 // The folder searched first: the program folder, unless a test stands another in.
 std::string EngineFirstFolder();
+// The folder searched second: the program folder's private library folder, or none while a test
+// stands a folder of its own in for the program's.
+std::string EngineSecondFolder();
 
 // One loaded component. Unloaded when the object goes, so every way out of a run releases it.
 class EngineComponent {
@@ -47,9 +59,9 @@ public:
     EngineComponent& operator=(const EngineComponent&) = delete;
 
     // Loads the first component that loads from the folders of EngineComponentFolders.
-    EngineLoadStatus Load(const std::string& programFolder);
-    // The same, starting in the folder EngineFirstFolder names.
-    EngineLoadStatus Load() { return Load(EngineFirstFolder()); }
+    EngineLoadStatus Load(const std::string& programFolder, const std::string& privateFolder);
+    // The same, starting in the folders EngineFirstFolder and EngineSecondFolder name.
+    EngineLoadStatus Load() { return Load(EngineFirstFolder(), EngineSecondFolder()); }
     void Unload();
 
     // The component's entry point; nullptr unless Load gave Loaded.
@@ -67,7 +79,7 @@ private:
     std::string loadError;
 };
 
-// Makes the search start in `folder` instead of the program's own folder, so tests can offer
-// components of their own (or none). The rest of the search stays as it is. An empty text
-// restores the program's folder.
+// Makes the search start in `folder` instead of the program's own folder and its private
+// library folder, so tests can offer components of their own (or none). The rest of the search
+// stays as it is. An empty text restores the program's folders.
 void SetEngineComponentFolder(std::string folder);

@@ -68,6 +68,7 @@ public:
     // The choice remembered from an earlier run; shown like one the user makes.
     void SetEncodingChoice(const EncodingChoice& choice);
     void OnCopyOpcodeAs(PasteFormat format);
+    void OnEngineTimeLimit();
 
     // Window state.
     BoxText m_strOpcode;
@@ -85,6 +86,7 @@ public:
 
     CDisasmFactory m_factory;
     EncodingChoice m_choice; // remembered between runs by the binding; set through the commands
+    double m_engineTimeLimit = 0; // method 1's, in seconds (0: the service's default); remembered
 
 private:
     // DisassembleText on the Opcode text into the listing, with the state's method and flag.

@@ -144,13 +144,13 @@ void CVexmoraDlg::SavePlacement(QSettings& settings) const {
 
 void CVexmoraDlg::RestoreSettings(const QSettings& settings) {
     RestorePlacement(settings);
-    RestoreEncodingChoice(settings);
+    RestoreMenuChoices(settings);
     m_fileFolder = settings.value(QLatin1String(FileFolderKey)).toString();
 }
 
 void CVexmoraDlg::SaveSettings(QSettings& settings) const {
     SavePlacement(settings);
-    SaveEncodingChoice(settings);
+    SaveMenuChoices(settings);
     settings.setValue(QLatin1String(FileFolderKey), m_fileFolder);
 }
 
