@@ -48,6 +48,7 @@ public:
     std::string clipboard;
     bool clipboardBinary = false;
     std::vector<std::string> marks; // "LINE:COLUMN+LENGTH" of the last MarkOpcodeText
+    std::string choiceShown;        // the last ShowEncodingChoice
 
     // The user types into a control.
     void Type(int id, const std::string& text) {
@@ -135,6 +136,7 @@ public:
         typedInto.insert(id);
     }
     size_t insertAt = 0; // where InsertControlText puts its text
+    void ShowEncodingChoice(std::string_view text) override { choiceShown = std::string(text); }
     void PumpMessages() override {
         calls.push_back("pump");
         if (onPump) {

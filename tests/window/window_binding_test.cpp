@@ -499,15 +499,112 @@ TEST(WindowPathDialog, OpenTakesTheTypedNameAndSaveAddsExeOnlyForExeFiles) {
         dialog.selectNameFilter(c.filter);
         dialog.selectFile(c.typed);
         // A refused name would open a message box: close it, so the test fails instead of
-        // waiting.
-        QTimer::singleShot(0, [] {
+        // waiting. The timer goes with the case: left pending, it would close a later dialog.
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [] {
             if (QWidget* box = QApplication::activeModalWidget())
                 box->close();
         });
+        closer.start(0);
         dialog.accept();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.selectedFiles().value(0), dir + "/" + c.chosen);
     }
+}
+
+// The dialogs as the window opens them: "All Files" selected, so that a program without an
+// extension shows, and the other filters listed; started in the folder of the file last opened
+// or saved, which the window keeps between runs.
+TEST(WindowPathDialog, StartInTheLastFolderWithAllFilesSelected) {
+    const TempFolder opened("vexmora-open");
+    const TempFolder saved("vexmora-save");
+    const TempFolder config("vexmora-settings");
+    const std::string program = opened.MakeFile("crackme", "\x7f"
+                                                           "ELF");
+    struct Shown {
+        QString folder;
+        QString filter;
+        QStringList filters;
+    } shown;
+    // Answers the next file dialog with `name` as a user who types it, or cancels it.
+    auto answer = [&shown](const QString& name) {
+        QTimer::singleShot(0, [&shown, name] {
+            auto* dialog = dynamic_cast<PathDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (QWidget* other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            shown = {dialog->directory().absolutePath(), dialog->selectedNameFilter(),
+                     dialog->nameFilters()};
+            if (name.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(name);
+            dialog->accept();
+        });
+    };
+    const QString configFile = QString::fromStdString(config.path) + "/vexmora.conf";
+    {
+        CVexmoraDlg dlg;
+        QSettings none(configFile, QSettings::IniFormat);
+        dlg.RestoreSettings(none);
+        answer(QString::fromStdString(program));
+        EXPECT_EQ(dlg.AskOpenPath(), program);
+        EXPECT_EQ(shown.filter, "All Files (*)");
+        EXPECT_EQ(shown.filters,
+                  QStringList({"EXE Files (*.exe)", "BIN File (*.bin)", "All Files (*)"}));
+
+        answer(QString::fromStdString(saved.path) + "/out");
+        EXPECT_EQ(dlg.AskSavePath(), saved.path + "/out"); // no ".exe" the user did not ask for
+        EXPECT_EQ(shown.folder, QString::fromStdString(opened.path));
+        EXPECT_EQ(shown.filter, "All Files (*)");
+        QSettings settings(configFile, QSettings::IniFormat);
+        dlg.SaveSettings(settings);
+    }
+    CVexmoraDlg again;
+    QSettings settings(configFile, QSettings::IniFormat);
+    again.RestoreSettings(settings);
+    answer({});
+    EXPECT_EQ(again.AskOpenPath(), std::nullopt);
+    EXPECT_EQ(shown.folder, QString::fromStdString(saved.path));
+}
+
+// A close that arrives inside the event pump of a running command ends the window's event loop:
+// the command goes on to its end without asking anything (here the bad "Bytes per line" it would
+// show a message for), nothing is left waiting and the window reports its end at once.
+TEST(WindowClosing, CloseDuringARunEndsTheWindow) {
+    CVexmoraDlg dlg;
+    dlg.SetControlText(IdcOpcode, "90 90");
+    dlg.SetControlText(IdcBytesPerLine, "0");
+    int finished = 0;
+    QObject::connect(&dlg, &QDialog::finished, [&] { ++finished; });
+    bool leftWaiting = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        leftWaiting = true;
+        while (QWidget* open = QApplication::activeModalWidget())
+            open->close();
+        dlg.reject();
+    });
+    watchdog.start(10000);
+    QTimer::singleShot(0, &dlg, [&] {
+        QTimer::singleShot(0, &dlg, &QWidget::close); // comes in the command's first pump
+        static_cast<QAbstractButton*>(dlg.Control(IdcDisassembleButton))->click();
+    });
+    dlg.exec();
+    EXPECT_FALSE(leftWaiting);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(dlg.IsClosing());
+    EXPECT_FALSE(dlg.isVisible());
+    ASSERT_GE(dlg.EventList()->rowCount(), 1);
+    EXPECT_EQ(dlg.EventList()->item(0, 1)->text(), "Disassembling is started");
+    // Asked after the close, every question is cancelled without a dialog.
+    EXPECT_EQ(dlg.AskOpenPath(), std::nullopt);
+    EXPECT_EQ(dlg.AskText("Bytes to Avoid", "", ""), std::nullopt);
 }
 
 // The window as the user's keys find it: active, keys going to the control with the focus.

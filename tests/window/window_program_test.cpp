@@ -1,12 +1,16 @@
 // The program commands of the boxes' right-click menus: against the fake host, and through the
 // Qt binding's menus, clipboard, marks and settings.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
+#include <QTextBlock>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -45,31 +49,51 @@ TEST_F(WindowProgramTest, AssembleAsProgramStartsAtTheInitialOffset) {
     EXPECT_EQ(host.Events().back(), "Total 5bytes are assembled");
 }
 
-TEST_F(WindowProgramTest, ProgramErrorsAreEventsAndTheOpcodeBoxKeepsItsText) {
-    host.Type(IdcOpcode, "90");
+// A failed program leaves no bytes behind that Copy as would take for its own: neither typed
+// ones nor the previous program's, nor that program's marks.
+TEST_F(WindowProgramTest, ProgramErrorsAreEventsAndEmptyTheOpcodeBox) {
+    host.textAnswer = "00";
+    model.OnBytesToAvoid();
+    host.Type(IdcDisassemble, "db 0, 1");
+    model.OnAssembleProgram();
+    EXPECT_EQ(host.texts[IdcOpcode], "\"\\x00\\x01\"");
+    EXPECT_EQ(host.marks, (std::vector<std::string>{"0:1+4"}));
+
+    host.rows.clear();
     host.Type(IdcDisassemble, "\r\n  jmp nowhere\r\nx: nop\r\nx: mov eax");
     model.OnAssembleProgram();
-    EXPECT_EQ(host.texts[IdcOpcode], "90");
-    EXPECT_EQ(host.Events(),
-              (Events{"Line 2, column 7: Undefined label nowhere",
-                      "Line 4, column 1: Label x already defined on line 3",
-                      "Line 4, column 11: Too few operands", "Total 0bytes are assembled"}));
+    EXPECT_EQ(host.texts[IdcOpcode], "");
+    EXPECT_TRUE(host.marks.empty());
+    model.OnCopyOpcodeAs(PasteFormat::C);
+    EXPECT_EQ(host.clipboard, "unsigned char code[] = {};\n");
+    EXPECT_EQ(host.Events(), (Events{"Line 2, column 7: Undefined label nowhere",
+                                     "Line 4, column 1: Label x already defined on line 3",
+                                     "Line 4, column 11: Too few operands", "Encodings: avoid 00",
+                                     "Total 0bytes are assembled"}));
 }
 
 TEST_F(WindowProgramTest, ShortestAndAvoidedBytesApplyToAssembleToo) {
     model.OnHexStyleRadio(HexStyleSpaced);
     host.Type(IdcDisassemble, "push 1\r\nadd eax,1");
+    EXPECT_EQ(host.choiceShown, "first fit");
     model.OnShortestEncodings(true);
+    EXPECT_EQ(host.choiceShown, "shortest");
     model.OnAssemble();
     EXPECT_EQ(host.texts[IdcOpcode], "6a 01 83 c0 01 ");
     EXPECT_TRUE(host.marks.empty());
+    // The choice is logged with the assembly it shaped.
+    EXPECT_EQ(host.Events(), (Events{"Encodings: shortest", "Total 5bytes are assembled"}));
 
     host.textAnswer = "c0, 01";
     model.OnBytesToAvoid();
     EXPECT_EQ(host.calls.back(), "ask text Bytes to Avoid []");
+    EXPECT_EQ(host.choiceShown, "shortest, avoid 01,C0");
+    host.rows.clear();
     model.OnAssemble();
-    EXPECT_EQ(host.Events().back(), "Total 0bytes are assembled");
-    EXPECT_EQ(host.Events()[1], "Line 1, column 1: Every encoding holds byte 01; best: 6A 01");
+    EXPECT_EQ(host.Events(),
+              (Events{"Line 1, column 1: Every encoding holds byte 01; best: 6A 01",
+                      "Line 2, column 1: Every encoding holds byte 01; best: 05 01 00 00 00",
+                      "Encodings: shortest, avoid 01,C0", "Total 0bytes are assembled"}));
 
     host.textAnswer = "c0";
     model.OnBytesToAvoid();
@@ -80,6 +104,33 @@ TEST_F(WindowProgramTest, ShortestAndAvoidedBytesApplyToAssembleToo) {
     // The data byte cannot move; it is marked like any other.
     EXPECT_EQ(host.texts[IdcOpcode], "6a 01 05 01 \r\n00 00 00 c0 \r\n");
     EXPECT_EQ(host.marks, (std::vector<std::string>{"1:9+2"}));
+}
+
+// Every avoided byte is marked; bytes side by side in the text are one run, which stops at the
+// end of a line.
+TEST_F(WindowProgramTest, EveryAvoidedByteIsMarkedInEveryStyle) {
+    using Marks = std::vector<std::string>;
+    const struct {
+        int style;
+        const char* bytesPerLine;
+        Marks marks;
+    } cases[] = {
+        {HexStyleEscaped, "16", {"0:5+12", "0:21+16"}},
+        {HexStylePacked, "16", {"0:2+6", "0:10+8"}},
+        {HexStyleSpaced, "16", {"0:3+2", "0:6+2", "0:9+2", "0:15+2", "0:18+2", "0:21+2", "0:24+2"}},
+        {HexStyleEscaped, "4", {"0:5+12", "1:5+12", "2:1+4"}},
+        {HexStylePacked, "3", {"0:2+4", "1:0+2", "1:4+2", "2:0+6"}},
+    };
+    host.textAnswer = "00,0a,0d";
+    model.OnBytesToAvoid();
+    host.Type(IdcDisassemble, "db 1,0,0,0,2\r\ndd 0a0d0a0d");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << ", " << c.bytesPerLine);
+        model.OnHexStyleRadio(c.style);
+        host.Type(IdcBytesPerLine, c.bytesPerLine);
+        model.OnAssembleProgram();
+        EXPECT_EQ(host.marks, c.marks);
+    }
 }
 
 TEST_F(WindowProgramTest, BadBytesToAvoidKeepTheSetAndSayWhich) {
@@ -259,6 +310,47 @@ TEST_F(WindowProgramBindingTest, AssembleAsProgramAvoidMarksAndCopyAs) {
     EXPECT_EQ(QApplication::clipboard()->text(), "b\"\\x6a\\x01\\xeb\\xfc\\x78\\x00\"\n");
 }
 
+// What the user sees: each character of the Opcode box's first line is red where it belongs to an
+// avoided byte and black elsewhere, in every style.
+TEST_F(WindowProgramBindingTest, EveryAvoidedByteShowsRed) {
+    Box(IdcDisassemble)->setPlainText("db 1,0,0,0,2\ndd 0a0d0a0d");
+    dlg.textAnswer = "00,0a,0d";
+    Trigger(IdcDisassemble, "Bytes to A&void\u2026");
+    const struct {
+        int style;
+        const char* text;
+        const char* red;
+    } cases[] = {
+        {IdcHexEscaped, R"("\x01\x00\x00\x00\x02\x0d\x0a\x0d\x0a")",
+         "     ############    ################ "},
+        {IdcHexPacked, "01000000020d0a0d0a", "  ######  ########"},
+        {IdcHexSpaced, "01 00 00 00 02 0d 0a 0d 0a ", "   ## ## ##    ## ## ## ## "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        qobject_cast<QAbstractButton*>(dlg.Control(c.style))->click();
+        Trigger(IdcDisassemble, "Assemble as &Program");
+        QPlainTextEdit* box = Box(IdcOpcode);
+        ASSERT_EQ(box->toPlainText(), c.text);
+        const QImage image = box->viewport()->grab().toImage();
+        const qreal scale = image.devicePixelRatio();
+        const QRect caret = box->cursorRect(QTextCursor(box->document()));
+        const qreal width = QFontMetricsF(box->font()).horizontalAdvance(QLatin1Char('0'));
+        std::string seen;
+        for (int column = 0; column < static_cast<int>(std::strlen(c.text)); ++column) {
+            bool red = false;
+            for (int x = static_cast<int>((caret.x() + column * width) * scale);
+                 x < static_cast<int>((caret.x() + (column + 1) * width) * scale); ++x)
+                for (int y = caret.top() * scale; y <= caret.bottom() * scale; ++y) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    red = red || (pixel.red() > 160 && pixel.green() < 100 && pixel.blue() < 100);
+                }
+            seen += red ? '#' : ' ';
+        }
+        EXPECT_EQ(seen, c.red);
+    }
+}
+
 // A program too long for the editor is shown in the light view, whose menu has the editor's
 // program entries, and they work from there; so do the Opcode box's with its marks.
 TEST_F(WindowProgramBindingTest, LightViewMenusHaveTheProgramEntries) {
@@ -347,6 +439,8 @@ TEST_F(WindowProgramBindingTest, MenuChoicesAreRememberedBetweenRuns) {
     EXPECT_TRUE(again.Model().m_choice.shortest);
     EXPECT_EQ(FormatByteList(again.Model().m_choice.avoid), "00,0A,0D");
     EXPECT_EQ(again.Model().m_engineTimeLimit, 2.5);
+    // Shown beside the assembly controls from the start, whole at least in the tip.
+    EXPECT_EQ(again.EncodingChoiceLabel()->text(), "shortest, avoid 00,0A,0D");
     const std::unique_ptr<QMenu> menu = again.BoxMenu(IdcDisassemble, {});
     EXPECT_TRUE(FindAction(*menu, "&Shortest Encodings")->isChecked());
 }

@@ -504,7 +504,8 @@ TEST_F(TextViewTest, PaintsMarksAsTheEditorDoes) {
     const std::string text = Listing(Lines, false);
     const std::string head = text.substr(0, CrLfOffset(text, 40, 0));
     dlg.Control(IdcOpcode)->setFocus();
-    const std::vector<TextView::Mark> marks = {{2, 9, 2}, {4, 29, 5}, {6, 1, 4}, {7, 2, 3}, {9, 0, 8}};
+    const std::vector<TextView::Mark> marks = {
+        {2, 9, 2}, {4, 29, 5}, {6, 1, 4}, {7, 2, 3}, {9, 0, 8}};
     for (int pixels : {12, 13, 15, 17}) {
         SCOPED_TRACE(testing::Message() << pixels << " pixels");
         QFont font = Box()->font();

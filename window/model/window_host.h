@@ -71,9 +71,10 @@ public:
     // A modal message box with an OK button.
     virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
     // The modal file dialogs. Both offer "EXE Files (*.exe)", "BIN File (*.bin)" and
-    // "All Files (*)", the first selected. The open dialog accepts only an existing file, by the
-    // name as given; the save dialog adds ".exe" to a name without an extension while "EXE Files"
-    // is selected, and asks before replacing a file. Empty when cancelled.
+    // "All Files (*)", the last selected, and start in the folder of the file last opened or
+    // saved. The open dialog accepts only an existing file, by the name as given; the save dialog
+    // adds ".exe" to a name without an extension while the user has "EXE Files" selected, and
+    // asks before replacing a file. Empty when cancelled.
     virtual std::optional<std::string> AskOpenPath() = 0;
     virtual std::optional<std::string> AskSavePath() = 0;
 
@@ -88,7 +89,8 @@ public:
                                                std::string_view current) = 0;
     // Puts a text on the clipboard; `binary` marks bytes that are no text.
     virtual void SetClipboard(std::string_view data, bool binary) = 0;
-    // Marks runs of the Opcode box's text (avoided bytes); an empty list clears the marks.
+    // Marks runs of the Opcode box's text (avoided bytes); an empty list clears the marks. The
+    // runs come in text order and never touch: characters side by side are one run.
     struct TextRun {
         int line;   // 0-based, counted in the text the model last showed
         int column; // 0-based, in that line
@@ -100,4 +102,6 @@ public:
     // Puts `text` ("\r\n" between lines) into a box at its caret, in place of its selection, as
     // a paste would.
     virtual void InsertControlText(int id, std::string_view text) = 0;
+    // Shows the encoding choice in force beside the assembly controls, as one short line.
+    virtual void ShowEncodingChoice(std::string_view text) = 0;
 };

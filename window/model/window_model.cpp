@@ -53,6 +53,7 @@ bool WindowModel::OnInitDialog() {
     m_nHexStyle = HexStyleEscaped;
     m_strBaseTitle = m_host.GetTitle();
     m_host.SetTitle(m_strBaseTitle + NoFileSuffix);
+    ShowEncodingChoice();
     return true;
 }
 
@@ -208,6 +209,7 @@ void WindowModel::OnAssemble() {
 
     for (const std::string& rejection : rejections)
         AddEventInRun(rejection);
+    LogEncodingChoice();
     AddEvent(Printed(AssembledTotalFormat, total));
     UpdateData(false);
     MarkAvoided();

@@ -19,6 +19,11 @@
 // The time column of an event row: " %H:%M:%S" in local time, empty if that cannot be had.
 std::string EventTimeText(std::time_t when);
 
+// The encoding choice as the window shows it beside the assembly controls, and logs it after
+// "Encodings: ": "first fit", "shortest", "avoid 00,0A" or "shortest, avoid 00,0A" (avoiding
+// bytes takes the shortest clean encoding).
+std::string EncodingChoiceText(const EncodingChoice& choice);
+
 class WindowModel {
 public:
     explicit WindowModel(WindowHost& host) : m_host(host) {}
@@ -58,8 +63,10 @@ public:
     // The boxes' extended menus. Assemble as Program takes its origin from "Initial Offset";
     // the encoding choice applies to it and to Assemble.
     void OnAssembleProgram();
-    void OnShortestEncodings(bool on) { m_choice.shortest = on; }
+    void OnShortestEncodings(bool on);
     void OnBytesToAvoid();
+    // The choice remembered from an earlier run; shown like one the user makes.
+    void SetEncodingChoice(const EncodingChoice& choice);
     void OnCopyOpcodeAs(PasteFormat format);
     void OnEngineTimeLimit();
     // Reads the clipboard as any dump the service knows and inserts its bytes into the Opcode
@@ -81,7 +88,7 @@ public:
     std::string m_strBaseTitle = "Vexmora";
 
     CDisasmFactory m_factory;
-    EncodingChoice m_choice;      // remembered between runs by the binding
+    EncodingChoice m_choice; // remembered between runs by the binding; set through the commands
     double m_engineTimeLimit = 0; // method 1's, in seconds (0: the service's default); remembered
 
 private:
@@ -94,6 +101,9 @@ private:
     void MarkAvoided();
     // Logs the characters of the Opcode text that reading it as hex text passes over, if any.
     void LogSkippedHexCharacters();
+    void ShowEncodingChoice();
+    // Logs the choice in force before the total of an assembly it changes.
+    void LogEncodingChoice();
 
     std::vector<uint8_t> m_assembledMask; // of the Opcode text while its version is this one
     uint64_t m_assembledVersion = UINT64_MAX;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -87,6 +88,8 @@ void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
 
 std::optional<std::string> CVexmoraDlg::AskText(std::string_view caption, std::string_view label,
                                                 std::string_view current) {
+    if (m_closing)
+        return std::nullopt;
     bool ok = false;
     const QString text = QInputDialog::getText(
         this, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
@@ -143,12 +146,22 @@ void CVexmoraDlg::MarkOpcodeText(const std::vector<TextRun>& runs) {
 }
 
 void CVexmoraDlg::RestoreMenuChoices(const QSettings& settings) {
-    m_model.m_choice.shortest = settings.value(QLatin1String(ShortestKey), false).toBool();
+    EncodingChoice choice = m_model.m_choice;
+    choice.shortest = settings.value(QLatin1String(ShortestKey), false).toBool();
     std::bitset<256> avoid;
     if (ParseByteList(settings.value(QLatin1String(AvoidKey)).toString().toStdString(), avoid))
-        m_model.m_choice.avoid = avoid;
+        choice.avoid = avoid;
+    m_model.SetEncodingChoice(choice);
     const double seconds = settings.value(QLatin1String(TimeLimitKey), 0.0).toDouble();
     m_model.m_engineTimeLimit = IsEngineTimeLimit(seconds) ? seconds : 0;
+}
+
+void CVexmoraDlg::ShowEncodingChoice(std::string_view text) {
+    const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    // A long list of bytes is cut to the room there is; the whole text is in the tip.
+    m_choiceLabel->setText(
+        m_choiceLabel->fontMetrics().elidedText(shown, Qt::ElideRight, m_choiceLabel->width()));
+    m_choiceLabel->setToolTip(shown);
 }
 
 void CVexmoraDlg::SaveMenuChoices(QSettings& settings) const {

@@ -16,10 +16,12 @@ CVexmoraApp::CVexmoraApp(int& argc, char** argv) : QApplication(argc, argv) {
 bool CVexmoraApp::InitInstance() {
     CVexmoraDlg dialog;
     QSettings settings;
-    dialog.RestorePlacement(settings);
-    dialog.RestoreMenuChoices(settings);
+    dialog.RestoreSettings(settings);
+    // Saved the moment the window closes, not when the command that may be running then ends.
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&] {
+        dialog.SaveSettings(settings);
+        settings.sync();
+    });
     dialog.exec();
-    dialog.SavePlacement(settings);
-    dialog.SaveMenuChoices(settings);
     return false;
 }

@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <cstdio>
 
 #include "about_dlg.h"
 #include "event_log.h"
@@ -23,6 +26,7 @@ constexpr const char* CommandErrorCaption = "Vexmora";
 // What grows with the window; every other control keeps its place and size.
 constexpr int GrowingControls[] = {IdcOpcode, IdcDisassemble, IdcEventLog};
 constexpr const char* PlacementKey = "window/geometry";
+constexpr const char* FileFolderKey = "files/folder";
 
 const QStringList& FileFilters() {
     static const QStringList filters = {QStringLiteral("EXE Files (*.exe)"),
@@ -33,13 +37,6 @@ const QStringList& FileFilters() {
 
 QString FromLocal(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::optional<std::string> AskPath(QWidget* parent, QFileDialog::AcceptMode mode) {
-    PathDialog dialog(parent, mode);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
 KeyPress KeyPressOf(const QKeyEvent& event) {
@@ -55,15 +52,19 @@ bool IsEditBox(const QObject* object) {
 
 } // namespace
 
-PathDialog::PathDialog(QWidget* parent, AcceptMode mode) : QFileDialog(parent) {
+PathDialog::PathDialog(QWidget* parent, AcceptMode mode, const QString& folder)
+    : QFileDialog(parent) {
     setAcceptMode(mode);
     setFileMode(mode == AcceptOpen ? ExistingFile : AnyFile);
+    if (!folder.isEmpty())
+        setDirectory(folder);
     setNameFilters(FileFilters());
-    selectNameFilter(FileFilters().front());
+    // Programs on Linux have no extension: "All Files" shows them, and names nothing to add.
+    selectNameFilter(FileFilters().back());
     if (mode == AcceptSave) {
         // The suffix follows the filter as the user picks one, and as it stands when the name
         // is taken.
-        SuffixFor(FileFilters().front());
+        SuffixFor(selectedNameFilter());
         connect(this, &QFileDialog::filterSelected, this, &PathDialog::SuffixFor);
     }
 }
@@ -86,6 +87,7 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
     const TemplateResources resources{FixedFacePixelFont(EditFontFace, EditFontPixels),
                                       ApplicationIcon(), EventRowIcon()};
     m_controls = BuildFromTemplate(*this, MainDialogTemplate, resources, GrowingControls);
+    AddEncodingChoiceLabel();
     FitToScreen();
     setWindowIcon(resources.windowIcon);
     m_listEvent = static_cast<EventLog*>(Control(IdcEventLog));
@@ -109,6 +111,16 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
 
 CVexmoraDlg::~CVexmoraDlg() = default;
 
+void CVexmoraDlg::AddEncodingChoiceLabel() {
+    // Beside the group's caption "Assemble", where the user looks when assembling, right-aligned
+    // up to the group's edge.
+    m_choiceLabel = new QLabel(this);
+    m_choiceLabel->setObjectName(QStringLiteral("encodingChoice"));
+    m_choiceLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_choiceLabel->setGeometry(DialogUnits(font()).Rect(340, 5, 142, 10));
+    static_cast<TemplateLayout*>(layout())->AddControl(m_choiceLabel, false);
+}
+
 void CVexmoraDlg::FitToScreen() {
     const QScreen* where = screen();
     if (!where)
@@ -128,6 +140,18 @@ void CVexmoraDlg::RestorePlacement(const QSettings& settings) {
 
 void CVexmoraDlg::SavePlacement(QSettings& settings) const {
     settings.setValue(QLatin1String(PlacementKey), saveGeometry());
+}
+
+void CVexmoraDlg::RestoreSettings(const QSettings& settings) {
+    RestorePlacement(settings);
+    RestoreMenuChoices(settings);
+    m_fileFolder = settings.value(QLatin1String(FileFolderKey)).toString();
+}
+
+void CVexmoraDlg::SaveSettings(QSettings& settings) const {
+    SavePlacement(settings);
+    SaveMenuChoices(settings);
+    settings.setValue(QLatin1String(FileFolderKey), m_fileFolder);
 }
 
 void CVexmoraDlg::ConnectControls() {
@@ -303,18 +327,41 @@ void CVexmoraDlg::SetTitle(std::string_view title) {
     setWindowTitle(FromLocal(title));
 }
 
+void CVexmoraDlg::done(int result) {
+    m_closing = true;
+    for (QDialog* open : findChildren<QDialog*>())
+        if (open->isVisible())
+            open->reject();
+    QDialog::done(result);
+}
+
 void CVexmoraDlg::ShowMessage(std::string_view text, std::string_view caption) {
+    if (m_closing) {
+        std::fprintf(stderr, "vexmora: %.*s\n", static_cast<int>(text.size()), text.data());
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, FromLocal(caption), FromLocal(text), QMessageBox::Ok,
                     this);
     box.exec();
 }
 
 std::optional<std::string> CVexmoraDlg::AskOpenPath() {
-    return AskPath(this, QFileDialog::AcceptOpen);
+    return AskPath(QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> CVexmoraDlg::AskSavePath() {
-    return AskPath(this, QFileDialog::AcceptSave);
+    return AskPath(QFileDialog::AcceptSave);
+}
+
+std::optional<std::string> CVexmoraDlg::AskPath(QFileDialog::AcceptMode mode) {
+    if (m_closing)
+        return std::nullopt;
+    PathDialog dialog(this, mode, m_fileFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().front();
+    m_fileFolder = QFileInfo(path).absolutePath();
+    return QFile::encodeName(path).toStdString();
 }
 
 void CVexmoraDlg::AppendEventRow(std::string_view time, std::string_view text) {
@@ -327,6 +374,8 @@ void CVexmoraDlg::PumpMessages() {
 }
 
 void CVexmoraDlg::OnAboutButton() {
+    if (m_closing)
+        return;
     CAboutDlg about(this);
     about.exec();
 }

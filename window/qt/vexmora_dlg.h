@@ -16,13 +16,15 @@
 #include "window_model.h"
 
 class EventLog;
+class QLabel;
 
-// The file dialogs of Open and Save As. Open takes the name as typed: most programs on Linux
-// have no extension. Save As adds ".exe" to a name without an extension only while the
-// "EXE Files" filter is selected.
+// The file dialogs of Open and Save As, started in `folder` (the working folder when empty) with
+// "All Files" selected. Open takes the name as typed: most programs on Linux have no extension.
+// Save As adds ".exe" to a name without an extension only while the user has "EXE Files"
+// selected.
 class PathDialog : public QFileDialog {
 public:
-    PathDialog(QWidget* parent, AcceptMode mode);
+    PathDialog(QWidget* parent, AcceptMode mode, const QString& folder = {});
 
     void accept() override;
 
@@ -37,6 +39,7 @@ public:
 
     WindowModel& Model() { return m_model; }
     QWidget* Control(int id) const { return m_controls.value(id); }
+    QLabel* EncodingChoiceLabel() const { return m_choiceLabel; }
     EventLog* EventList() const { return m_listEvent; }
 
     // WindowHost. The message box and the file dialogs are virtual for tests and benchmarks,
@@ -62,6 +65,7 @@ public:
     void MarkOpcodeText(const std::vector<TextRun>& runs) override;
     std::string GetClipboardText() override;
     void InsertControlText(int id, std::string_view text) override;
+    void ShowEncodingChoice(std::string_view text) override;
 
     // The right-click menu of the Opcode or the Disassemble box: the box's standard menu with
     // the program commands added (program_menus.cpp). The light view of a large text adds the
@@ -77,6 +81,16 @@ public:
     // smaller where the screen is smaller; a placement saved before replaces that.
     void RestorePlacement(const QSettings& settings);
     void SavePlacement(QSettings& settings) const;
+    // Everything the window keeps between runs: placement, encoding choice and the folder of
+    // the file last opened or saved, where the file dialogs start.
+    void RestoreSettings(const QSettings& settings);
+    void SaveSettings(QSettings& settings) const;
+
+    // Closing: ends the dialogs the window has open, so that no nested event loop outlives the
+    // window, and from then on answers every question as cancelled without showing anything. A
+    // command running inside an event pump when the window closes goes on to its end unasked.
+    void done(int result) override;
+    bool IsClosing() const { return m_closing; }
 
 protected:
     // Sees every key press of the window's controls before they and the dialog handle it, and
@@ -94,6 +108,7 @@ private:
 
     void ConnectControls();
     void InstallBoxMenus();
+    void AddEncodingChoiceLabel();
     // Appends the program commands of a box to a menu of that box.
     void AddProgramEntries(int id, QMenu& menu);
     void FitToScreen();
@@ -101,10 +116,14 @@ private:
     // exception of a command is reported, and the window stays usable.
     void RunCommand(void (WindowModel::*command)());
     void PerformKey(const KeyBinding& binding, QWidget* focus);
+    std::optional<std::string> AskPath(QFileDialog::AcceptMode mode);
     Box* BoxOf(int id);
 
     QHash<int, QWidget*> m_controls;
     EventLog* m_listEvent = nullptr;
+    bool m_closing = false;
+    QString m_fileFolder;            // of the file last opened or saved
+    QLabel* m_choiceLabel = nullptr; // the encoding choice, on the Assemble group's caption line
     Box m_boxes[2];
     WindowModel m_model;
 };
