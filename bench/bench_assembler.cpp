@@ -24,7 +24,7 @@ const std::vector<std::string>& ListingLines() {
     static const std::vector<std::string> lines = [] {
         CDisasmFactory f;
         std::string listing;
-        f.DisassembleWithDistorm(LibcHexText(), listing, true, 0);
+        f.DisassembleText(LibcHexText(), listing, MethodDistorm, true, 0);
         std::vector<std::string> result = SplitLines(listing);
         std::string work;
         for (std::string& line : result) {

@@ -19,7 +19,8 @@ void BM_DisassembleWithDistorm(benchmark::State& state) {
     const bool codeOnly = state.range(0) != 0;
     std::string listing;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(f.DisassembleWithDistorm(LibcHexText(), listing, codeOnly, 0));
+        benchmark::DoNotOptimize(
+            f.DisassembleText(LibcHexText(), listing, MethodDistorm, codeOnly, 0));
         state.PauseTiming();
         std::string().swap(listing);
         state.ResumeTiming();

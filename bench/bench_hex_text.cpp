@@ -6,6 +6,7 @@
 
 #include "corpus.h"
 #include "disasm_factory.h"
+#include "hex_tables.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ const std::string& HexText(int notation) {
         if (notation <= 3) {
             text = f.FormatHexBytes(CodeBytes(), CodeSize(), 16, notation, false);
         } else {
-            static const char digits[] = "0123456789ABCDEF";
             text.reserve(Code().size() * 7);
             for (unsigned char b : Code()) {
-                const char item[7] = {'<', 'B', 'H', ':', digits[b >> 4], digits[b & 15], '>'};
+                const hex_tables::Pair& digits = hex_tables::UpperPairs[b];
+                const char item[7] = {'<', 'B', 'H', ':', digits[0], digits[1], '>'};
                 text.append(item, 7);
             }
         }

@@ -24,6 +24,7 @@
 #include "disasm_factory.h"
 #include "disassembly.h"
 #include "engine_runner.h"
+#include "hex_tables.h"
 
 extern char** environ;
 
@@ -168,7 +169,7 @@ void BM_Core(benchmark::State& state) {
     for (auto _ : state) {
         const double before = ProcessCpuSeconds(RUSAGE_SELF) + ProcessCpuSeconds(RUSAGE_CHILDREN);
         listing.clear();
-        if (!ListBytes(method, bytes, LibcCode().size(), false, 0,
+        if (!ListBytes(bytes, LibcCode().size(), {method},
                        [&listing](std::string_view lines) { listing.append(lines); })) {
             state.SkipWithError("the method failed (is DisasmEngineDLL.so beside the program?)");
             break;
@@ -187,14 +188,6 @@ BENCHMARK(BM_Core)
     ->Args({MethodLibdasm, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-constexpr char LowerDigits[] = "0123456789abcdef";
-
-char* PutHex32(char* out, uint32_t value, const char* digits) {
-    for (int shift = 28; shift >= 0; shift -= 4)
-        *out++ = digits[(value >> shift) & 15];
-    return out;
-}
 
 // Method 1's line from Capstone: address, the bytes padded to 22, a tab, the upper-cased text
 // padded to 20.
@@ -216,7 +209,7 @@ void BM_BareCapstone(benchmark::State& state) {
             const uint8_t* code = bytes + at;
             size_t size = std::min<size_t>(15, count - at);
             uint64_t address = at;
-            char* out = PutHex32(line, static_cast<uint32_t>(at), "0123456789ABCDEF");
+            char* out = hex_tables::PutHex(line, static_cast<uint32_t>(at), 8, true);
             *out++ = ' ';
             size_t length = 1;
             const char* texts[2] = {"DB", ""};
@@ -225,10 +218,8 @@ void BM_BareCapstone(benchmark::State& state) {
                 texts[0] = insn->mnemonic;
                 texts[1] = insn->op_str;
             }
-            for (size_t i = 0; i < length; ++i) {
-                *out++ = LowerDigits[bytes[at + i] >> 4];
-                *out++ = LowerDigits[bytes[at + i] & 15];
-            }
+            for (size_t i = 0; i < length; ++i)
+                out = hex_tables::PutHexByte(out, bytes[at + i], false);
             for (size_t pad = 2 * length; pad < 22; ++pad)
                 *out++ = ' ';
             *out++ = '\t';
@@ -280,7 +271,7 @@ void BM_BareZydis(benchmark::State& state) {
         const double before = ProcessCpuSeconds(RUSAGE_SELF);
         listing.clear();
         for (size_t at = 0; at < count;) {
-            char* out = PutHex32(line, static_cast<uint32_t>(at), LowerDigits);
+            char* out = hex_tables::PutHex(line, static_cast<uint32_t>(at), 8, false);
             *out++ = ' ';
             size_t length = 1;
             const bool decoded = ZYAN_SUCCESS(ZydisDecoderDecodeFull(
@@ -288,10 +279,8 @@ void BM_BareZydis(benchmark::State& state) {
             if (decoded)
                 length = instruction.length;
             const size_t shown = std::min<size_t>(length, 11);
-            for (size_t i = 0; i < shown; ++i) {
-                *out++ = LowerDigits[bytes[at + i] >> 4];
-                *out++ = LowerDigits[bytes[at + i] & 15];
-            }
+            for (size_t i = 0; i < shown; ++i)
+                out = hex_tables::PutHexByte(out, bytes[at + i], false);
             for (size_t pad = 9 + 2 * shown; pad < 32; ++pad)
                 *out++ = ' ';
             if (decoded) {
@@ -301,9 +290,7 @@ void BM_BareZydis(benchmark::State& state) {
                 out += std::strlen(out);
             } else {
                 std::memcpy(out, "db 0x", 5);
-                out += 5;
-                *out++ = LowerDigits[bytes[at] >> 4];
-                *out++ = LowerDigits[bytes[at] & 15];
+                out = hex_tables::PutHexByte(out + 5, bytes[at], false);
             }
             *out++ = '\r';
             *out++ = '\n';

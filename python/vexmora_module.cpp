@@ -70,15 +70,6 @@ std::string TextArgument(const py::object& object) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// The service's texts break lines with "\r\n"; Python's texts use "\n". The pieces a listing
-// comes in end with whole lines, so no break is cut in two.
-void AppendWithoutCarriageReturns(std::string_view text, std::string& out) {
-    size_t start = 0;
-    for (size_t cr; (cr = text.find("\r\n", start)) != std::string_view::npos; start = cr + 1)
-        out.append(text, start, cr - start);
-    out.append(text, start);
-}
-
 void RaiseHexDigitError() {
     py::object type = py::module_::import("vexmora").attr("HexDigitError");
     PyErr_SetString(type.ptr(), "Bad digit in Hex value string");
@@ -124,9 +115,12 @@ void FindProgramFolder() {
     }
 }
 
-std::string Disasm(const py::object& code, int method, uint32_t address, bool codeOnly) {
+std::string Disasm(const py::object& code, int method, uint32_t address, bool codeOnly,
+                   std::optional<double> timeout) {
     if (method < MethodEngine || method > MethodLibdasm)
         throw py::value_error("method must be 1, 2 or 3, not " + std::to_string(method));
+    if (timeout && !IsEngineTimeLimit(*timeout))
+        throw py::value_error("timeout must be a number of seconds above 0 (up to 1000000)");
     ByteView bytes(code);
     std::string listing;
     std::string why;
@@ -136,9 +130,9 @@ std::string Disasm(const py::object& code, int method, uint32_t address, bool co
         if (bytes.size() >= LargeInput)
             release.emplace();
         done = ListBytes(
-            method, bytes.data(), bytes.size(), codeOnly, address,
-            [&listing](std::string_view lines) { AppendWithoutCarriageReturns(lines, listing); },
-            &why);
+            bytes.data(), bytes.size(),
+            {method, codeOnly, address, LineBreaks::Lf, timeout.value_or(0)},
+            [&listing](std::string_view lines) { listing.append(lines); }, &why);
     }
     if (!done)
         throw std::runtime_error("disassembly method " + std::to_string(method) + " failed" +
@@ -369,15 +363,18 @@ all: a rejected line raises there too.
 Otherwise raises AsmError, carrying every rejected line, when any line is
 rejected; no code is returned then.)";
 
-constexpr const char* DisasmDoc = R"(disasm(code, method=2, address=0, code_only=False) -> str
+constexpr const char* DisasmDoc =
+    R"(disasm(code, method=2, address=0, code_only=False, timeout=None) -> str
 
 Disassembles the bytes-like `code` as 32-bit x86 into a listing, one line per
 instruction ending in "\n": address, bytes and text, or the text alone with
 code_only=True.
 
 method: 1 the engine component (the only one that uses `address`, the address
-of the first byte), 2 diStorm, 3 the libdasm layer.
-Raises RuntimeError when the method fails (method 1 without its component).)";
+of the first byte, and `timeout`, the seconds after which its run is ended;
+None: one second and one more per MiB), 2 diStorm, 3 the libdasm layer.
+Raises RuntimeError when the method fails (method 1 without its component, or
+out of time).)";
 
 constexpr const char* HexDoc =
     R"(hex(code, format="escaped", per_line=16, upper=False, mask=None) -> str
@@ -433,7 +430,7 @@ PYBIND11_MODULE(vexmora, m) {
           py::arg("program") = false, py::arg("shortest") = false, py::arg("avoid") = py::bytes(),
           py::arg("each") = false);
     m.def("disasm", &Disasm, DisasmDoc, py::arg("code"), py::arg("method") = 2,
-          py::arg("address") = 0, py::arg("code_only") = false);
+          py::arg("address") = 0, py::arg("code_only") = false, py::arg("timeout") = py::none());
     m.def("hex", &Hex, HexDoc, py::arg("code"), py::arg("format") = "escaped",
           py::arg("per_line") = 16, py::arg("upper") = false, py::arg("mask") = py::none());
     m.def("unhex", &Unhex, UnhexDoc, py::arg("text"));

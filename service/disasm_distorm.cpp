@@ -3,7 +3,6 @@
 
 #include <distorm.h>
 
-#include "disasm_factory.h"
 #include "disassembly.h"
 #include "hex_tables.h"
 #include "instructions.h"
@@ -17,24 +16,15 @@ constexpr size_t HexColumn = 22;
 // separator and line break.
 constexpr size_t MaxLineLength = 16 + 1 + 3 * MAX_TEXT_SIZE + HexColumn + 4;
 
-// Writes the offset as lower-case hex, zero-padded to at least 8 digits.
-char* PutOffset(char* w, uint64_t offset) {
-    int digits = 8;
-    while (digits < 16 && (offset >> (4 * digits)) != 0)
-        ++digits;
-    for (int i = digits - 1; i >= 0; --i)
-        *w++ = "0123456789abcdef"[(offset >> (4 * i)) & 15];
-    return w;
-}
-
 char* PutText(char* w, const _WString& s) {
     std::memcpy(w, s.p, s.length);
     return w + s.length;
 }
 
-char* PutLine(char* w, const _DecodedInst& inst, bool codeOnly) {
-    if (!codeOnly) {
-        w = PutOffset(w, inst.offset);
+char* PutLine(char* w, const _DecodedInst& inst, const ListingRequest& request) {
+    if (!request.codeOnly) {
+        // Lower-case, zero-padded to at least 8 digits.
+        w = hex_tables::PutHex(w, inst.offset, 8, false);
         *w++ = ' ';
         w = PutText(w, inst.instructionHex);
         for (size_t pad = inst.instructionHex.length; pad < HexColumn; ++pad)
@@ -46,9 +36,7 @@ char* PutLine(char* w, const _DecodedInst& inst, bool codeOnly) {
         *w++ = ' ';
         w = PutText(w, inst.operands);
     }
-    *w++ = '\r';
-    *w++ = '\n';
-    return w;
+    return PutLineBreak(w, request.breaks);
 }
 
 // The one walk over the bytes with the library: batches of its records, in order, to `batch`,
@@ -93,8 +81,8 @@ std::string_view View(const _WString& s) {
 
 } // namespace
 
-bool ListWithDistorm(const uint8_t* bytes, size_t count, bool codeOnly, const ListingSink& sink,
-                     std::string* whyFailed) {
+bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& request,
+                     const ListingSink& sink, std::string* whyFailed) {
     // One batch of lines is formatted here and goes to the sink as one piece.
     std::unique_ptr<char[]> lines(new char[BatchSize * MaxLineLength]);
     return WalkWithDistorm(
@@ -102,7 +90,7 @@ bool ListWithDistorm(const uint8_t* bytes, size_t count, bool codeOnly, const Li
         [&](const _DecodedInst* records, unsigned filled) {
             char* w = lines.get();
             for (unsigned i = 0; i < filled; ++i)
-                w = PutLine(w, records[i], codeOnly);
+                w = PutLine(w, records[i], request);
             sink(std::string_view(lines.get(), static_cast<size_t>(w - lines.get())));
             return true;
         },
@@ -126,22 +114,4 @@ bool DecodeWithDistorm(const uint8_t* bytes, size_t count, uint64_t address,
             return sink(out.get(), filled);
         },
         whyFailed);
-}
-
-int CDisasmFactory::DisassembleWithDistorm(std::string_view opcodeText, std::string& listing,
-                                           bool codeOnly, uint32_t /*initialAddress*/) {
-    // Every item takes at least two characters.
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[opcodeText.size() / 2 + 1]);
-    const int n = ParseHexText(opcodeText, buffer.get());
-    if (n == 0)
-        return 0;
-    listing.clear();
-    // About 17 characters of listing per byte of real code; reserving it spares the copies.
-    listing.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 18));
-    std::string why;
-    if (!ListWithDistorm(
-            buffer.get(), static_cast<size_t>(n), codeOnly,
-            [&listing](std::string_view lines) { listing.append(lines); }, &why))
-        listing = why;
-    return n;
 }

@@ -10,14 +10,13 @@
 #include "disasm_factory.h"
 #include "disassembly.h"
 #include "engine_runner.h"
+#include "hex_tables.h"
 #include "listing_chunk.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
-constexpr char HexDigits[] = "0123456789ABCDEF";
 constexpr int HexColumnWidth = 22;
 constexpr int TextWidth = 20;
 // Longest line: address and space, the widest hex text, tab, text, ";", comment, "\r\n".
@@ -49,24 +48,19 @@ char* PutUpperPadded(char* out, std::string_view text, size_t width) {
 }
 
 char* PutAddress(char* out, uint32_t value) {
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        *out++ = HexDigits[(value >> shift) & 15];
-    }
+    out = hex_tables::PutHex(out, value, 8, true);
     *out++ = ' ';
     return out;
 }
 
 } // namespace
 
-bool ListWithEngine(const uint8_t* bytes, size_t count, bool codeOnly, uint32_t initialAddress,
+bool ListWithEngine(const uint8_t* bytes, size_t count, const ListingRequest& request,
                     const ListingSink& sink, std::string* whyFailed) {
     if (count == 0) {
         return true;
     }
-    if (count > EngineMaxByteCount) {
-        if (whyFailed != nullptr) {
-            *whyFailed = "the engine component takes less than 2 GiB";
-        }
+    if (!MethodTakes(MethodEngine, count, whyFailed)) {
         return false;
     }
     ListingChunk chunk(sink, LineSize);
@@ -74,7 +68,7 @@ bool ListWithEngine(const uint8_t* bytes, size_t count, bool codeOnly, uint32_t 
     auto append = [&](const EngineLine* lines, size_t n) {
         for (const EngineLine* l = lines; l != lines + n; ++l) {
             char* out = line;
-            if (codeOnly) {
+            if (request.codeOnly) {
                 out = PutUpperPadded(out, l->instructionText, TextWidth);
             } else {
                 out = PutAddress(out, l->address);
@@ -87,13 +81,12 @@ bool ListWithEngine(const uint8_t* bytes, size_t count, bool codeOnly, uint32_t 
                     out += l->comment.size();
                 }
             }
-            *out++ = '\r';
-            *out++ = '\n';
+            out = PutLineBreak(out, request.breaks);
             chunk.Append(line, static_cast<size_t>(out - line));
         }
     };
-    const EngineRunResult run =
-        RunEngine(bytes, static_cast<uint32_t>(count), initialAddress, append);
+    const EngineRunResult run = RunEngine(bytes, static_cast<uint32_t>(count),
+                                          request.initialAddress, append, request.engineTimeLimit);
     if (!run.Ok()) {
         if (whyFailed != nullptr) {
             *whyFailed = run.Describe();
@@ -102,24 +95,4 @@ bool ListWithEngine(const uint8_t* bytes, size_t count, bool codeOnly, uint32_t 
     }
     chunk.Flush();
     return true;
-}
-
-int CDisasmFactory::DisassembleWithEngine(std::string_view opcodeText, std::string& listing,
-                                          bool codeOnly, uint32_t initialAddress,
-                                          std::string* whyFailed) {
-    std::vector<uint8_t> bytes(opcodeText.size() / 2 + 1);
-    const int n = ParseHexText(opcodeText, bytes.data());
-    if (n == 0) {
-        return 0;
-    }
-    // Made apart and moved in only when the run is done, so a failed run leaves the listing.
-    std::string made;
-    made.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
-    if (!ListWithEngine(
-            bytes.data(), static_cast<size_t>(n), codeOnly, initialAddress,
-            [&made](std::string_view lines) { made.append(lines); }, whyFailed)) {
-        return -1;
-    }
-    listing.swap(made);
-    return n;
 }

@@ -1,33 +1,53 @@
 #include "disasm_factory.h"
+
+#include <memory>
+
 #include "disassembly.h"
 
 int CDisasmFactory::DisassembleText(std::string_view opcodeText, std::string& listing, int method,
-                                    bool codeOnly, uint32_t initialAddress,
-                                    std::string* whyFailed) {
-    switch (method) {
-    case MethodEngine:
-        return DisassembleWithEngine(opcodeText, listing, codeOnly, initialAddress, whyFailed);
-    case MethodDistorm:
-        return DisassembleWithDistorm(opcodeText, listing, codeOnly, initialAddress);
-    case MethodLibdasm:
-        return DisassembleWithLibdasm(opcodeText, listing, codeOnly, initialAddress);
-    default:
+                                    bool codeOnly, uint32_t initialAddress, std::string* whyFailed,
+                                    double engineTimeLimit) {
+    if (method < MethodEngine || method > MethodLibdasm)
         return -1;
+    // Every item takes at least two characters.
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[opcodeText.size() / 2 + 1]);
+    const int n = ParseHexText(opcodeText, bytes.get());
+    if (n == 0)
+        return 0;
+    // Made apart and moved in only when the whole listing is made: a method that fails leaves
+    // the listing as it was. Typical code takes about 20 characters of full listing per byte.
+    std::string made;
+    made.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
+    if (!ListBytes(
+            bytes.get(), static_cast<size_t>(n),
+            {method, codeOnly, initialAddress, LineBreaks::CrLf, engineTimeLimit},
+            [&made](std::string_view lines) { made.append(lines); }, whyFailed))
+        return -1;
+    listing.swap(made);
+    return n;
+}
+
+bool ListBytes(const uint8_t* bytes, size_t count, const ListingRequest& request,
+               const ListingSink& sink, std::string* whyFailed) {
+    switch (request.method) {
+    case MethodEngine:
+        return ListWithEngine(bytes, count, request, sink, whyFailed);
+    case MethodDistorm:
+        return ListWithDistorm(bytes, count, request, sink, whyFailed);
+    case MethodLibdasm:
+        return ListWithLibdasm(bytes, count, request, sink);
+    default:
+        if (whyFailed)
+            *whyFailed = "there is no method " + std::to_string(request.method);
+        return false;
     }
 }
 
-bool ListBytes(int method, const uint8_t* bytes, size_t count, bool codeOnly,
-               uint32_t initialAddress, const ListingSink& sink, std::string* whyFailed) {
-    switch (method) {
-    case MethodEngine:
-        return ListWithEngine(bytes, count, codeOnly, initialAddress, sink, whyFailed);
-    case MethodDistorm:
-        return ListWithDistorm(bytes, count, codeOnly, sink, whyFailed);
-    case MethodLibdasm:
-        return ListWithLibdasm(bytes, count, codeOnly, sink);
-    default:
+bool MethodTakes(int method, uint64_t count, std::string* whyFailed) {
+    if (method == MethodEngine && count > EngineMaxByteCount) {
         if (whyFailed)
-            *whyFailed = "there is no method " + std::to_string(method);
+            *whyFailed = "the engine component takes less than 2 GiB";
         return false;
     }
+    return true;
 }

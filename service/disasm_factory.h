@@ -1,5 +1,5 @@
 // The conversion service: hex text to bytes and back, disassembly by three methods behind one
-// dispatcher, and the assembly of a list of source lines. Stateless: every operation allocates
+// dispatch, and the assembly of a list of source lines. Stateless: every operation allocates
 // what it works on and releases it before it returns.
 #pragma once
 
@@ -38,17 +38,14 @@ public:
     std::string FormatHexBytes(const uint8_t* data, int count, int bytesPerLine, int style,
                                bool upper) const;
 
-    // Dispatches to a method: -1 for an unknown method (listing untouched), else its result.
-    // When method 1 fails, `whyFailed` (if given) receives why, as a phrase for the user.
+    // Lists the bytes of the opcode text with a DisasmMethod, lines ended by "\r\n". Returns -1
+    // for an unknown method or a method that failed, 0 for a text without a byte, else the
+    // number of bytes listed; the listing is replaced only then. When the method fails,
+    // `whyFailed` (if given) receives why, as a phrase for the user. `engineTimeLimit` is method
+    // 1's, in seconds (0: its default, which grows with the input).
     int DisassembleText(std::string_view opcodeText, std::string& listing, int method,
-                        bool codeOnly, uint32_t initialAddress, std::string* whyFailed = nullptr);
-
-    int DisassembleWithEngine(std::string_view opcodeText, std::string& listing, bool codeOnly,
-                              uint32_t initialAddress, std::string* whyFailed = nullptr);
-    int DisassembleWithDistorm(std::string_view opcodeText, std::string& listing, bool codeOnly,
-                               uint32_t initialAddress);
-    int DisassembleWithLibdasm(std::string_view opcodeText, std::string& listing, bool codeOnly,
-                               uint32_t initialAddress);
+                        bool codeOnly, uint32_t initialAddress, std::string* whyFailed = nullptr,
+                        double engineTimeLimit = 0);
 
     // Assembles every line at 0x400000 and appends the code of the lines that assemble to
     // `out`. Returns the number of bytes appended. Rejected lines are reported in `rejections`

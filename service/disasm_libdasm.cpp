@@ -5,19 +5,17 @@
 // Listing lines are assembled by hand in a stack buffer and gathered into pieces for the sink:
 // the format is fixed and this loop runs once per instruction of whole files.
 
-#include "disasm_factory.h"
 #include "disassembly.h"
+#include "hex_tables.h"
 #include "instructions.h"
 #include "libdasm.h"
 #include "listing_chunk.h"
 
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
-constexpr char HexDigits[] = "0123456789abcdef";
 constexpr int TextSize = 256;
 constexpr int ShownBytes = 11;  // the byte column holds 22 digits
 constexpr int TextColumn = 32;  // where the instruction text starts in the full format
@@ -26,17 +24,13 @@ constexpr int AddressWidth = 9; // "%.8x "
 constexpr int LineSize = TextColumn + TextSize + 2;
 
 char* PutAddress(char* out, uint32_t value) {
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        *out++ = HexDigits[(value >> shift) & 15];
-    }
+    out = hex_tables::PutHex(out, value, 8, false);
     *out++ = ' ';
     return out;
 }
 
 char* PutByte(char* out, uint8_t value) {
-    *out++ = HexDigits[value >> 4];
-    *out++ = HexDigits[value & 15];
-    return out;
+    return hex_tables::PutHexByte(out, value, false);
 }
 
 char* PutSpaces(char* out, int count) {
@@ -74,7 +68,8 @@ void WalkWithLibdasm(const uint8_t* bytes, size_t count, INSTRUCTION& record, St
 
 } // namespace
 
-bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const ListingSink& sink) {
+bool ListWithLibdasm(const uint8_t* bytes, size_t count, const ListingRequest& request,
+                     const ListingSink& sink) {
     ListingChunk chunk(sink, LineSize);
     INSTRUCTION record;
     char line[LineSize];
@@ -83,7 +78,7 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const Li
         // Addresses are 32-bit: past 4 GiB they wrap, as the processor's would.
         const auto address = static_cast<uint32_t>(position);
         if (length > 0) {
-            if (!codeOnly) {
+            if (!request.codeOnly) {
                 out = PutAddress(out, address);
                 const int shown = length < ShownBytes ? length : ShownBytes;
                 for (int i = 0; i < shown; ++i) {
@@ -94,7 +89,7 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const Li
             get_instruction_string(&record, FORMAT_INTEL, address, out, TextSize);
             out += std::strlen(out);
         } else {
-            if (codeOnly) {
+            if (request.codeOnly) {
                 return true;
             }
             out = PutAddress(out, address);
@@ -103,8 +98,7 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, bool codeOnly, const Li
             std::memcpy(out, "db 0x", 5);
             out = PutByte(out + 5, at[0]);
         }
-        *out++ = '\r';
-        *out++ = '\n';
+        out = PutLineBreak(out, request.breaks);
         chunk.Append(line, static_cast<size_t>(out - line));
         return true;
     });
@@ -149,19 +143,4 @@ bool DecodeWithLibdasm(const uint8_t* bytes, size_t count, uint64_t address,
         sink(records.get(), filled);
     }
     return true;
-}
-
-int CDisasmFactory::DisassembleWithLibdasm(std::string_view opcodeText, std::string& listing,
-                                           bool codeOnly, uint32_t) {
-    std::vector<uint8_t> bytes(opcodeText.size() / 2 + 1);
-    const int n = ParseHexText(opcodeText, bytes.data());
-    if (n == 0) {
-        return 0;
-    }
-    listing.clear();
-    // Typical code runs near 3 bytes per instruction and 55 characters per full line.
-    listing.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
-    ListWithLibdasm(bytes.data(), static_cast<size_t>(n), codeOnly,
-                    [&listing](std::string_view lines) { listing.append(lines); });
-    return n;
 }

@@ -3,11 +3,13 @@
 //
 //   vexmora-engine-host PROGRAM_FOLDER PRIVATE_FOLDER
 //
-// Started by the engine runner with its socket as descriptor 3: reads the run's header and bytes
-// from it, loads the component (searching PROGRAM_FOLDER, then PRIVATE_FOLDER unless empty,
-// before the environment's and the system's folders), calls it over the bytes, and
+// Started by the engine runner with its socket as descriptor 3 (the only one besides the
+// standard streams, of which only standard error leads anywhere): reads the run's header and
+// bytes from it, loads the component (searching PROGRAM_FOLDER, then PRIVATE_FOLDER unless
+// empty, before the environment's and the system's folders), calls it over the bytes, and
 // answers with batches of records and one result frame.
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +29,9 @@ namespace {
 
 constexpr int Channel = 3;
 
+// This process; a process the component forks has another id.
+pid_t helperPid = 0;
+
 bool ReadAll(uint8_t* data, size_t size) {
     while (size > 0) {
         const ssize_t got = read(Channel, data, size);
@@ -43,6 +48,11 @@ bool ReadAll(uint8_t* data, size_t size) {
 }
 
 bool SendAll(const uint8_t* data, size_t size) {
+    // One writer: a process the component forked runs on in this code, and leaves without a word
+    // instead of answering a second time.
+    if (getpid() != helperPid) {
+        _exit(0);
+    }
     while (size > 0) {
         const ssize_t sent = send(Channel, data, size, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) {
@@ -57,14 +67,12 @@ bool SendAll(const uint8_t* data, size_t size) {
     return true;
 }
 
-bool SendResult(EngineRunStatus status, uint32_t index, uint32_t next, const std::string& path) {
-    std::vector<uint8_t> frame(FrameHeaderSize + ResultFieldsSize + path.size());
-    frame[0] = FrameResult;
-    PutU32(&frame[1], static_cast<uint32_t>(ResultFieldsSize + path.size()));
-    frame[FrameHeaderSize] = static_cast<uint8_t>(status);
-    PutU32(&frame[FrameHeaderSize + 1], index);
-    PutU32(&frame[FrameHeaderSize + 5], next);
-    std::copy(path.begin(), path.end(), frame.begin() + FrameHeaderSize + ResultFieldsSize);
+bool SendResult(FrameStamp& stamp, EngineRunStatus status, uint32_t count, uint32_t index,
+                uint32_t next, const std::string& text) {
+    std::vector<uint8_t> frame(FrameHeaderSize + ResultFieldsSize + text.size());
+    PutFrameHeader(frame.data(), FrameResult, stamp, ResultFieldsSize + text.size());
+    PutResultFields(&frame[FrameHeaderSize], {static_cast<uint8_t>(status), index, next, count});
+    std::copy(text.begin(), text.end(), frame.begin() + FrameHeaderSize + ResultFieldsSize);
     return SendAll(frame.data(), frame.size());
 }
 
@@ -77,6 +85,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: started by the engine method only\n", argv[0]);
         return 2;
     }
+    helperPid = getpid();
+    // A program the component starts does not inherit the channel.
+    fcntl(Channel, F_SETFD, FD_CLOEXEC);
 
     RunHeader header{};
     if (!ReadAll(reinterpret_cast<uint8_t*>(&header), sizeof header)) {
@@ -88,16 +99,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    FrameStamp stamp{header.key, static_cast<uint32_t>(helperPid), 0};
     EngineComponent component;
-    switch (component.Load(argv[1], argv[2])) {
-    case EngineLoadStatus::NotFound:
-        return SendResult(EngineRunStatus::NotFound, 0, 0, {}) ? 0 : 2;
-    case EngineLoadStatus::NoExport:
-        return SendResult(EngineRunStatus::NoExport, 0, 0, component.Path()) ? 0 : 2;
-    case EngineLoadStatus::LoadFailed:
-        return SendResult(EngineRunStatus::LoadFailed, 0, 0, component.LoadError()) ? 0 : 2;
-    case EngineLoadStatus::Loaded:
-        break;
+    const EngineLoadStatus loaded = component.Load(argv[1], argv[2]);
+    if (loaded != EngineLoadStatus::Loaded) {
+        const EngineRunStatus status =
+            loaded == EngineLoadStatus::NotFound   ? EngineRunStatus::NotFound
+            : loaded == EngineLoadStatus::NoExport ? EngineRunStatus::NoExport
+                                                   : EngineRunStatus::LoadFailed;
+        const std::string text = loaded == EngineLoadStatus::NoExport     ? component.Path()
+                                 : loaded == EngineLoadStatus::LoadFailed ? component.LoadError()
+                                                                          : std::string();
+        return SendResult(stamp, status, header.count, 0, 0, text) ? 0 : 2;
     }
 
     bool sent = true;
@@ -105,7 +118,7 @@ int main(int argc, char** argv) {
         sent = sent && SendAll(frame, size);
         return sent;
     };
-    BatchWriter<decltype(send)> out(send);
+    BatchWriter<decltype(send)> out(send, stamp);
     uint32_t stalledIndex = 0;
     uint32_t nextIndex = 0;
     const bool done = CallComponent(component.Disassemble(), bytes.data(), header.count,
@@ -113,8 +126,8 @@ int main(int argc, char** argv) {
     out.Flush();
     // Unloaded before the answer, so that a component failing as it is unloaded fails the run.
     component.Unload();
-    if (!sent || !SendResult(done ? EngineRunStatus::Done : EngineRunStatus::Stalled, stalledIndex,
-                             nextIndex, {})) {
+    if (!sent || !SendResult(stamp, done ? EngineRunStatus::Done : EngineRunStatus::Stalled,
+                             header.count, stalledIndex, nextIndex, {})) {
         return 2;
     }
     return 0;

@@ -1,10 +1,15 @@
 // What the engine runner and its helper process say to each other, and the loop both run.
 //
-// Runner to helper: the run's header (byte count, initial address), then the bytes.
-// Helper to runner: batch frames of records, then one result frame. Each frame is a kind byte,
-// a 32-bit payload size and the payload. A record is the address (32 bits), the lengths of the
-// hex text (8 bits), instruction text and comment (16 bits each), then the three texts.
-// Both ends run on one machine, so numbers travel in its own byte order.
+// Runner to helper: the run's header (byte count, initial address, the run's key), then the
+// bytes. Helper to runner: batch frames of records, then one result frame. Each frame starts
+// with a header: the kind byte, a sequence number counting the frames from 0, the helper's
+// process id, the run's key, and the payload size. The runner takes a frame only when all of
+// these are what it expects, so nothing but the helper itself can pass something off as its
+// answer: not a process the component forked (another process id; the helper's own code never
+// sends from one), nor a stray write of the component's onto the channel (the key is random
+// for each run and is not told to the component). A record is the address (32 bits), the
+// lengths of the hex text (8 bits), instruction text and comment (16 bits each), then the
+// three texts. Both ends run on one machine, so numbers travel in its own byte order.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +24,13 @@ namespace engine_protocol {
 struct RunHeader {
     uint32_t count;
     uint32_t initialAddress;
+    uint64_t key;
 };
 
 enum FrameKind : uint8_t { FrameBatch = 'B', FrameResult = 'R' };
 
-constexpr size_t FrameHeaderSize = 5;
+// Kind, sequence number, process id, key, payload size.
+constexpr size_t FrameHeaderSize = 1 + 4 + 4 + 8 + 4;
 constexpr size_t RecordHeaderSize = 9;
 constexpr size_t MaxRecordSize = RecordHeaderSize + sizeof(EngineInstruction::hexText) +
                                  sizeof(EngineInstruction::instructionText) +
@@ -33,20 +40,18 @@ constexpr size_t MaxRecordSize = RecordHeaderSize + sizeof(EngineInstruction::he
 constexpr size_t BatchSize = 256 * 1024;
 constexpr size_t MaxFrameSize = BatchSize + MaxRecordSize;
 
-// Result frame payload: the status (EngineRunStatus), the two indices of a stall, then the
-// component's path.
-struct ResultFields {
-    uint8_t status;
-    uint32_t index;
-    uint32_t next;
-};
-constexpr size_t ResultFieldsSize = 9;
+// Result frame payload: ResultFields, then a text (the component's path, or the loader's
+// message).
+constexpr size_t ResultFieldsSize = 13;
 
 inline void PutU32(uint8_t* out, uint32_t value) {
     std::memcpy(out, &value, 4);
 }
 inline void PutU16(uint8_t* out, uint16_t value) {
     std::memcpy(out, &value, 2);
+}
+inline void PutU64(uint8_t* out, uint64_t value) {
+    std::memcpy(out, &value, 8);
 }
 inline uint32_t GetU32(const uint8_t* in) {
     uint32_t value;
@@ -58,12 +63,64 @@ inline uint16_t GetU16(const uint8_t* in) {
     std::memcpy(&value, in, 2);
     return value;
 }
+inline uint64_t GetU64(const uint8_t* in) {
+    uint64_t value;
+    std::memcpy(&value, in, 8);
+    return value;
+}
 
-// Collects records into batch frames and hands each full frame to `send`.
+// What marks the helper's frames as its own.
+struct FrameStamp {
+    uint64_t key = 0;
+    uint32_t pid = 0;
+    uint32_t sequence = 0; // the next frame's
+};
+
+struct FrameHeader {
+    uint8_t kind;
+    uint32_t sequence;
+    uint32_t pid;
+    uint64_t key;
+    uint32_t size; // of the payload
+};
+
+// Writes a frame header of `kind` for a payload of `size` bytes, and counts the frame.
+inline void PutFrameHeader(uint8_t* out, FrameKind kind, FrameStamp& stamp, size_t size) {
+    out[0] = kind;
+    PutU32(out + 1, stamp.sequence++);
+    PutU32(out + 5, stamp.pid);
+    PutU64(out + 9, stamp.key);
+    PutU32(out + 17, static_cast<uint32_t>(size));
+}
+
+inline FrameHeader GetFrameHeader(const uint8_t* in) {
+    return {in[0], GetU32(in + 1), GetU32(in + 5), GetU64(in + 9), GetU32(in + 17)};
+}
+
+// The fixed fields at the front of a result frame's payload.
+struct ResultFields {
+    uint8_t status; // an EngineRunStatus
+    uint32_t index; // of a stalled call
+    uint32_t next;  // the index a stalled call left
+    uint32_t count; // the bytes the helper was given
+};
+
+inline void PutResultFields(uint8_t* out, const ResultFields& fields) {
+    out[0] = fields.status;
+    PutU32(out + 1, fields.index);
+    PutU32(out + 5, fields.next);
+    PutU32(out + 9, fields.count);
+}
+
+inline ResultFields GetResultFields(const uint8_t* in) {
+    return {in[0], GetU32(in + 1), GetU32(in + 5), GetU32(in + 9)};
+}
+
+// Collects records into batch frames, stamped with `stamp`, and hands each full frame to `send`.
 template <typename Send>
 class BatchWriter {
 public:
-    explicit BatchWriter(Send send) : send(send) { Begin(); }
+    BatchWriter(Send send, FrameStamp& stamp) : send(send), stamp(stamp) { Begin(); }
 
     void Add(const EngineInstruction& record) {
         const size_t hexLength = strnlen(record.hexText, sizeof record.hexText);
@@ -90,7 +147,7 @@ public:
         if (frame.size() == FrameHeaderSize) {
             return true;
         }
-        PutU32(frame.data() + 1, static_cast<uint32_t>(frame.size() - FrameHeaderSize));
+        PutFrameHeader(frame.data(), FrameBatch, stamp, frame.size() - FrameHeaderSize);
         const bool ok = send(frame.data(), frame.size());
         Begin();
         return ok;
@@ -101,10 +158,10 @@ private:
         frame.clear();
         frame.reserve(MaxFrameSize);
         frame.resize(FrameHeaderSize);
-        frame[0] = FrameBatch;
     }
 
     Send send;
+    FrameStamp& stamp;
     std::vector<uint8_t> frame;
 };
 

@@ -1,16 +1,21 @@
 #include "engine_runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine_loader.h"
@@ -99,33 +104,72 @@ std::vector<std::string> HelperEnvironment() {
     return env;
 }
 
-bool SendAll(int fd, const uint8_t* data, size_t size) {
+using Clock = std::chrono::steady_clock;
+
+// Waits until `fd` is ready for `events` or the deadline passes. False at the deadline.
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            return false;
+        }
+        pollfd p{fd, events, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return true; // the send or receive that follows reports it
+        }
+    }
+}
+
+enum class Sent { All, Failed, Late };
+
+Sent SendAll(int fd, const uint8_t* data, size_t size, Clock::time_point deadline) {
     while (size > 0) {
-        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                return Sent::Failed;
+            }
+            if (!WaitFor(fd, POLLOUT, deadline)) {
+                return Sent::Late;
+            }
+            continue;
         }
         data += sent;
         size -= static_cast<size_t>(sent);
     }
-    return true;
+    return Sent::All;
 }
 
-// The helper's process: started with the socket's other end as descriptor 3, waited for and
-// killed if still there when the run is abandoned.
+// A key no one but the runner and its helper knows.
+uint64_t RunKey() {
+    uint64_t key = 0;
+    if (getrandom(&key, sizeof key, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof key)) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        key = (static_cast<uint64_t>(now.tv_nsec) << 32) ^ static_cast<uint64_t>(now.tv_sec) ^
+              (static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u);
+    }
+    return key;
+}
+
+// The helper's process: started in a process group of its own with the socket's other end as
+// descriptor 3 and standard input and output on /dev/null. The group is killed when the run is
+// over, so that nothing the component started outlives it.
 class HostProcess {
 public:
     ~HostProcess() {
         if (fd >= 0) {
             close(fd);
         }
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            Wait();
-        }
+        End();
     }
 
     // Empty on success, else why the helper did not start. The helper searches the two folders
@@ -140,7 +184,13 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
 
         std::vector<std::string> env = HelperEnvironment();
         std::vector<char*> envp;
@@ -153,8 +203,9 @@ public:
         std::string secondArgument = secondFolder;
         char* argv[] = {hostArgument.data(), firstArgument.data(), secondArgument.data(), nullptr};
 
-        const int error = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv, envp.data());
+        const int error = posix_spawn(&pid, host.c_str(), &actions, &attributes, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
         close(ends[1]);
         if (error != 0) {
             pid = 0;
@@ -164,14 +215,44 @@ public:
     }
 
     int Socket() const { return fd; }
+    pid_t Pid() const { return pid; }
 
-    // Waits for the helper's end; its status as waitpid gives it.
-    int Wait() {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    // Waits until the helper has ended, at most until the deadline; its status as waitpid gives
+    // it, or nothing when it is still there.
+    std::optional<int> Wait(Clock::time_point deadline) {
+        for (;;) {
+            siginfo_t info{};
+            const int got =
+                waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+            if (got == 0 && info.si_pid == pid) {
+                kill(-pid, SIGKILL); // what the helper left behind
+                int status = 0;
+                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                pid = 0;
+                return status;
+            }
+            if (got < 0 && errno != EINTR) {
+                pid = 0;
+                return 0;
+            }
+            if (Clock::now() >= deadline) {
+                return std::nullopt;
+            }
+            const timespec pause{0, 1000000};
+            nanosleep(&pause, nullptr);
         }
-        pid = 0;
-        return status;
+    }
+
+    // Kills the helper's process group and waits for the helper. Until the helper is waited for,
+    // its process id (the group's) cannot be taken by another process.
+    void End() {
+        if (pid > 0) {
+            kill(-pid, SIGKILL);
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            pid = 0;
+        }
     }
 
 private:
@@ -215,6 +296,12 @@ std::string EngineRunResult::Describe() const {
                ")";
     case EngineRunStatus::HostFailed:
         return "the engine host " + path + " failed: " + message;
+    case EngineRunStatus::TimedOut: {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", timeLimit);
+        return std::string("the engine component did not finish within the time limit of ") +
+               seconds + (std::strcmp(seconds, "1") == 0 ? " second" : " seconds");
+    }
     }
     return {};
 }
@@ -232,11 +319,25 @@ std::string FindEngineHost(const std::string& programFolder) {
     return {};
 }
 
+double EngineDefaultTimeLimit(size_t count) {
+    return 1.0 + static_cast<double>(count) / (1 << 20);
+}
+
 EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddress,
-                          const EngineLineSink& sink) {
+                          const EngineLineSink& sink, double timeLimit) {
     if (InProcess()) {
         return RunEngineInProcess(bytes, n, initialAddress, sink);
     }
+    if (!(timeLimit > 0)) {
+        timeLimit = EngineDefaultTimeLimit(n);
+    }
+    Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(std::min(timeLimit, 1e9)));
+    EngineRunResult late;
+    late.status = EngineRunStatus::TimedOut;
+    late.timeLimit = timeLimit;
+
     const std::string host = FindEngineHost(ProgramFolder());
     if (host.empty()) {
         // Named where an install puts it.
@@ -254,73 +355,113 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddr
     // The helper reads the whole input before it loads the component, so sending it all first
     // cannot block on the helper's answer. A helper that ended early shows below as an
     // unfinished run.
-    RunHeader header{n, initialAddress};
-    if (SendAll(fd, reinterpret_cast<const uint8_t*>(&header), sizeof header)) {
-        SendAll(fd, bytes, n);
+    const RunHeader header{n, initialAddress, RunKey()};
+    Sent sent = SendAll(fd, reinterpret_cast<const uint8_t*>(&header), sizeof header, deadline);
+    if (sent == Sent::All) {
+        sent = SendAll(fd, bytes, n, deadline);
+    }
+    if (sent == Sent::Late) {
+        return late;
     }
     shutdown(fd, SHUT_WR);
 
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[MaxFrameSize + FrameHeaderSize]);
-    size_t held = 0;
-    std::vector<EngineLine> lines;
+    EngineAnswerReader reader(header.key, static_cast<uint32_t>(process.Pid()), n, sink);
     for (;;) {
-        // Whole frames first.
-        size_t used = 0;
-        while (held - used >= FrameHeaderSize) {
-            const uint8_t kind = buffer[used];
-            const size_t size = GetU32(&buffer[used + 1]);
-            if (size > MaxFrameSize || (kind != FrameBatch && kind != FrameResult)) {
-                return HostFailure(host, "its answer was not understood");
-            }
-            if (held - used < FrameHeaderSize + size) {
-                break;
-            }
-            const uint8_t* payload = &buffer[used + FrameHeaderSize];
-            if (kind == FrameBatch) {
-                if (!DeliverBatch(payload, size, lines, sink)) {
-                    return HostFailure(host, "its answer was not understood");
-                }
-                used += FrameHeaderSize + size;
-                continue;
-            }
-            if (size < ResultFieldsSize ||
-                payload[0] > static_cast<uint8_t>(EngineRunStatus::Stalled)) {
-                return HostFailure(host, "its answer was not understood");
-            }
-            EngineRunResult result;
-            result.status = static_cast<EngineRunStatus>(payload[0]);
-            result.index = GetU32(payload + 1);
-            result.next = GetU32(payload + 5);
-            result.path.assign(reinterpret_cast<const char*>(payload + ResultFieldsSize),
-                               size - ResultFieldsSize);
-            // The helper has unloaded the component before it answered; what remains is its
-            // exit, which is waited for so that no process is left behind.
-            process.Wait();
-            return result;
+        if (!WaitFor(fd, POLLIN, deadline)) {
+            return late;
         }
-        std::memmove(buffer.get(), buffer.get() + used, held - used);
-        held -= used;
-
-        const ssize_t got = recv(fd, buffer.get() + held, MaxFrameSize + FrameHeaderSize - held, 0);
-        if (got < 0 && errno == EINTR) {
+        const ssize_t got = recv(fd, reader.Space(), reader.SpaceSize(), MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
             continue;
         }
         if (got <= 0) {
             break;
         }
-        held += static_cast<size_t>(got);
+        // The limit is the helper's: the time the caller's sink takes with the lines does not
+        // count (a listing written to a slow pipe must not end the run).
+        const Clock::time_point taking = Clock::now();
+        const EngineAnswerReader::State state = reader.Take(static_cast<size_t>(got));
+        deadline += Clock::now() - taking;
+        switch (state) {
+        case EngineAnswerReader::State::More:
+            continue;
+        case EngineAnswerReader::State::Bad:
+            return HostFailure(host, "its answer was not understood");
+        case EngineAnswerReader::State::Done:
+            // The helper unloaded the component before it answered: it may be ended now.
+            return reader.Result();
+        }
     }
 
-    // The helper went away without a result.
-    const int status = process.Wait();
+    // The helper went away without a result, or closed the channel.
+    const std::optional<int> status = process.Wait(deadline);
+    if (!status) {
+        return late;
+    }
     EngineRunResult result;
     result.status = EngineRunStatus::Crashed;
-    if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    } else if (WIFEXITED(status)) {
-        result.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(*status)) {
+        result.signal = WTERMSIG(*status);
+    } else if (WIFEXITED(*status)) {
+        result.exitStatus = WEXITSTATUS(*status);
     }
     return result;
+}
+
+const size_t EngineAnswerReader::Capacity = MaxFrameSize + FrameHeaderSize;
+
+EngineAnswerReader::EngineAnswerReader(uint64_t key, uint32_t hostPid, uint32_t count,
+                                       const EngineLineSink& sink)
+    : key(key), hostPid(hostPid), count(count), sink(sink), buffer(new uint8_t[Capacity]) {}
+
+EngineAnswerReader::State EngineAnswerReader::Take(size_t size) {
+    if (state != State::More) {
+        return state = State::Bad; // nothing may follow the result
+    }
+    held += size;
+    size_t used = 0;
+    while (state == State::More && held - used >= FrameHeaderSize) {
+        const uint8_t* frame = &buffer[used];
+        const FrameHeader header = GetFrameHeader(frame);
+        if ((header.kind != FrameBatch && header.kind != FrameResult) ||
+            header.sequence != sequence || header.pid != hostPid || header.key != key ||
+            header.size > MaxFrameSize) {
+            return state = State::Bad;
+        }
+        const size_t payloadSize = header.size;
+        if (held - used < FrameHeaderSize + payloadSize) {
+            break;
+        }
+        state = ReadFrame(frame, payloadSize);
+        used += FrameHeaderSize + payloadSize;
+        ++sequence;
+    }
+    if (state == State::Done && used != held) {
+        state = State::Bad;
+    }
+    std::memmove(buffer.get(), buffer.get() + used, held - used);
+    held -= used;
+    return state;
+}
+
+EngineAnswerReader::State EngineAnswerReader::ReadFrame(const uint8_t* frame, size_t payloadSize) {
+    const uint8_t* payload = frame + FrameHeaderSize;
+    if (frame[0] == FrameBatch) {
+        return DeliverBatch(payload, payloadSize, lines, sink) ? State::More : State::Bad;
+    }
+    if (payloadSize < ResultFieldsSize) {
+        return State::Bad;
+    }
+    const ResultFields fields = GetResultFields(payload);
+    if (fields.status > static_cast<uint8_t>(EngineRunStatus::Stalled) || fields.count != count) {
+        return State::Bad;
+    }
+    result.status = static_cast<EngineRunStatus>(fields.status);
+    result.index = fields.index;
+    result.next = fields.next;
+    result.path.assign(reinterpret_cast<const char*>(payload + ResultFieldsSize),
+                       payloadSize - ResultFieldsSize);
+    return State::Done;
 }
 
 namespace {
@@ -344,7 +485,8 @@ EngineRunResult RunEngineInProcess(const uint8_t* bytes, uint32_t n, uint32_t in
     auto deliver = [&](const uint8_t* frame, size_t size) {
         return DeliverBatch(frame + FrameHeaderSize, size - FrameHeaderSize, lines, sink);
     };
-    BatchWriter<decltype(deliver)> out(deliver);
+    FrameStamp stamp;
+    BatchWriter<decltype(deliver)> out(deliver, stamp);
     if (!CallComponent(component.Disassemble(), buffer.data(), n, initialAddress, out, result.index,
                        result.next)) {
         result.status = EngineRunStatus::Stalled;

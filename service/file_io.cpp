@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <new>
 #include <pthread.h>
 #include <string>
 #include <sys/random.h>
@@ -16,31 +17,6 @@
 #include "large_memory.h"
 
 namespace {
-
-int ReadAllFrom(int fd, std::string& data) {
-    struct stat st {};
-    size_t used = 0;
-    // One byte beyond a regular file's size lets the read that finds its end need no growth.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        ReserveLarge(data, static_cast<size_t>(st.st_size) + 1);
-        data.resize(static_cast<size_t>(st.st_size) + 1);
-    }
-    for (;;) {
-        if (used == data.size())
-            data.resize(data.size() < 65536 ? 65536 : data.size() * 2);
-        const ssize_t got = read(fd, data.data() + used, data.size() - used);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            break;
-        used += static_cast<size_t>(got);
-    }
-    data.resize(used);
-    return 0;
-}
 
 bool WriteAll(int fd, const char* p, size_t size) {
     // A write to a regular file ends only for a signal that kills; in pieces, a signal with a
@@ -61,67 +37,139 @@ bool WriteAll(int fd, const char* p, size_t size) {
 
 } // namespace
 
-int ReadWholeFile(const std::string& path, std::string& data) {
-    data.clear();
-    if (path == "-")
-        return ReadAllFrom(STDIN_FILENO, data);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ReadAllFrom(fd, data);
-    close(fd);
-    return error;
-}
+// ---- Reading ----
 
-int ReadFileWhole(const std::string& path, size_t limit, FileContents& contents,
-                  ReadStep* failedStep) {
-    ReadStep step = ReadStep::None;
-    int error = 0;
-    contents = {};
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd < 0) {
-        step = ReadStep::Open;
-        error = errno;
-    } else if (fstat(fd, &st) != 0) {
-        step = ReadStep::Read;
-        error = errno;
-    } else if (S_ISDIR(st.st_mode)) {
-        // A folder opens for reading but is no file to read: it cannot be opened as one.
-        step = ReadStep::Open;
-        error = EISDIR;
-    } else if (st.st_size > 0 && static_cast<uintmax_t>(st.st_size) > limit) {
-        step = ReadStep::Read;
-        error = EFBIG;
-    } else {
-        const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-        contents.data.reset(new uint8_t[size]);
-        size_t count = 0;
-        // One read may return less than asked for; the loop ends at the end of the file.
-        while (count < size) {
-            const ssize_t got = read(fd, contents.data.get() + count, size - count);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                step = ReadStep::Read;
-                error = errno;
-                break;
-            }
-            if (got == 0)
-                break;
-            count += static_cast<size_t>(got);
+namespace {
+
+// A file opened for reading, with what opening it learnt.
+class ReadSource {
+public:
+    ReadSource(const std::string& path, const ReadOptions& options) : options_(options) {
+        if (path == "-" && options.until == ReadUntil::EndOfData) {
+            fd_ = options.standardInput;
+        } else {
+            const int flags = options.until == ReadUntil::SizeWhenOpened ? O_NONBLOCK : 0;
+            fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+            if (fd_ < 0)
+                Fail(ReadStep::Open, errno);
+            owned_ = fd_ >= 0;
         }
-        contents.size = count;
-        if (error == 0 && count != size) {
-            step = ReadStep::Short;
-            error = EIO;
+        struct stat st {};
+        if (error_ != 0)
+            return;
+        if (fstat(fd_, &st) != 0) {
+            Fail(ReadStep::Read, errno);
+        } else if (S_ISDIR(st.st_mode)) {
+            // A folder opens for reading but is no file to read: it cannot be opened as one.
+            Fail(ReadStep::Open, EISDIR);
+        } else if (st.st_size > 0 && static_cast<uintmax_t>(st.st_size) > options.limit) {
+            Fail(ReadStep::Read, EFBIG);
+        } else if (S_ISREG(st.st_mode) || options.until == ReadUntil::SizeWhenOpened) {
+            sized_ = true;
+            size_ = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
         }
     }
-    if (fd >= 0)
-        close(fd);
-    if (failedStep)
-        *failedStep = step;
-    return error;
+    ~ReadSource() {
+        if (owned_)
+            close(fd_);
+    }
+    ReadSource(const ReadSource&) = delete;
+    ReadSource& operator=(const ReadSource&) = delete;
+
+    // The size when opened, where there is one.
+    bool Sized() const { return sized_; }
+    size_t Size() const { return size_; }
+
+    // Fills `out` with up to `count` bytes, fewer only at the end of what is to be read.
+    // Returns the number of bytes read; Failed() tells whether a read failed.
+    size_t Fill(char* out, size_t count) {
+        if (options_.until == ReadUntil::SizeWhenOpened)
+            count = std::min(count, size_ - done_);
+        size_t got = 0;
+        // One read may return less than asked for; the loop ends at the end of the file.
+        while (got < count && error_ == 0) {
+            const ssize_t n = read(fd_, out + got, count - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                Fail(ReadStep::Read, errno);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        done_ += got;
+        if (error_ == 0 && done_ > options_.limit)
+            Fail(ReadStep::Read, EFBIG);
+        return got;
+    }
+
+    // Ends the read: a file that ended before its size is a short read.
+    int Finish(ReadStep* failedStep) {
+        if (error_ == 0 && options_.until == ReadUntil::SizeWhenOpened && done_ != size_)
+            Fail(ReadStep::Short, EIO);
+        if (failedStep)
+            *failedStep = step_;
+        return error_;
+    }
+
+    bool Failed() const { return error_ != 0; }
+
+private:
+    void Fail(ReadStep step, int error) {
+        step_ = step;
+        error_ = error;
+    }
+
+    const ReadOptions& options_;
+    int fd_ = -1;
+    bool owned_ = false;
+    bool sized_ = false;
+    size_t size_ = 0;
+    size_t done_ = 0;
+    ReadStep step_ = ReadStep::None;
+    int error_ = 0;
+};
+
+} // namespace
+
+int ReadWholeFile(const std::string& path, std::string& data, const ReadOptions& options,
+                  ReadStep* failedStep) {
+    data.clear();
+    ReadSource source(path, options);
+    size_t used = 0;
+    // One byte beyond a file's size lets the read that finds its end need no growth.
+    if (!source.Failed() && source.Sized() && source.Size() > 0) {
+        ReserveLarge(data, source.Size() + 1);
+        data.resize(source.Size() + 1);
+    }
+    while (!source.Failed()) {
+        if (used == data.size())
+            data.resize(data.size() < 65536 ? 65536 : data.size() * 2);
+        const size_t room = data.size() - used;
+        const size_t got = source.Fill(data.data() + used, room);
+        used += got;
+        if (got < room)
+            break;
+    }
+    data.resize(used);
+    return source.Finish(failedStep);
+}
+
+int ReadFileInPieces(const std::string& path, size_t pieceSize,
+                     const std::function<void(const uint8_t* bytes, size_t count)>& piece,
+                     const ReadOptions& options, ReadStep* failedStep) {
+    ReadSource source(path, options);
+    if (!source.Failed()) {
+        std::unique_ptr<char[]> buffer(new char[pieceSize]);
+        for (;;) {
+            const size_t got = source.Fill(buffer.get(), pieceSize);
+            if (got > 0)
+                piece(reinterpret_cast<const uint8_t*>(buffer.get()), got);
+            if (got < pieceSize || source.Failed())
+                break;
+        }
+    }
+    return source.Finish(failedStep);
 }
 
 // ---- Interrupted saves ----
@@ -455,19 +503,105 @@ Outcome WriteAtomically(const std::string& target, const struct stat* old, const
     return Outcome{};
 }
 
-// Writes the bytes over the file itself: a device or FIFO, or a file whose folder takes no new
-// file or whose other hard links must keep seeing it.
-Outcome WriteInPlace(const std::string& target, bool regular, const char* data, size_t size) {
+// Writes the bytes over a device or FIFO.
+Outcome WriteToDevice(const std::string& target, const char* data, size_t size) {
     Fd file(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0)
         return Failed(WriteStep::Create);
-    // Over the old bytes first and cut the rest after: on a full disk the old file's own blocks
-    // still take the new bytes.
-    if (!WriteAll(file.Get(), data, size) ||
-        (regular &&
-         (ftruncate(file.Get(), static_cast<off_t>(size)) != 0 || fsync(file.Get()) != 0)))
+    if (!WriteAll(file.Get(), data, size))
         return Failed(WriteStep::Write);
     if (const int error = file.Close())
+        return Failed(WriteStep::Write, error);
+    return Outcome{};
+}
+
+// A write clears the set-user-ID and set-group-ID bits unless root makes it; the file's owner
+// may set them again. Anyone else leaves them cleared.
+void RestoreMode(int fd, const struct stat& old) {
+    struct stat now {};
+    if (fstat(fd, &now) == 0 && (now.st_mode & 07777) != (old.st_mode & 07777))
+        fchmod(fd, old.st_mode & 07777);
+}
+
+bool ReadAllAt(int fd, char* p, size_t size) {
+    for (off_t at = 0; size > 0;) {
+        const ssize_t got = pread(fd, p, size, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        at += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// Writes the bytes over a regular file itself, one whose folder takes no new file or whose
+// other hard links must keep seeing it. Whatever fails, the old file is left as it was:
+// - the space the new bytes need is reserved before the first old byte changes (beyond the
+//   file's end without changing its size, and in any hole of a sparse file), so a full disk
+//   fails the save at the start;
+// - the old bytes are kept in memory and put back when a later step fails anyway (a file-size
+//   limit, a copy-on-write file system, an input/output error). Where the file system cannot
+//   reserve, they are what the old file depends on; where they cannot even be read or held,
+//   the save is refused.
+Outcome WriteInPlace(const std::string& target, const char* data, size_t size) {
+    Fd file(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    const bool readable = file.Get() >= 0;
+    if (!readable)
+        file.Reset(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat old {};
+    if (file.Get() < 0 || fstat(file.Get(), &old) != 0)
+        return Failed(WriteStep::Create);
+    const int fd = file.Get();
+    const size_t oldSize = static_cast<size_t>(old.st_size);
+
+    const bool reserved =
+        size == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0;
+    // Gives back what a reservation took beyond the old end; the old bytes are not touched.
+    auto release = [&] {
+        if (size > oldSize)
+            fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize),
+                      static_cast<off_t>(size - oldSize));
+    };
+    if (!reserved && errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int error = errno;
+        release(); // a partial reservation
+        return Failed(WriteStep::Write, error);
+    }
+    std::string kept;
+    bool isKept = false;
+    if (readable) {
+        try {
+            ReserveLarge(kept, oldSize);
+            kept.resize(oldSize);
+            isKept = ReadAllAt(fd, kept.data(), oldSize);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (!isKept && !reserved) {
+        // Neither reserved nor kept: a failure could leave the file half new.
+        return Failed(WriteStep::Write, EOPNOTSUPP);
+    }
+
+    // Over the old bytes first and cut the rest after.
+    int error = 0;
+    if (!WriteAll(fd, data, size) || ftruncate(fd, static_cast<off_t>(size)) != 0)
+        error = errno;
+    RestoreMode(fd, old);
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (error != 0) {
+        if (isKept && lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, kept.data(), kept.size()) &&
+            ftruncate(fd, static_cast<off_t>(oldSize)) == 0) {
+            RestoreMode(fd, old);
+            fsync(fd);
+        }
+        release();
+        return Failed(WriteStep::Write, error);
+    }
+    if ((error = file.Close()) != 0)
         return Failed(WriteStep::Write, error);
     return Outcome{};
 }
@@ -479,18 +613,18 @@ Outcome Save(const std::string& path, const char* data, size_t size, TempFileKin
     if (const int error = FollowLinks(path, target, st, exists))
         return Failed(WriteStep::Create, error);
     if (exists && !S_ISREG(st.st_mode))
-        return WriteInPlace(target, false, data, size);
+        return WriteToDevice(target, data, size);
     if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return Failed(WriteStep::Create);
     if (exists && st.st_nlink > 1)
-        return WriteInPlace(target, true, data, size);
+        return WriteInPlace(target, data, size);
     bool relink = false;
     Outcome outcome = WriteAtomically(target, exists ? &st : nullptr, data, size, kind, relink);
     if (relink)
         outcome = WriteAtomically(target, exists ? &st : nullptr, data, size, TempFileKind::Named,
                                   relink);
     if (outcome.folderRefused && exists)
-        return WriteInPlace(target, true, data, size);
+        return WriteInPlace(target, data, size);
     return outcome;
 }
 
@@ -504,13 +638,4 @@ int WriteFileReplacing(const std::string& path, const void* data, size_t size,
     if (failedStep)
         *failedStep = outcome.step;
     return outcome.error;
-}
-
-int ReadWholeStream(std::FILE* stream, std::string& data) {
-    char chunk[65536];
-    size_t got;
-    data.clear();
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        data.append(chunk, got);
-    return std::ferror(stream) ? EIO : 0;
 }

@@ -4,17 +4,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-// Reads the whole file (or standard input for "-") into `data`. Returns 0 or the errno value.
-int ReadWholeFile(const std::string& path, std::string& data);
+// Which bytes a read of a file takes.
+enum class ReadUntil {
+    // As many as the file's size when it was opened: what the window shows. The file is opened
+    // non-blocking, so that a named pipe cannot hang the caller: a pipe or a device has size 0
+    // and reads as empty. A file that ends sooner is a Short read.
+    SizeWhenOpened,
+    // Everything up to the end of the data, from a file of any kind, and from standard input
+    // for the path "-": what a tool reads.
+    EndOfData,
+};
 
-// Reads an already open stream to its end into `data`. Returns 0 or the errno value.
-int ReadWholeStream(std::FILE* stream, std::string& data);
-
-// The step at which ReadFileWhole failed.
+// The step at which a read failed.
 enum class ReadStep {
     None,
     Open,  // the file could not be opened, or is a folder (EISDIR)
@@ -22,18 +28,22 @@ enum class ReadStep {
     Short, // it ended before the size it had when opened (EIO)
 };
 
-// A file's bytes, read whole into a buffer of its size.
-struct FileContents {
-    std::unique_ptr<uint8_t[]> data;
-    size_t size = 0;
+struct ReadOptions {
+    ReadUntil until = ReadUntil::EndOfData;
+    size_t limit = SIZE_MAX; // more bytes than this are not read (EFBIG)
+    int standardInput = 0;   // the descriptor "-" reads, for EndOfData
 };
 
-// Reads the whole file `path` names, as many bytes as its size when opened, into `contents`.
-// The file is opened non-blocking, so that a named pipe cannot hang the caller: a pipe or a
-// device has size 0 and is read as empty. A file larger than `limit` bytes is not read.
+// Reads the file `path` names whole into `data`, as `options` ask.
 // Returns 0 or the errno value of the failing step, which `failedStep` names when it is given.
-int ReadFileWhole(const std::string& path, size_t limit, FileContents& contents,
+int ReadWholeFile(const std::string& path, std::string& data, const ReadOptions& options = {},
                   ReadStep* failedStep = nullptr);
+
+// Reads the same bytes as ReadWholeFile, handed to `piece` in pieces of `pieceSize` bytes (the
+// last may be shorter), so that a large file never sits in memory whole. Same result.
+int ReadFileInPieces(const std::string& path, size_t pieceSize,
+                     const std::function<void(const uint8_t* bytes, size_t count)>& piece,
+                     const ReadOptions& options = {}, ReadStep* failedStep = nullptr);
 
 // The step at which WriteFileReplacing failed.
 enum class WriteStep {

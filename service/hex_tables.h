@@ -1,4 +1,5 @@
-// Character tables shared by the hex text reader and writer.
+// Character tables shared by the hex text reader and writer, and the one writer of hex digits
+// that every listing, message and text of the program uses.
 #pragma once
 
 #include <array>
@@ -46,11 +47,18 @@ inline uint8_t ItemValue(char a, char b) {
     throw HexDigitError();
 }
 
+inline constexpr char UpperDigits[] = "0123456789ABCDEF";
+inline constexpr char LowerDigits[] = "0123456789abcdef";
+
+constexpr const char* Digits(bool upper) {
+    return upper ? UpperDigits : LowerDigits;
+}
+
 using Pair = std::array<char, 2>;
 
 template <bool UpperCase>
 constexpr std::array<Pair, 256> MakePairs() {
-    const char* digits = UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    const char* digits = Digits(UpperCase);
     std::array<Pair, 256> t{};
     for (int i = 0; i < 256; ++i)
         t[i] = Pair{digits[i >> 4], digits[i & 15]};
@@ -59,5 +67,25 @@ constexpr std::array<Pair, 256> MakePairs() {
 
 inline constexpr std::array<Pair, 256> LowerPairs = MakePairs<false>();
 inline constexpr std::array<Pair, 256> UpperPairs = MakePairs<true>();
+
+// Writes `value` in hex with at least `minDigits` digits, zero-padded, and as many more as it
+// needs; returns the end. No prefix, no terminating zero.
+inline char* PutHex(char* out, uint64_t value, int minDigits, bool upper) {
+    const char* digits = Digits(upper);
+    int count = minDigits < 1 ? 1 : minDigits;
+    while (count < 16 && (value >> (4 * count)) != 0)
+        ++count;
+    for (int shift = 4 * (count - 1); shift >= 0; shift -= 4)
+        *out++ = digits[(value >> shift) & 15];
+    return out;
+}
+
+// Writes a byte as its two digits; returns the end.
+inline char* PutHexByte(char* out, uint8_t byte, bool upper) {
+    const Pair& pair = (upper ? UpperPairs : LowerPairs)[byte];
+    *out++ = pair[0];
+    *out++ = pair[1];
+    return out;
+}
 
 } // namespace hex_tables

@@ -3,6 +3,8 @@
 
 #include "libdasm.h"
 
+#include "hex_tables.h"
+
 namespace {
 
 // Absolute addresses (branch targets, bare memory addresses) in lower-case hexadecimal,
@@ -13,21 +15,13 @@ ZyanStatus PrintAddress32(const ZydisFormatter*, ZydisFormatterBuffer* buffer,
     ZyanU64 address = 0;
     ZYAN_CHECK(ZydisCalcAbsoluteAddress(context->instruction, context->operand,
                                         context->runtime_address, &address));
-    uint32_t value = static_cast<uint32_t>(address);
-    char text[10];
-    char* end = text + sizeof text;
-    char* out = end;
-    do {
-        *--out = "0123456789abcdef"[value & 15];
-        value >>= 4;
-    } while (value != 0);
-    *--out = 'x';
-    *--out = '0';
+    char text[10] = {'0', 'x'};
+    const char* const end = hex_tables::PutHex(text + 2, static_cast<uint32_t>(address), 1, false);
     ZYAN_CHECK(ZydisFormatterBufferAppend(buffer, ZYDIS_TOKEN_ADDRESS_ABS));
     ZyanString* string;
     ZYAN_CHECK(ZydisFormatterBufferGetString(buffer, &string));
     ZyanStringView view;
-    ZYAN_CHECK(ZyanStringViewInsideBufferEx(&view, out, static_cast<ZyanUSize>(end - out)));
+    ZYAN_CHECK(ZyanStringViewInsideBufferEx(&view, text, static_cast<ZyanUSize>(end - text)));
     return ZyanStringAppend(string, &view);
 }
 

@@ -11,7 +11,7 @@ void PutPair(std::string& out, uint8_t byte, bool upper) {
 
 // A pattern item: a digit for each whole determined nibble, "?" for one with any open bit.
 void PutPatternItem(std::string& out, uint8_t byte, uint8_t mask, bool upper) {
-    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    const char* digits = hex_tables::Digits(upper);
     out += (mask & 0xF0) == 0xF0 ? digits[byte >> 4] : '?';
     out += (mask & 0x0F) == 0x0F ? digits[byte & 15] : '?';
 }

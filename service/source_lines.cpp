@@ -91,18 +91,19 @@ std::vector<SourceLine> SplitSourceLines(std::string_view text, LineBreaks break
     return lines;
 }
 
-std::string StripColumns(std::string_view text, int count) {
+std::string StripColumns(std::string_view text, int count, LineBreaks breaks) {
     const std::vector<std::string> lines = SplitLines(text);
+    const std::string_view lineBreak = LineBreakText(breaks);
     std::string result;
     size_t size = 0;
     for (const std::string& line : lines)
-        size += line.size() + 2;
+        size += line.size() + lineBreak.size();
     result.reserve(size);
     const size_t cut = count < 0 ? 0 : static_cast<size_t>(count);
     for (const std::string& line : lines) {
         if (cut < line.size())
             result.append(line, cut);
-        result.append("\r\n");
+        result.append(lineBreak);
     }
     return result;
 }

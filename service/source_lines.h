@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "ascii.h"
+#include "line_breaks.h"
 
 // `text` without blanks at either end.
 std::string_view TrimSource(std::string_view text);
-
-// Where a source text's lines end.
-enum class LineBreaks {
-    CrLf, // the window's boxes: the whole text is trimmed, then cut at every "\r\n" only
-    Lf,   // files: every "\n" ends a line, a "\r" before it is dropped; nothing else is cut
-};
 
 // One line of a source text: trimmed at both ends, with where it stands in the text, so that a
 // position found after reading n characters of `text` is column firstColumn + n.
@@ -26,9 +21,10 @@ struct SourceLine {
     int firstColumn;       // 1-based column of text's first character in its line
 };
 
-// Cuts a source text into its lines once, keeping their positions. CrLf gives exactly the
-// lines of SplitLines, each trimmed; Lf gives one line per line break, and one more for
-// characters after the last.
+// Cuts a source text into its lines once, keeping their positions. CrLf (the window's boxes)
+// trims the whole text, then cuts at every "\r\n" only: exactly the lines of SplitLines, each
+// trimmed. Lf (files) ends a line at every "\n", dropping a "\r" before it, and gives one more
+// line for characters after the last break.
 // A UTF-8 byte-order mark at the start of the text is skipped: columns count after it.
 std::vector<SourceLine> SplitSourceLines(std::string_view text, LineBreaks breaks);
 
@@ -42,9 +38,9 @@ std::string_view SkipByteOrderMark(std::string_view text);
 std::vector<std::string> SplitLines(std::string_view text);
 
 // Cuts `count` characters from the front of every line of SplitLines(text) and joins the rest,
-// each line followed by "\r\n". A line of `count` characters or fewer becomes empty; a negative
-// count leaves every line whole.
-std::string StripColumns(std::string_view text, int count);
+// each line followed by the break of `breaks`. A line of `count` characters or fewer becomes
+// empty; a negative count leaves every line whole.
+std::string StripColumns(std::string_view text, int count, LineBreaks breaks = LineBreaks::CrLf);
 
 // Makes `work` the line as the assembler takes it: trimmed at both ends and upper-cased as a
 // whole, character constants included. Reuses the capacity of `work`. Returns the number of

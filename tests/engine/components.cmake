@@ -2,7 +2,7 @@
 # loads. Tests and fuzz targets point the loader at these folders.
 include_guard(GLOBAL)
 set(VEXMORA_TEST_COMPONENTS ${CMAKE_BINARY_DIR}/test-components CACHE INTERNAL "")
-set(VEXMORA_TEST_COMPONENT_KINDS idle lower_case no_export hostile marker CACHE INTERNAL "")
+set(VEXMORA_TEST_COMPONENT_KINDS idle lower_case no_export hostile marker rogue CACHE INTERNAL "")
 foreach(kind ${VEXMORA_TEST_COMPONENT_KINDS})
     vexmora_engine_component(vexmora_test_component_${kind}
         ${CMAKE_CURRENT_LIST_DIR}/${kind}_component.cpp)

@@ -300,4 +300,87 @@ TEST(HostileComponentRuns, HugeStepsAndUnendedTextsStillMakeAListing) {
                            std::string(256, 'c') + "\r\n");
 }
 
+// ---- components that never return, print, fork or forge an answer -----------------------------
+
+TEST(RogueComponentRuns, AComponentThatNeverReturnsIsEndedAtTheTimeLimit) {
+    ComponentFolder rogue(Components + "/rogue");
+    CDisasmFactory f;
+    std::string listing = "previous";
+    std::string why;
+    EXPECT_EQ(f.DisassembleText("00 E0", listing, MethodEngine, true, 0, &why, 0.25), -1);
+    EXPECT_EQ(why, "the engine component did not finish within the time limit of 0.25 seconds");
+    EXPECT_EQ(listing, "previous");
+    // Without a limit of the caller's, one second for a byte.
+    EXPECT_EQ(f.DisassembleText("E0", listing, MethodEngine, true, 0, &why), -1);
+    EXPECT_EQ(why, "the engine component did not finish within the time limit of 1 second");
+    EXPECT_EQ(listing, "previous");
+    EXPECT_EQ(f.DisassembleText("01", listing, MethodEngine, true, 0, &why, 0.25), 1);
+    EXPECT_EQ(listing, "OP 01               \r\n");
+}
+
+TEST(RogueComponentRuns, AForkedProcessAddsNothingToTheListing) {
+    ComponentFolder rogue(Components + "/rogue");
+    CDisasmFactory f;
+    std::string listing;
+    std::string why;
+    // After the fork both processes call on; only the helper's answer counts.
+    EXPECT_EQ(f.DisassembleText("00 E2 00 00 01 00", listing, MethodEngine, true, 0, &why), 6)
+        << why;
+    EXPECT_EQ(listing, "OP 00               \r\n"
+                       "OP E2               \r\n"
+                       "OP 01               \r\n");
+}
+
+TEST(RogueComponentRuns, AForgedResultOnTheChannelFailsTheRun) {
+    ComponentFolder rogue(Components + "/rogue");
+    CDisasmFactory f;
+    std::string listing = "previous";
+    std::string why;
+    EXPECT_EQ(f.DisassembleText("E3 00 00 00", listing, MethodEngine, true, 0, &why), -1);
+    EXPECT_NE(why.find("failed: its answer was not understood"), std::string::npos) << why;
+    EXPECT_EQ(listing, "previous");
+}
+
+// vexmora-cli beside the helper and the rogue component, run over `input` with `arguments`.
+struct CliOutput {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliOutput RunRogueCli(const std::string& input, const std::string& arguments) {
+    EngineFolder program;
+    program.Offer("rogue");
+    const fs::path built = ExecutableFolder();
+    for (const char* file : {"vexmora-cli", "vexmora-engine-host"}) {
+        fs::copy_file(built / file, fs::path(program.path) / file);
+    }
+    const std::string out = program.path + "/out";
+    const std::string err = program.path + "/err";
+    const std::string command = "printf '" + input + "' | '" + program.path + "/vexmora-cli' " +
+                                arguments + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream outFile(out);
+    std::ifstream errFile(err);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            std::string(std::istreambuf_iterator<char>(outFile), {}),
+            std::string(std::istreambuf_iterator<char>(errFile), {})};
+}
+
+TEST(RogueComponentRuns, WhatTheComponentPrintsStaysOutOfTheCliListing) {
+    const CliOutput run = RunRogueCli("00 E1 00 01", "disasm -m 1 -c");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "OP 00               \nOP E1               \nOP 01               \n");
+    // Its standard error is the program's: the component's messages reach the user.
+    EXPECT_EQ(run.err, "a message of the component\n");
+}
+
+TEST(RogueComponentRuns, CliTimeoutNamesTheLimit) {
+    const CliOutput run = RunRogueCli("E0", "disasm -m 1 --timeout 0.2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vexmora-cli: disassembly method 1 failed: the engine component did not "
+                       "finish within the time limit of 0.2 seconds\n");
+}
+
 } // namespace

@@ -197,6 +197,18 @@ class Disasm(unittest.TestCase):
             vexmora.disasm(self.CODE, method=4)
         with self.assertRaises(TypeError):
             vexmora.disasm("90c3")
+        for timeout in (0, -1, float("nan"), float("inf")):
+            with self.subTest(timeout=timeout), self.assertRaises(ValueError):
+                vexmora.disasm(self.CODE, 1, timeout=timeout)
+
+    def test_method_1_is_ended_at_its_time_limit(self):
+        self.assertEqual(vexmora.disasm(self.CODE, 1, code_only=True, timeout=30),
+                         vexmora.disasm(self.CODE, 1, code_only=True))
+        # No run of the helper is done within a nanosecond.
+        with self.assertRaisesRegex(RuntimeError, "^disassembly method 1 failed: the engine "
+                                    "component did not finish within the time limit of "
+                                    "1e-09 seconds$"):
+            vexmora.disasm(self.CODE, 1, timeout=1e-9)
 
 
 class Instructions(unittest.TestCase):

@@ -77,7 +77,7 @@ TEST(ListBytes, LongInputsListEveryByteOnceAcrossBatchesAndPieces) {
     for (const int method : {MethodEngine, MethodDistorm, MethodLibdasm}) {
         std::string listing;
         size_t pieces = 0;
-        ASSERT_TRUE(ListBytes(method, bytes.data(), bytes.size(), false, 0,
+        ASSERT_TRUE(ListBytes(bytes.data(), bytes.size(), {method},
                               [&](std::string_view lines) {
                                   ++pieces;
                                   ASSERT_TRUE(lines.size() >= 2 && lines.ends_with("\r\n"));
@@ -100,9 +100,31 @@ TEST(ListBytes, MembersGiveTheCoresListing) {
             ASSERT_EQ(CDisasmFactory().DisassembleText(text, listing, method, codeOnly, 0x1000),
                       20000);
             std::string streamed;
-            ASSERT_TRUE(ListBytes(method, bytes.data(), bytes.size(), codeOnly, 0x1000,
+            ASSERT_TRUE(ListBytes(bytes.data(), bytes.size(), {method, codeOnly, 0x1000},
                                   [&](std::string_view lines) { streamed.append(lines); }));
             EXPECT_EQ(streamed, listing) << "method " << method << " codeOnly " << codeOnly;
+        }
+    }
+}
+
+// The line ending asked for is the only difference: "\n" where the window's listing has "\r\n".
+TEST(ListBytes, LfListingIsTheCrLfListingWithoutCarriageReturns) {
+    const std::vector<uint8_t> bytes = GeneratedBytes(20000);
+    for (const int method : {MethodEngine, MethodDistorm, MethodLibdasm}) {
+        for (const bool codeOnly : {false, true}) {
+            std::string crlf;
+            std::string lf;
+            ASSERT_TRUE(ListBytes(bytes.data(), bytes.size(), {method, codeOnly, 0x1000},
+                                  [&](std::string_view lines) { crlf.append(lines); }));
+            ASSERT_TRUE(ListBytes(bytes.data(), bytes.size(),
+                                  {method, codeOnly, 0x1000, LineBreaks::Lf},
+                                  [&](std::string_view lines) { lf.append(lines); }));
+            std::string expected;
+            for (size_t i = 0; i < crlf.size(); ++i)
+                if (!(crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n'))
+                    expected += crlf[i];
+            EXPECT_NE(expected.size(), crlf.size());
+            EXPECT_EQ(lf, expected) << "method " << method << " codeOnly " << codeOnly;
         }
     }
 }
@@ -111,10 +133,10 @@ TEST(ListBytes, NoBytesListNothingAndUnknownMethodsFail) {
     int calls = 0;
     const ListingSink count = [&](std::string_view) { ++calls; };
     for (const int method : {MethodEngine, MethodDistorm, MethodLibdasm})
-        EXPECT_TRUE(ListBytes(method, nullptr, 0, false, 0, count));
+        EXPECT_TRUE(ListBytes(nullptr, 0, {method}, count));
     std::string why;
     const uint8_t nop = 0x90;
-    EXPECT_FALSE(ListBytes(4, &nop, 1, false, 0, count, &why));
+    EXPECT_FALSE(ListBytes(&nop, 1, {4}, count, &why));
     EXPECT_EQ(why, "there is no method 4");
     EXPECT_EQ(calls, 0);
 }
@@ -126,7 +148,7 @@ TEST(ListBytes, EngineRefusesTwoGibibytesOrMore) {
     std::string why;
     int calls = 0;
     EXPECT_FALSE(ListWithEngine(
-        &nop, size_t{1} << 31, false, 0, [&](std::string_view) { ++calls; }, &why));
+        &nop, size_t{1} << 31, {MethodEngine}, [&](std::string_view) { ++calls; }, &why));
     EXPECT_EQ(why, "the engine component takes less than 2 GiB");
     EXPECT_EQ(calls, 0);
 }

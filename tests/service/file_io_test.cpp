@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -13,8 +14,10 @@
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -184,19 +187,38 @@ TEST_F(FileIoTest, LoopOfLinksIsReportedAtCreation) {
     EXPECT_EQ(temp.Names(), (Names{"a", "b"}));
 }
 
+// Device nodes of the test's own in its temporary folder, so that no save ever touches one of the
+// machine's (as root, a replacing write once turned /dev/null into a file). Empty when nodes
+// cannot be made or used here.
+std::string MakeDevice(const std::string& path, unsigned minor) {
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0)
+        return "cannot make device nodes: " + std::string(std::strerror(errno));
+    const int fd = open(path.c_str(), O_WRONLY);
+    if (fd < 0)
+        return "cannot open a device node here: " + std::string(std::strerror(errno));
+    close(fd);
+    return {};
+}
+
 TEST_F(FileIoTest, DeviceIsWrittenAndStaysADevice) {
-    // Directly and through a link: as root, a replacing write once turned /dev/null into a file.
-    ASSERT_EQ(symlink("/dev/null", (dir + "/null").c_str()), 0);
-    for (const std::string& path : {std::string("/dev/null"), dir + "/null"}) {
+    const std::string null = dir + "/null";
+    const std::string full = dir + "/full";
+    for (const auto& [path, minor] : {std::pair{null, 3u}, std::pair{full, 7u}})
+        if (const std::string why = MakeDevice(path, minor); !why.empty())
+            GTEST_SKIP() << why;
+    // Directly and through a link.
+    ASSERT_EQ(symlink(null.c_str(), (dir + "/link").c_str()), 0);
+    for (const std::string& path : {null, dir + "/link"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(Save(path, "bytes"), 0);
-        EXPECT_TRUE(S_ISCHR(Status("/dev/null").st_mode));
+        EXPECT_TRUE(S_ISCHR(Status(null).st_mode));
     }
-    EXPECT_EQ(temp.Names(), Names{"null"});
     // A full device reports the write, not the creation.
     WriteStep step = WriteStep::None;
-    EXPECT_EQ(Save("/dev/full", "bytes", &step), ENOSPC);
+    EXPECT_EQ(Save(full, "bytes", &step), ENOSPC);
     EXPECT_EQ(step, WriteStep::Write);
+    EXPECT_TRUE(S_ISCHR(Status(full).st_mode));
+    EXPECT_EQ(temp.Names(), (Names{"full", "link", "null"}));
 }
 
 TEST_F(FileIoTest, FifoIsWrittenToItsReaderAndStaysAFifo) {
@@ -328,14 +350,130 @@ int SaveBeyondFileSizeLimit(const std::string& path, TempFileKind kind) {
 }
 
 TEST_F(FileIoTest, WriteBeyondTheFileSizeLimitFailsAndLeavesTheOldFileIntact) {
+    // Replaced through both kinds of temporary file, and written in place (a second hard link):
+    // there the first 4096 bytes are written before the limit is met.
     for (const TempFileKind kind : BothKinds) {
-        SCOPED_TRACE(KindName(kind));
-        const std::string path = temp.MakeFile("old.bin", "the file as it was");
-        const int status = InChild([&] { return SaveBeyondFileSizeLimit(path, kind); });
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(ExitCode(status), EFBIG);
-        EXPECT_EQ(ReadFile(path), "the file as it was");
-        EXPECT_EQ(temp.Names(), Names{"old.bin"});
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(KindName(kind) + (inPlace ? ", in place" : ""));
+            const std::string old = "the file as it was" + std::string(5000, '.');
+            const std::string path = temp.MakeFile("old.bin", old);
+            if (inPlace) {
+                ASSERT_EQ(link(path.c_str(), (dir + "/link.bin").c_str()), 0);
+            }
+            const int status = InChild([&] { return SaveBeyondFileSizeLimit(path, kind); });
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(ExitCode(status), EFBIG);
+            EXPECT_TRUE(ReadFile(path) == old) << "the old file changed";
+            EXPECT_EQ(temp.Names(), inPlace ? (Names{"link.bin", "old.bin"}) : Names{"old.bin"});
+            unlink((dir + "/link.bin").c_str());
+        }
+    }
+}
+
+// A tmpfs of a given size mounted on a folder of its own for one test. Mounting takes root and
+// may be refused in a container: `why` then says so and the test is skipped.
+class SmallDisk {
+public:
+    explicit SmallDisk(size_t bytes) {
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        if (mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
+            mounted = true;
+        else
+            why = "cannot mount a small file system: " + std::string(std::strerror(errno));
+    }
+    ~SmallDisk() {
+        if (mounted)
+            umount2(path.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+private:
+    TempFolder folder{"vexmora-disk"};
+    bool mounted = false;
+
+public:
+    const std::string& path = folder.path;
+    std::string why;
+};
+
+// On a 1 MiB disk, 1.2 MB over a file of 600 KB written in place does not fit. The save fails
+// before the old file changes; the space it tried to take is given back.
+TEST(InPlaceSaveOnAFullDisk, FailsAndLeavesTheOldFileAsItWas) {
+    SmallDisk disk(1 << 20);
+    if (!disk.why.empty())
+        GTEST_SKIP() << disk.why;
+    std::string old(600 * 1000, '\0');
+    for (size_t i = 0; i < old.size(); ++i)
+        old[i] = static_cast<char>(i * 7 + i / 251);
+    const std::string bytes(1200 * 1000, '\x90');
+    const struct {
+        const char* name;
+        bool hardLink; // else a file of "nobody" in a folder that takes no new file
+    } cases[] = {{"second hard link", true}, {"folder without write access", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = disk.path + "/folder";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string path = folder + "/code.bin";
+        std::ofstream(path, std::ios::binary) << old;
+        ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0);
+        if (c.hardLink) {
+            ASSERT_EQ(link(path.c_str(), (folder + "/other.bin").c_str()), 0);
+        } else {
+            ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        }
+        const ino_t inode = Status(path).st_ino;
+        const int status = InChild(
+            [&] {
+                WriteStep step = WriteStep::None;
+                const int error = WriteFileReplacing(path, bytes.data(), bytes.size(), &step);
+                return step == WriteStep::Write ? error : 254;
+            },
+            !c.hardLink);
+        EXPECT_EQ(ExitCode(status), ENOSPC);
+        EXPECT_EQ(Status(path).st_ino, inode);
+        EXPECT_EQ(Status(path).st_size, static_cast<off_t>(old.size()));
+        EXPECT_TRUE(ReadFile(path) == old) << "the old file changed";
+        // What did not fit took no space: what does fit is saved.
+        const std::string half(bytes.size() / 3, '\xcc');
+        EXPECT_EQ(
+            ExitCode(InChild([&] { return WriteFileReplacing(path, half.data(), half.size()); },
+                             !c.hardLink)),
+            0);
+        EXPECT_TRUE(ReadFile(path) == half);
+        chmod(folder.c_str(), 0755);
+        unlink(path.c_str());
+        unlink((folder + "/other.bin").c_str());
+        EXPECT_EQ(rmdir(folder.c_str()), 0);
+    }
+}
+
+// Saving over a set-user-ID, set-group-ID or sticky program keeps those bits, whether the file
+// is replaced or written in place, and whether root or the file's owner saves it (a write by
+// anyone but root clears the first two).
+TEST_F(FileIoTest, SetIdAndStickyBitsSurviveTheSave) {
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    for (const mode_t mode : {04755, 02755, 01755, 07755}) {
+        for (const bool inPlace : {false, true}) {
+            for (const bool asOwner : {false, true}) {
+                SCOPED_TRACE(testing::Message() << std::oct << mode << (inPlace ? " in place" : "")
+                                                << (asOwner ? " by its owner" : ""));
+                const std::string path = temp.MakeFile("program", "old program");
+                if (geteuid() == 0) {
+                    ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0);
+                }
+                ASSERT_EQ(chmod(path.c_str(), mode), 0);
+                if (inPlace) {
+                    ASSERT_EQ(link(path.c_str(), (dir + "/link").c_str()), 0);
+                }
+                EXPECT_EQ(ExitCode(InChild([&] { return Save(path, "new program"); }, asOwner)), 0);
+                EXPECT_EQ(ReadFile(path), "new program");
+                EXPECT_EQ(Status(path).st_mode & 07777, mode);
+                unlink(path.c_str());
+                unlink((dir + "/link").c_str());
+            }
+        }
     }
 }
 

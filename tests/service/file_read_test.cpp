@@ -1,5 +1,5 @@
-// Whole-file reading: the window's ReadFileWhole with the step that failed, and the reading
-// loops over short reads.
+// Whole-file reading: the window's way (the size when opened) with the step that failed, the
+// tools' way (to the end of the data), and the reading loops over short reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,13 +27,14 @@ TEST_F(FileReadTest, ReadsTheWholeFileIntoABufferOfItsSize) {
     std::string bytes(300000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7);
-    FileContents contents;
-    ReadStep step = ReadStep::Open;
-    ASSERT_EQ(ReadFileWhole(temp.MakeFile("code.bin", bytes), 1 << 20, contents, &step), 0);
-    EXPECT_EQ(step, ReadStep::None);
-    ASSERT_EQ(contents.size, bytes.size());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(contents.data.get()), contents.size),
-              bytes);
+    const std::string path = temp.MakeFile("code.bin", bytes);
+    for (const ReadUntil until : {ReadUntil::SizeWhenOpened, ReadUntil::EndOfData}) {
+        std::string data;
+        ReadStep step = ReadStep::Open;
+        ASSERT_EQ(ReadWholeFile(path, data, {.until = until, .limit = 1 << 20}, &step), 0);
+        EXPECT_EQ(step, ReadStep::None);
+        EXPECT_EQ(data, bytes);
+    }
 }
 
 // Each step that can fail, with its error: the window words one message per step.
@@ -56,9 +57,12 @@ TEST_F(FileReadTest, NamesTheStepThatFailed) {
         {"named pipe without writer: empty, at once", fifo, 100, 0, ReadStep::None},
     };
     for (const Case& c : cases) {
-        FileContents contents;
+        std::string data;
         ReadStep step = ReadStep::None;
-        EXPECT_EQ(ReadFileWhole(c.path, c.limit, contents, &step), c.error) << c.name;
+        EXPECT_EQ(ReadWholeFile(c.path, data,
+                                {.until = ReadUntil::SizeWhenOpened, .limit = c.limit}, &step),
+                  c.error)
+            << c.name;
         EXPECT_EQ(step, c.step) << c.name;
     }
 }
@@ -70,12 +74,15 @@ TEST_F(FileReadTest, FileShorterThanItsSizeIsAShortRead) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || st.st_size == 0)
         GTEST_SKIP() << "no kernel attribute file to read";
-    FileContents contents;
+    std::string data;
     ReadStep step = ReadStep::None;
-    EXPECT_EQ(ReadFileWhole(path, 1 << 20, contents, &step), EIO);
+    EXPECT_EQ(ReadWholeFile(path, data, {.until = ReadUntil::SizeWhenOpened}, &step), EIO);
     EXPECT_EQ(step, ReadStep::Short);
-    EXPECT_GT(contents.size, 0u);
-    EXPECT_LT(contents.size, static_cast<size_t>(st.st_size));
+    EXPECT_GT(data.size(), 0u);
+    EXPECT_LT(data.size(), static_cast<size_t>(st.st_size));
+    // Read to its end, the same file is whole.
+    EXPECT_EQ(ReadWholeFile(path, data), 0);
+    EXPECT_GT(data.size(), 0u);
 }
 
 // Reads that return a piece at a time, as from a named pipe whose writer is slow, add up to the
@@ -102,6 +109,31 @@ TEST_F(FileReadTest, ReadingAPipeAddsUpThePiecesOfEachRead) {
     EXPECT_EQ(ReadWholeFile(fifo, data), 0);
     writer.join();
     EXPECT_EQ(data, expected);
+}
+
+// Pieces are full but the last, and add up to the whole read, whichever way the file is read.
+TEST_F(FileReadTest, PiecesAddUpToTheWholeRead) {
+    std::string bytes(100000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 13);
+    const std::string path = temp.MakeFile("pieces.bin", bytes);
+    for (const ReadUntil until : {ReadUntil::SizeWhenOpened, ReadUntil::EndOfData}) {
+        for (const size_t pieceSize : {size_t{1000}, size_t{4096}, size_t{1} << 20}) {
+            std::string joined;
+            size_t shortPieces = 0;
+            ASSERT_EQ(ReadFileInPieces(path, pieceSize,
+                                       [&](const uint8_t* piece, size_t count) {
+                                           shortPieces += count < pieceSize;
+                                           joined.append(reinterpret_cast<const char*>(piece),
+                                                         count);
+                                       },
+                                       {.until = until}),
+                      0);
+            EXPECT_EQ(joined, bytes) << pieceSize;
+            EXPECT_LE(shortPieces, 1u) << pieceSize;
+        }
+    }
+    EXPECT_EQ(ReadFileInPieces(dir + "/none", 10, [](const uint8_t*, size_t) {}), ENOENT);
 }
 
 } // namespace

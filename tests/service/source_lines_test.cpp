@@ -67,6 +67,12 @@ TEST(StripColumns, RunningTwiceCutsTwice) {
     EXPECT_EQ(StripColumns(StripColumns("0123456\r\nabcdefg", 2), 2), "456\r\nefg\r\n");
 }
 
+// Lines are still cut at "\r\n" only; the ending asked for is what follows each.
+TEST(StripColumns, EndsLinesAsAsked) {
+    EXPECT_EQ(StripColumns("0123456\r\nab\rcdefg\r\n\r\n0123\nxy", 2, LineBreaks::Lf),
+              "23456\n\rcdefg\n\n23\nxy\n");
+}
+
 TEST(PrepareSourceLine, TrimsUpperCasesAndCountsLeadingBlanks) {
     struct Case {
         std::string line;

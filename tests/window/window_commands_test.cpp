@@ -98,8 +98,9 @@ TEST_F(WindowCommandsTest, DisassembleWithoutBytesOrWithAFailingMethodKeepsTheLi
     EXPECT_EQ(host.Count("set 1001"), 0);
 }
 
-// Method 1 with a component in the working folder only, and with components that crash or
-// stand still: the window stays, logs the failure and keeps its listing; standard error says why.
+// Method 1 with a component in the working folder only, and with components that crash, stand
+// still or never return: the window stays, logs the failure and keeps its listing; standard error
+// says why.
 TEST_F(WindowCommandsTest, EngineComponentThatCannotRunFailsTheMethodOnly) {
     const std::string components = VEXMORA_TEST_COMPONENTS;
     const std::string marker = dir + "/vexmora-engine-marker";
@@ -113,6 +114,7 @@ TEST_F(WindowCommandsTest, EngineComponentThatCannotRunFailsTheMethodOnly) {
     setenv("LD_LIBRARY_PATH", ":", 1);
     ShowPreviousResult();
     model.OnMethodRadio(MethodEngine);
+    model.m_engineTimeLimit = 0.3; // the window's setting, for the component that never returns
 
     struct Case {
         const char* folder;
@@ -121,7 +123,8 @@ TEST_F(WindowCommandsTest, EngineComponentThatCannotRunFailsTheMethodOnly) {
     };
     for (const Case& c : {Case{"", "90", "the engine component was not found"},
                           Case{"/hostile", "00 F4", "crashed (signal 4, Illegal instruction)"},
-                          Case{"/hostile", "00 F9", "did not move forward"}}) {
+                          Case{"/hostile", "00 F9", "did not move forward"},
+                          Case{"/rogue", "E0", "did not finish within the time limit of 0.3"}}) {
         SetEngineComponentFolder(c.folder[0] == 0 ? program : components + c.folder);
         host.rows.clear();
         host.Type(IdcOpcode, c.opcode);

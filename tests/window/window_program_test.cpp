@@ -279,22 +279,32 @@ TEST_F(WindowProgramBindingTest, BadInitialOffsetIsShownAndNothingChanges) {
     EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "90");
 }
 
-TEST_F(WindowProgramBindingTest, EncodingChoiceIsRememberedBetweenRuns) {
+TEST_F(WindowProgramBindingTest, MenuChoicesAreRememberedBetweenRuns) {
     const TempFolder temp("vexmora-settings");
     const QString file = QString::fromStdString(temp.path) + "/vexmora.conf";
     Trigger(IdcDisassemble, "&Shortest Encodings");
     dlg.textAnswer = "00,0a,0d";
     Trigger(IdcDisassemble, "Bytes to A&void\u2026");
+    // A time limit that is no number of seconds is said so and changes nothing.
+    for (const char* bad : {"0", "-1", "1s", "2e6"}) {
+        dlg.textAnswer = bad;
+        Trigger(IdcOpcode, "Engine &Time Limit\u2026");
+    }
+    EXPECT_EQ(dlg.messages.size(), 4u);
+    EXPECT_EQ(dlg.Model().m_engineTimeLimit, 0);
+    dlg.textAnswer = " 2.5 ";
+    Trigger(IdcOpcode, "Engine &Time Limit\u2026");
     {
         QSettings settings(file, QSettings::IniFormat);
-        dlg.SaveEncodingChoice(settings);
+        dlg.SaveMenuChoices(settings);
     }
     TestDlg again;
     EXPECT_FALSE(again.Model().m_choice.Active());
     QSettings settings(file, QSettings::IniFormat);
-    again.RestoreEncodingChoice(settings);
+    again.RestoreMenuChoices(settings);
     EXPECT_TRUE(again.Model().m_choice.shortest);
     EXPECT_EQ(FormatByteList(again.Model().m_choice.avoid), "00,0A,0D");
+    EXPECT_EQ(again.Model().m_engineTimeLimit, 2.5);
     const std::unique_ptr<QMenu> menu = again.BoxMenu(IdcDisassemble, {});
     EXPECT_TRUE(FindAction(*menu, "&Shortest Encodings")->isChecked());
 }

@@ -33,14 +33,6 @@ public:
         return m_text;
     }
 
-    // Write access for a call whose result tells whether it changed the text; the caller then
-    // counts the change with MarkChanged. Showing a large text again costs seconds.
-    std::string& EditUncounted() {
-        Reclaim();
-        return m_text;
-    }
-    void MarkChanged() { ++m_version; }
-
     uint64_t Version() const { return m_version; }
 
     // The text, for a box to take over; the box now holds this version.

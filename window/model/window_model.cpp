@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "event_texts.h"
 #include "file_io.h"
 #include "line_assembly.h"
 #include "source_lines.h"
@@ -19,28 +19,15 @@ constexpr const char* FileSuffix = "- ";
 constexpr const char* StripWarningText = "Strip Genius is not perfect.\nUse it on your own risk.";
 constexpr const char* StripWarningCaption = "Warning";
 
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    return text;
-}
-
 // The three read-failure messages, one for each step that can fail.
 std::string ReadFailureText(const std::string& path, ReadStep step, int error) {
     switch (step) {
     case ReadStep::None:
         return {};
     case ReadStep::Open:
-        return Format("Could not open file %s (error %d)\n", path.c_str(), error);
+        return Printed("Could not open file %s (error %d)\n", path.c_str(), error);
     case ReadStep::Read:
-        return Format("Error reading file (error %d)\n", error);
+        return Printed("Error reading file (error %d)\n", error);
     case ReadStep::Short:
         return "Internal read-error in system\n";
     }
@@ -111,7 +98,7 @@ int WindowModel::Disassemble(uint32_t initialAddress) {
     std::string listing;
     std::string why;
     const int result = m_factory.DisassembleText(m_strOpcode, listing, m_nMethod, m_bCodeOnly != 0,
-                                                 initialAddress, &why);
+                                                 initialAddress, &why, m_engineTimeLimit);
     // The event log says only "Disassembling is failed"; why (a crashed component's signal, a
     // missing export) goes to standard error.
     if (result == -1 && !why.empty())
@@ -131,7 +118,7 @@ void WindowModel::OnDisassemble() {
     if (result == -1)
         AddEvent("Disassembling is failed");
     else
-        AddEvent(Format("Total %dbytes are disassembled", result));
+        AddEvent(Printed("Total %dbytes are disassembled", result));
     UpdateData(false);
 }
 
@@ -154,9 +141,10 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
         return;
 
     // The service counts bytes in an int: a larger file cannot be shown whole.
-    FileContents file;
+    std::string file;
     ReadStep step = ReadStep::None;
-    const int error = ReadFileWhole(path, INT_MAX, file, &step);
+    const int error =
+        ReadWholeFile(path, file, {.until = ReadUntil::SizeWhenOpened, .limit = INT_MAX}, &step);
     if (error != 0) {
         const std::string failure = ReadFailureText(path, step, error);
         // The standard output of a desktop program is seen by nobody: the log shows it too.
@@ -168,24 +156,24 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
 
     AddEvent("Disassembling is started");
     const uint32_t offset = m_factory.HexToLong(m_strStartFrom);
-    const auto count = static_cast<uint32_t>(file.size);
+    const auto count = static_cast<uint32_t>(file.size());
     if (offset >= count) {
-        AddEvent(Format("Out of bound: offset 0x%x >= the file size 0x%x", offset, count));
+        AddEvent(Printed("Out of bound: offset 0x%x >= the file size 0x%x", offset, count));
         return;
     }
     // A command run inside AddEvent may have read a bad "Bytes per line" into the state.
     if (m_nBytesPerLine < 1)
         return;
-    m_strOpcode =
-        m_factory.FormatHexBytes(file.data.get() + offset, static_cast<int>(count - offset),
-                                 m_nBytesPerLine, m_nHexStyle, m_bMakeUpper != 0);
-    file.data.reset();
+    m_strOpcode = m_factory.FormatHexBytes(reinterpret_cast<const uint8_t*>(file.data()) + offset,
+                                           static_cast<int>(count - offset), m_nBytesPerLine,
+                                           m_nHexStyle, m_bMakeUpper != 0);
+    std::string().swap(file);
     const uint32_t initialAddress = m_factory.HexToLong(m_strInitialOffset);
     const int result = Disassemble(initialAddress);
     if (result == -1)
         AddEvent("Disassembling is failed");
     else
-        AddEvent(Format("Total %d bytes of %s file are disassembled", result, path.c_str()));
+        AddEvent(Printed("Total %d bytes of %s file are disassembled", result, path.c_str()));
     m_strFilePath = path;
     m_host.SetTitle(m_strBaseTitle + FileSuffix + path);
     UpdateData(false);
@@ -210,9 +198,8 @@ void WindowModel::OnAssemble() {
                             // A rejected line adds no byte; without its own event the total
                             // would read like success.
                             if (line.Rejected())
-                                rejections.push_back(Format(
-                                    "Line %d, column %d: %.*s", line.lineNumber, line.column,
-                                    static_cast<int>(line.message.size()), line.message.data()));
+                                rejections.push_back(
+                                    LineErrorText(line.lineNumber, line.column, line.message));
                         });
     const int total = static_cast<int>(code.size());
     ShowAssembled(code, std::move(mask));
@@ -220,7 +207,7 @@ void WindowModel::OnAssemble() {
 
     for (const std::string& rejection : rejections)
         AddEventInRun(rejection);
-    AddEvent(Format("Total %dbytes are assembled", total));
+    AddEvent(Printed(AssembledTotalFormat, total));
     UpdateData(false);
     MarkAvoided();
 }
@@ -245,11 +232,11 @@ void WindowModel::OnSaveAs() {
         WriteFileReplacing(*path, bytes.get(), static_cast<size_t>(count), &failedStep);
     bytes.reset();
     if (error == 0)
-        AddEvent(Format("%d bytes are saved as %s file", count, path->c_str()));
+        AddEvent(Printed("%d bytes are saved as %s file", count, path->c_str()));
     else if (failedStep == WriteStep::Create)
-        AddEvent(Format("Could not create file %s (error %d)\n", path->c_str(), error));
+        AddEvent(Printed("Could not create file %s (error %d)\n", path->c_str(), error));
     else
-        AddEvent(Format("Error creating file (error %d)\n", error));
+        AddEvent(Printed("Error creating file (error %d)\n", error));
 }
 
 void WindowModel::OnStripGenius() {

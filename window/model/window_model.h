@@ -61,6 +61,7 @@ public:
     void OnShortestEncodings(bool on) { m_choice.shortest = on; }
     void OnBytesToAvoid();
     void OnCopyOpcodeAs(PasteFormat format);
+    void OnEngineTimeLimit();
 
     // Window state.
     BoxText m_strOpcode;
@@ -77,7 +78,8 @@ public:
     std::string m_strBaseTitle = "Vexmora";
 
     CDisasmFactory m_factory;
-    EncodingChoice m_choice; // remembered between runs by the binding
+    EncodingChoice m_choice;      // remembered between runs by the binding
+    double m_engineTimeLimit = 0; // method 1's, in seconds (0: the service's default); remembered
 
 private:
     // DisassembleText on the Opcode text into the listing, with the state's method and flag.

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "disassembly.h"
 #include "text_view.h"
 #include "vexmora_dlg.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* ShortestKey = "assembly/shortest";
 constexpr const char* AvoidKey = "assembly/avoid";
+constexpr const char* TimeLimitKey = "disassembly/engineTimeLimit";
 constexpr const char* CommandErrorCaption = "Vexmora";
 
 struct CopyFormat {
@@ -66,6 +68,8 @@ void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
             copyAs->addAction(QString::fromLatin1(f.caption), this, [this, run, f] {
                 run([this, f] { m_model.OnCopyOpcodeAs(f.format); });
             });
+        menu.addAction(QStringLiteral("Engine &Time Limit\u2026"), this,
+                       [this, run] { run([this] { m_model.OnEngineTimeLimit(); }); });
         return;
     }
     menu.addAction(QStringLiteral("Assemble as &Program"), this,
@@ -128,15 +132,18 @@ void CVexmoraDlg::MarkOpcodeText(const std::vector<TextRun>& runs) {
     box->setExtraSelections(marks);
 }
 
-void CVexmoraDlg::RestoreEncodingChoice(const QSettings& settings) {
+void CVexmoraDlg::RestoreMenuChoices(const QSettings& settings) {
     m_model.m_choice.shortest = settings.value(QLatin1String(ShortestKey), false).toBool();
     std::bitset<256> avoid;
     if (ParseByteList(settings.value(QLatin1String(AvoidKey)).toString().toStdString(), avoid))
         m_model.m_choice.avoid = avoid;
+    const double seconds = settings.value(QLatin1String(TimeLimitKey), 0.0).toDouble();
+    m_model.m_engineTimeLimit = IsEngineTimeLimit(seconds) ? seconds : 0;
 }
 
-void CVexmoraDlg::SaveEncodingChoice(QSettings& settings) const {
+void CVexmoraDlg::SaveMenuChoices(QSettings& settings) const {
     settings.setValue(QLatin1String(ShortestKey), m_model.m_choice.shortest);
     settings.setValue(QLatin1String(AvoidKey),
                       QString::fromStdString(FormatByteList(m_model.m_choice.avoid)));
+    settings.setValue(QLatin1String(TimeLimitKey), m_model.m_engineTimeLimit);
 }

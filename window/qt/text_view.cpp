@@ -245,6 +245,10 @@ void TextView::SetCaretShown(bool shown) {
 }
 
 bool TextView::HandleKey(QKeyEvent* event) {
+    return HandleCommandKey(event) || HandleMoveKey(event) || HandleScrollKey(event);
+}
+
+bool TextView::HandleCommandKey(QKeyEvent* event) {
     if (event->matches(QKeySequence::SelectAll)) {
         SelectAll();
         return true;
@@ -253,100 +257,115 @@ bool TextView::HandleKey(QKeyEvent* event) {
         Copy();
         return true;
     }
+    return false;
+}
+
+bool TextView::HandleMoveKey(QKeyEvent* event) {
     using K = QKeySequence;
     static const struct {
         K::StandardKey move;
         K::StandardKey select;
-        int step; // what a press does, see below
+        CaretMove caretMove;
     } moves[] = {
-        {K::MoveToNextChar, K::SelectNextChar, 0},
-        {K::MoveToPreviousChar, K::SelectPreviousChar, 1},
-        {K::MoveToNextLine, K::SelectNextLine, 2},
-        {K::MoveToPreviousLine, K::SelectPreviousLine, 3},
-        {K::MoveToNextPage, K::SelectNextPage, 4},
-        {K::MoveToPreviousPage, K::SelectPreviousPage, 5},
-        {K::MoveToStartOfLine, K::SelectStartOfLine, 6},
-        {K::MoveToStartOfBlock, K::SelectStartOfBlock, 6},
-        {K::MoveToEndOfLine, K::SelectEndOfLine, 7},
-        {K::MoveToEndOfBlock, K::SelectEndOfBlock, 7},
-        {K::MoveToStartOfDocument, K::SelectStartOfDocument, 8},
-        {K::MoveToEndOfDocument, K::SelectEndOfDocument, 9},
-        {K::MoveToNextWord, K::SelectNextWord, 10},
-        {K::MoveToPreviousWord, K::SelectPreviousWord, 11},
+        {K::MoveToNextChar, K::SelectNextChar, CaretMove::NextChar},
+        {K::MoveToPreviousChar, K::SelectPreviousChar, CaretMove::PreviousChar},
+        {K::MoveToNextLine, K::SelectNextLine, CaretMove::NextLine},
+        {K::MoveToPreviousLine, K::SelectPreviousLine, CaretMove::PreviousLine},
+        {K::MoveToNextPage, K::SelectNextPage, CaretMove::NextPage},
+        {K::MoveToPreviousPage, K::SelectPreviousPage, CaretMove::PreviousPage},
+        {K::MoveToStartOfLine, K::SelectStartOfLine, CaretMove::LineStart},
+        {K::MoveToStartOfBlock, K::SelectStartOfBlock, CaretMove::LineStart},
+        {K::MoveToEndOfLine, K::SelectEndOfLine, CaretMove::LineEnd},
+        {K::MoveToEndOfBlock, K::SelectEndOfBlock, CaretMove::LineEnd},
+        {K::MoveToStartOfDocument, K::SelectStartOfDocument, CaretMove::TextStart},
+        {K::MoveToEndOfDocument, K::SelectEndOfDocument, CaretMove::TextEnd},
+        {K::MoveToNextWord, K::SelectNextWord, CaretMove::NextWord},
+        {K::MoveToPreviousWord, K::SelectPreviousWord, CaretMove::PreviousWord},
     };
     for (const auto& move : moves) {
         const bool select = event->matches(move.select);
         if (!select && !event->matches(move.move))
             continue;
-        const size_t line = LineOf(m_caret);
-        const size_t start = m_lineStarts[line];
-        const qreal x = m_goalX >= 0 ? m_goalX : Advance(m_text.data() + start, m_caret - start);
-        const size_t last = m_lineStarts.size() - 1;
-        const size_t page = static_cast<size_t>(FullLinesInSight());
-        size_t to = m_caret;
-        bool keepGoal = false;
-        switch (move.step) {
-        case 0:
-            // Without Shift, a selection collapses to its end first.
-            to = !select && HasSelection() ? std::max(m_anchor, m_caret)
-                                           : std::min(m_caret + 1, m_text.size());
+        switch (move.caretMove) {
+        case CaretMove::NextLine:
+        case CaretMove::PreviousLine:
+        case CaretMove::NextPage:
+        case CaretMove::PreviousPage:
+            MoveCaretAcrossLines(move.caretMove, select);
             break;
-        case 1:
-            to = !select && HasSelection() ? std::min(m_anchor, m_caret)
-                                           : (m_caret > 0 ? m_caret - 1 : 0);
-            break;
-        case 2:
-            to = line < last ? PositionOnLine(line + 1, x) : m_text.size();
-            keepGoal = line < last;
-            break;
-        case 3:
-            to = line > 0 ? PositionOnLine(line - 1, x) : 0;
-            keepGoal = line > 0;
-            break;
-        case 4:
-        case 5: {
-            const size_t target =
-                move.step == 4 ? std::min(line + page, last) : (line > page ? line - page : 0);
-            to = PositionOnLine(target, x);
-            keepGoal = true;
-            QScrollBar* vertical = verticalScrollBar();
-            vertical->setValue(vertical->value() +
-                               (move.step == 4 ? 1 : -1) * static_cast<int>(page));
+        default:
+            MoveCaret(CaretTarget(move.caretMove, select), select);
             break;
         }
-        case 6:
-            to = start;
-            break;
-        case 7:
-            to = LineEnd(line);
-            break;
-        case 8:
-            to = 0;
-            break;
-        case 9:
-            to = m_text.size();
-            break;
-        case 10:
-            to = NextWord(m_caret);
-            break;
-        case 11:
-            to = PreviousWord(m_caret);
-            break;
-        }
-        MoveCaret(to, select);
-        if (keepGoal)
-            m_goalX = x;
-        return true;
-    }
-    // Ctrl with Up or Down scrolls a line and leaves the caret where it is.
-    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
-        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Up
-                                               ? QAbstractSlider::SliderSingleStepSub
-                                               : QAbstractSlider::SliderSingleStepAdd);
         return true;
     }
     return false;
+}
+
+size_t TextView::CaretTarget(CaretMove move, bool select) const {
+    const size_t line = LineOf(m_caret);
+    switch (move) {
+    case CaretMove::NextChar:
+        // Without Shift, a selection collapses to its end first.
+        return !select && HasSelection() ? std::max(m_anchor, m_caret)
+                                         : std::min(m_caret + 1, m_text.size());
+    case CaretMove::PreviousChar:
+        return !select && HasSelection() ? std::min(m_anchor, m_caret)
+                                         : (m_caret > 0 ? m_caret - 1 : 0);
+    case CaretMove::LineStart:
+        return m_lineStarts[line];
+    case CaretMove::LineEnd:
+        return LineEnd(line);
+    case CaretMove::TextStart:
+        return 0;
+    case CaretMove::TextEnd:
+        return m_text.size();
+    case CaretMove::NextWord:
+        return NextWord(m_caret);
+    case CaretMove::PreviousWord:
+        return PreviousWord(m_caret);
+    default:
+        return m_caret;
+    }
+}
+
+void TextView::MoveCaretAcrossLines(CaretMove move, bool select) {
+    const size_t line = LineOf(m_caret);
+    const size_t start = m_lineStarts[line];
+    // The column the caret keeps across lines of other lengths.
+    const qreal x = m_goalX >= 0 ? m_goalX : Advance(m_text.data() + start, m_caret - start);
+    const size_t last = m_lineStarts.size() - 1;
+    size_t to = m_caret;
+    bool keepGoal = true;
+    if (move == CaretMove::NextLine) {
+        to = line < last ? PositionOnLine(line + 1, x) : m_text.size();
+        keepGoal = line < last;
+    } else if (move == CaretMove::PreviousLine) {
+        to = line > 0 ? PositionOnLine(line - 1, x) : 0;
+        keepGoal = line > 0;
+    } else {
+        // A page: the caret and the view move by the lines in sight.
+        const bool down = move == CaretMove::NextPage;
+        const size_t page = static_cast<size_t>(FullLinesInSight());
+        to =
+            PositionOnLine(down ? std::min(line + page, last) : (line > page ? line - page : 0), x);
+        QScrollBar* vertical = verticalScrollBar();
+        vertical->setValue(vertical->value() + (down ? 1 : -1) * static_cast<int>(page));
+    }
+    MoveCaret(to, select);
+    if (keepGoal)
+        m_goalX = x;
+}
+
+bool TextView::HandleScrollKey(QKeyEvent* event) {
+    // Ctrl with Up or Down scrolls a line and leaves the caret where it is.
+    if ((event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    verticalScrollBar()->triggerAction(event->key() == Qt::Key_Up
+                                           ? QAbstractSlider::SliderSingleStepSub
+                                           : QAbstractSlider::SliderSingleStepAdd);
+    return true;
 }
 
 void TextView::paintEvent(QPaintEvent* event) {

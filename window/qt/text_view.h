@@ -101,6 +101,30 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    enum class CaretMove {
+        NextChar,
+        PreviousChar,
+        NextLine,
+        PreviousLine,
+        NextPage,
+        PreviousPage,
+        LineStart,
+        LineEnd,
+        TextStart,
+        TextEnd,
+        NextWord,
+        PreviousWord,
+    };
+    // The jobs of HandleKey: Select All and Copy, the keys that move the caret, and the keys
+    // that scroll.
+    bool HandleCommandKey(QKeyEvent* event);
+    bool HandleMoveKey(QKeyEvent* event);
+    bool HandleScrollKey(QKeyEvent* event);
+    // Where a move within the text takes the caret; a line or page move is MoveCaretAcrossLines.
+    size_t CaretTarget(CaretMove move, bool select) const;
+    // A line or page up or down, keeping the caret's column.
+    void MoveCaretAcrossLines(CaretMove move, bool select);
+
     void UpdateMetrics();
     void UpdateScrollBars();
     int FullLinesInSight() const;

@@ -17,9 +17,9 @@ bool CVexmoraApp::InitInstance() {
     CVexmoraDlg dialog;
     QSettings settings;
     dialog.RestorePlacement(settings);
-    dialog.RestoreEncodingChoice(settings);
+    dialog.RestoreMenuChoices(settings);
     dialog.exec();
     dialog.SavePlacement(settings);
-    dialog.SaveEncodingChoice(settings);
+    dialog.SaveMenuChoices(settings);
     return false;
 }

@@ -65,9 +65,9 @@ public:
     // the program commands added (program_menus.cpp). The light view of a large text adds the
     // same commands to its own menu.
     std::unique_ptr<QMenu> BoxMenu(int id, const QPoint& at);
-    // The encoding choice between runs.
-    void RestoreEncodingChoice(const QSettings& settings);
-    void SaveEncodingChoice(QSettings& settings) const;
+    // What the boxes' menus set, between runs: the encoding choice and method 1's time limit.
+    void RestoreMenuChoices(const QSettings& settings);
+    void SaveMenuChoices(QSettings& settings) const;
 
     void OnAboutButton();
 

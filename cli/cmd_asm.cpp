@@ -1,0 +1,169 @@
+// vexmora-cli asm: assembly lines, a program or a listing to code.
+#include <algorithm>
+#include <climits>
+#include <span>
+
+#include "command.h"
+#include "hex_tables.h"
+#include "line_assembler.h"
+#include "line_assembly.h"
+#include "program.h"
+#include "source_lines.h"
+
+namespace {
+
+// Appends bytes as upper-case hex pairs separated by single spaces.
+void AppendSpacedHex(std::span<const uint8_t> bytes, std::string& out) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            out.push_back(' ');
+        out.append(hex_tables::UpperPairs[bytes[i]].data(), 2);
+    }
+}
+
+} // namespace
+
+int Cli::Asm(const Invocation& inv) {
+    int status = ExitOk;
+    int variant = 0;
+    uint32_t address = 0x400000;
+    OutputFormat format;
+    EncodingChoice choice;
+    if (!ReadFormat(inv, format, status) || !ReadChoice(inv, choice, status))
+        return status;
+    if (inv.Has("program"))
+        return AsmProgram(inv, format, choice);
+    if (inv.Has("org") || inv.Has("listing"))
+        return Fail(ExitUsage, "--org and --listing need --program");
+    const bool fromListing = inv.Has("from-listing");
+    if (inv.Has("keep-size") && !fromListing)
+        return Fail(ExitUsage, "--keep-size needs --from-listing");
+    if (fromListing && inv.Has("address"))
+        return Fail(ExitUsage, "--from-listing takes each line's own address; not --address");
+    if (!ReadHexOption(inv, "address", address, status) ||
+        !ReadIntOption(inv, "variant", 0, INT_MAX, variant, status))
+        return status;
+    const bool each = inv.Has("each");
+    const bool mask = inv.Has("mask");
+    if (mask && !each)
+        return Fail(ExitUsage, "--mask needs --each");
+    const uint32_t compactFlags = inv.Has("short") ? CompactDisplacement | CompactImmediate : 0;
+    const std::string path = inv.File();
+    std::string input;
+    if (!ReadInput(path, input, status))
+        return status;
+    const std::string name = path == "-" ? "<stdin>" : path;
+    const std::string_view lineBreak = LineBreakText(breaks_);
+
+    // Lines end at "\n", with or without a "\r" before it, as in the files scripts write. The
+    // window's splitting (trim the whole text, cut at "\r\n" only) would misnumber lines here.
+    const LineAssemblyOptions options{
+        .address = address, .compactFlags = compactFlags, .skipMatches = variant, .choice = choice};
+    std::vector<uint8_t> code;
+    std::vector<uint8_t> codeMask; // only Output reads it
+    const bool keepMask = format.paste || inv.Has("output");
+    std::string lines; // --each output, written in pieces
+    const auto onLine = [&](const AssembledLine& line) {
+        if (line.Rejected()) {
+            std::fprintf(err_, "%s:%d:%d: error: %.*s\n", name.c_str(), line.lineNumber,
+                         line.column, static_cast<int>(line.message.size()), line.message.data());
+            if (each)
+                lines.append("error: column ")
+                    .append(std::to_string(line.column))
+                    .append(": ")
+                    .append(line.message);
+        } else if (each) {
+            AppendSpacedHex(line.bytes, lines);
+            if (mask) {
+                lines.append(" | ");
+                AppendSpacedHex(line.mask, lines);
+            }
+        } else {
+            code.insert(code.end(), line.bytes.begin(), line.bytes.end());
+            if (keepMask)
+                codeMask.insert(codeMask.end(), line.mask.begin(), line.mask.end());
+        }
+        if (each) {
+            lines.append(lineBreak);
+            if (lines.size() >= (1 << 16)) {
+                Write(lines);
+                lines.clear();
+            }
+        }
+    };
+    const int rejected =
+        fromListing ? AssembleListingLines(SplitListingLines(input, LineBreaks::Lf), options,
+                                           inv.Has("keep-size"), onLine)
+                    : AssembleSourceLines(SplitSourceLines(input, LineBreaks::Lf), options, onLine);
+    if (each) {
+        Write(lines);
+        status = Finish();
+    } else {
+        status =
+            Output(inv, format, code.data(), keepMask ? codeMask.data() : nullptr, code.size());
+    }
+    return status == ExitOk && rejected > 0 ? ExitFailed : status;
+}
+
+int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format,
+                    const EncodingChoice& choice) {
+    int status = ExitOk;
+    ProgramOptions options;
+    options.choice = choice;
+    if (!ReadHexOption(inv, "org", options.origin, status))
+        return status;
+    if (inv.Has("each") || inv.Has("address") || inv.Has("variant") || inv.Has("short"))
+        return Fail(ExitUsage, "--program takes --org, --shortest and --avoid; not --each, "
+                               "--address, --variant or --short");
+    const std::string path = inv.File();
+    std::string input;
+    if (!ReadInput(path, input, status))
+        return status;
+    const std::string name = path == "-" ? "<stdin>" : path;
+    ProgramResult result;
+    if (!AssembleProgram(input, options, result)) {
+        for (const ProgramError& e : result.errors)
+            std::fprintf(err_, "%s:%d:%d: error: %s\n", name.c_str(), e.line, e.column,
+                         e.message.c_str());
+        std::fflush(err_);
+        return ExitFailed;
+    }
+    if (!inv.Has("listing"))
+        return Output(inv, format, result.bytes.data(), result.mask.data(), result.bytes.size());
+
+    // ADDRESS  BYTES  SOURCE, ten bytes to a line; longer code goes on below its line.
+    constexpr uint32_t PerRow = 10;
+    std::string text;
+    char head[16] = {};
+    const std::string_view lineBreak = LineBreakText(breaks_);
+    for (const ProgramLine& line : result.lines) {
+        for (uint32_t done = 0; done == 0 || done < line.codeLength; done += PerRow) {
+            char* end = hex_tables::PutHex(head, line.address + done, 8, true);
+            *end++ = ' ';
+            *end++ = ' ';
+            text.append(head, end);
+            const uint32_t n = std::min(PerRow, line.codeLength - done);
+            std::string bytes;
+            AppendPasteText(result.bytes.data() + line.codeOffset + done,
+                            result.mask.data() + line.codeOffset + done, n, PerRow,
+                            PasteFormat::Pattern, true, "", bytes);
+            bytes.erase(std::remove(bytes.begin(), bytes.end(), ' '), bytes.end());
+            if (done + n < line.codeLength)
+                bytes += '-';
+            text += bytes;
+            if (done == 0) {
+                text.append(2 * PerRow + 3 - bytes.size(), ' ');
+                text.append(input, line.textOffset, line.textLength);
+            }
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            text += lineBreak;
+        }
+        if (text.size() >= (1 << 16)) {
+            Write(text);
+            text.clear();
+        }
+    }
+    Write(text);
+    return Finish();
+}

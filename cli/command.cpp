@@ -1,0 +1,249 @@
+// What the commands share: parsing the arguments, reading options and inputs, writing outputs.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "command.h"
+#include "disassembly.h"
+#include "hex_text.h"
+#include "source_lines.h"
+
+std::optional<std::string> ParseArgs(const std::vector<std::string>& args, const Command& command,
+                                     Invocation& inv) {
+    inv.command = &command;
+
+    bool onlyFiles = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
+            inv.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        const bool isLong = arg.compare(0, 2, "--") == 0;
+        std::string name = isLong ? arg.substr(2) : arg.substr(1, 1);
+        std::optional<std::string> inlineValue;
+        if (isLong) {
+            if (const size_t eq = name.find('='); eq != std::string::npos) {
+                inlineValue = name.substr(eq + 1);
+                name.erase(eq);
+            }
+        } else if (arg.size() > 2) {
+            inlineValue = arg.substr(2);
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& o : inv.command->options)
+            if (isLong ? name == o.longName : (o.shortName != 0 && name[0] == o.shortName))
+                spec = &o;
+        if (!spec)
+            return "unknown option '" + arg + "' for " + inv.command->name;
+        std::string value;
+        if (spec->takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return "option '" + arg + "' needs a value";
+            }
+        } else if (inlineValue) {
+            return "option '" + arg + "' takes no value";
+        }
+        inv.values.emplace_back(spec->longName, value);
+    }
+    const int files = static_cast<int>(inv.files.size());
+    if (files < inv.command->minFiles)
+        return std::string(inv.command->name) + " needs a FILE";
+    if (files > inv.command->maxFiles)
+        return std::string("too many files for ") + inv.command->name;
+    return std::nullopt;
+}
+
+int Cli::Fail(int status, const std::string& message) {
+    std::fprintf(err_, "vexmora-cli: %s\n", message.c_str());
+    return status;
+}
+
+int Cli::Finish() {
+    if (std::fflush(out_) != 0 || std::ferror(out_))
+        return Fail(ExitFailed, std::string("cannot write the output: ") + std::strerror(errno));
+    return ExitOk;
+}
+
+bool Cli::ReadInput(const std::string& path, std::string& data, int& status) {
+    if (const int error = ReadWholeFile(path, data, InputOptions()); error != 0) {
+        const std::string name = path == "-" ? "standard input" : path;
+        status = Fail(ExitFailed, "cannot read " + name + ": " + std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+bool Cli::ReadHexOption(const Invocation& inv, const char* name, uint32_t& value, int& status) {
+    const std::string* text = inv.Find(name);
+    if (!text)
+        return true;
+    // An optional 0x, as scripts and other tools write addresses.
+    std::string_view rest = TrimSource(*text);
+    if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
+        rest.remove_prefix(2);
+    std::string digits(rest);
+    try {
+        value = factory_.HexToLong(digits);
+        return true;
+    } catch (const HexDigitError&) {
+        status = Fail(ExitUsage, "--" + std::string(name) + " takes a hexadecimal number, not '" +
+                                     *text + "'");
+        return false;
+    }
+}
+
+bool Cli::ReadIntOption(const Invocation& inv, const char* name, int low, int high, int& value,
+                        int& status) {
+    const std::string* text = inv.Find(name);
+    if (!text)
+        return true;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text->c_str(), &end, 10);
+    if (text->empty() || *end != '\0' || errno != 0 || parsed < low || parsed > high) {
+        status = Fail(ExitUsage, "--" + std::string(name) + " takes a number from " +
+                                     std::to_string(low) + " to " + std::to_string(high) +
+                                     ", not '" + *text + "'");
+        return false;
+    }
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool Cli::ReadFormat(const Invocation& inv, OutputFormat& format, int& status) {
+    if (!ReadIntOption(inv, "style", 1, 3, format.style, status) ||
+        !ReadIntOption(inv, "bytes-per-line", 1, 1 << 20, format.perLine, status))
+        return false;
+    format.upper = inv.Has("upper");
+    const std::string* name = inv.Find("format");
+    if (!name)
+        return true;
+    if (inv.Has("style")) {
+        status = Fail(ExitUsage, "--style and --format exclude each other");
+        return false;
+    }
+    static constexpr const char* Styles[] = {"escaped", "packed", "spaced"};
+    for (int style = 1; style <= 3; ++style)
+        if (*name == Styles[style - 1]) {
+            format.style = style;
+            return true;
+        }
+    format.paste = PasteFormatByName(*name);
+    if (!format.paste) {
+        status = Fail(ExitUsage, "--format takes escaped, packed, spaced, c, python, nasm, raw or "
+                                 "pattern, not '" +
+                                     *name + "'");
+        return false;
+    }
+    if (*format.paste == PasteFormat::Raw && !inv.Has("output") && ::isatty(::fileno(out_))) {
+        status = Fail(ExitUsage, "raw bytes go to a terminal only with -o");
+        return false;
+    }
+    return true;
+}
+
+bool Cli::ReadChoice(const Invocation& inv, EncodingChoice& choice, int& status) {
+    choice.shortest = inv.Has("shortest");
+    if (const std::string* list = inv.Find("avoid")) {
+        std::string bad;
+        if (!ParseByteList(*list, choice.avoid, &bad)) {
+            status = Fail(ExitUsage,
+                          "--avoid takes hexadecimal bytes such as 00,0a,0d, not '" + bad + "'");
+            return false;
+        }
+    }
+    if (choice.Active() && (inv.Has("variant") || inv.Has("short"))) {
+        status = Fail(ExitUsage, "--shortest and --avoid choose the form: no --variant or --short");
+        return false;
+    }
+    return true;
+}
+
+bool Cli::ReadSecondsOption(const Invocation& inv, const char* name, double& value, int& status) {
+    const std::string* text = inv.Find(name);
+    if (!text)
+        return true;
+    char* end = nullptr;
+    const double parsed = std::strtod(text->c_str(), &end);
+    if (text->empty() || *end != '\0' || !IsEngineTimeLimit(parsed)) {
+        status = Fail(ExitUsage, "--" + std::string(name) +
+                                     " takes a number of seconds above 0 (up to 1000000), not '" +
+                                     *text + "'");
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+// Methods 2 and 3 list from address 0 whatever -a says, and run in this process; a silent no
+// would look like a yes.
+void Cli::WarnIfEngineOptionsUnused(const Invocation& inv, int method) {
+    for (const char* option : {"initial-offset", "timeout"})
+        if (method != MethodEngine && inv.Has(option))
+            std::fprintf(err_,
+                         "vexmora-cli: warning: --%s is used by method 1 only; method %d "
+                         "ignores it\n",
+                         option, method);
+}
+
+int Cli::MethodFailed(int method, const std::string& why) {
+    return Fail(ExitFailed, "disassembly method " + std::to_string(method) + " failed" +
+                                (why.empty() ? "" : ": " + why));
+}
+
+// Every method streams: the listing goes out piece by piece and never sits in memory whole.
+// The request's line breaks are the command line's.
+int Cli::Listing(const uint8_t* bytes, size_t count, const ListingRequest& request) {
+    std::string why;
+    ListingRequest asked = request;
+    asked.breaks = breaks_;
+    if (!ListBytes(
+            bytes, count, asked, [this](std::string_view lines) { Write(lines); }, &why))
+        return MethodFailed(request.method, why);
+    return Finish();
+}
+
+namespace {
+
+// Ends a non-empty hex text with a line break, as a text for a terminal or a file should end.
+// The service's hex text has none after a last line shorter than the others (the window's
+// Opcode box shows it so).
+void EndWithLineBreak(std::string& text, std::string_view lineBreak) {
+    if (!text.empty() && text.back() != '\n')
+        text.append(lineBreak);
+}
+
+} // namespace
+
+// Writes the bytes in the asked format to standard output, or with -o to a file.
+int Cli::Output(const Invocation& inv, const OutputFormat& format, const uint8_t* bytes,
+                const uint8_t* mask, size_t count) {
+    std::string text;
+    if (format.paste)
+        AppendPasteText(bytes, mask, count, static_cast<size_t>(format.perLine), *format.paste,
+                        format.upper, LineBreakText(breaks_), text);
+    else {
+        AppendHexText(bytes, count, static_cast<size_t>(format.perLine), format.style, format.upper,
+                      LineBreakText(breaks_), text);
+        EndWithLineBreak(text, LineBreakText(breaks_));
+    }
+    if (const std::string* path = inv.Find("output")) {
+        if (const int error = WriteFileReplacing(*path, text.data(), text.size()))
+            return Fail(ExitFailed, "cannot write " + *path + ": " + std::strerror(error));
+        return ExitOk;
+    }
+    Write(text);
+    return Finish();
+}
