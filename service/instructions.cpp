@@ -1,5 +1,6 @@
 #include "instructions.h"
 
+#include <algorithm>
 #include <array>
 
 #include "disasm_factory.h"
@@ -7,16 +8,18 @@
 namespace {
 
 // Words a method writes before the mnemonic, which belong to it.
-constexpr std::array<std::string_view, 18> Prefixes = {
-    "rep", "repe", "repz", "repne", "repnz", "lock", "bnd", "notrack", "xacquire",
-    "REP", "REPE", "REPZ", "REPNE", "REPNZ", "LOCK", "BND", "NOTRACK", "XACQUIRE",
+constexpr std::array<std::string_view, 10> Prefixes = {
+    "rep", "repe", "repz", "repne", "repnz", "lock", "bnd", "notrack", "xacquire", "xrelease",
 };
 
+// diStorm writes them upper-case, the libdasm layer lower-case.
 bool IsPrefix(std::string_view word) {
-    for (const std::string_view p : Prefixes)
-        if (word == p)
+    for (const std::string_view p : Prefixes) {
+        if (word.size() == p.size() && std::equal(word.begin(), word.end(), p.begin(),
+                                                  [](char a, char b) { return (a | 0x20) == b; }))
             return true;
-    return word == "xrelease" || word == "XRELEASE";
+    }
+    return false;
 }
 
 } // namespace
