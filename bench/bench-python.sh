@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Python module's speed: vexmora.asm per call beside pwntools (Debian's python3-pwntools,
 # installed here for this benchmark only; no build or test needs it), and lines per second on
-# the libc listing beside vexmora-cli.
+# the libc listing beside vexmora-cli, and vexmora.instructions() walking the 16 MiB corpus beside
+# vexmora.disasm() and capstone's Python binding (python3-capstone, from scripts/install-deps.sh).
 # Usage: bench/bench-python.sh [BUILD_DIR]   (default build/)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,4 +18,4 @@ fi
 cmake --build "$build" --target vexmora_python vexmora-cli >/dev/null
 bash "$here/make-corpus.sh" >/dev/null
 PYTHONPATH="$build/bin" /usr/bin/python3 "$here/bench_python.py" --cli "$build/bin/vexmora-cli" \
-    --corpus "$here/corpus/libc.text"
+    --corpus "$here/corpus/libc.text" --code "$here/corpus/code16m.bin"

@@ -125,13 +125,69 @@ def compare_lines_per_second(cli, corpus):
         print("module's lines/s over the CLI's, whole process: %.2f" % ratio)
 
 
+def best_of(runs, function):
+    best = None
+    for _ in range(runs):
+        start = time.perf_counter()
+        result = function()
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return best, result
+
+
+def compare_instruction_walks(code_path):
+    """Each walk touches every instruction's mnemonic and operands; disasm() makes the text."""
+    with open(code_path, "rb") as f:
+        code = f.read()
+    print("== walking %s (%.1f MiB), best of three" % (code_path, len(code) / 2**20))
+    print("%-36s %9s %12s %14s" % ("walk", "seconds", "instructions", "instructions/s"))
+
+    def walk(instructions):
+        n = 0
+        for i in instructions:
+            i.mnemonic, i.operands
+            n += 1
+        return n
+
+    walks = [
+        ("vexmora.disasm(method=2) text", lambda: vexmora.disasm(code, 2).count("\n")),
+        ("vexmora.instructions(method=2)", lambda: walk(vexmora.instructions(code, 2))),
+        ("vexmora.disasm(method=3) text", lambda: vexmora.disasm(code, 3).count("\n")),
+        ("vexmora.instructions(method=3)", lambda: walk(vexmora.instructions(code, 3))),
+    ]
+    try:
+        import capstone
+
+        md = capstone.Cs(capstone.CS_ARCH_X86, capstone.CS_MODE_32)
+        # disasm stops at the first byte it cannot decode; skipping it keeps the walk going.
+        md.skipdata = True
+
+        def capstone_walk():
+            n = 0
+            for i in md.disasm(code, 0):
+                i.mnemonic, i.op_str
+                n += 1
+            return n
+
+        walks.append(("capstone Cs.disasm (skipdata)", capstone_walk))
+        walks.append(("capstone Cs.disasm_lite (skipdata)",
+                      lambda: sum(1 for _ in md.disasm_lite(code, 0))))
+    except ImportError:
+        print("capstone's binding is not installed: bash scripts/install-deps.sh installs it")
+    for name, function in walks:
+        seconds, count = best_of(3, function)
+        print("%-36s %9.2f %12d %14.0f" % (name, seconds, count, count / seconds))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
     parser.add_argument("--corpus", required=True)
+    parser.add_argument("--code", required=True, help="the 16 MiB file to walk")
     args = parser.parse_args()
     compare_per_call()
     compare_lines_per_second(args.cli, args.corpus)
+    compare_instruction_walks(args.code)
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@
 #include "executable.h"
 #include "file_io.h"
 #include "hex_text.h"
+#include "instruction_walk.h"
 #include "line_assembler.h"
 #include "line_assembly.h"
 #include "paste_formats.h"
@@ -86,13 +87,16 @@ struct Rejection {
     std::string message;
 };
 
-[[noreturn]] void RaiseAsmError(const std::vector<Rejection>& rejections) {
+py::object MakeAsmError(const Rejection* rejections, size_t count) {
     py::list errors;
-    for (const Rejection& r : rejections)
-        errors.append(py::make_tuple(r.line, r.column, r.message));
-    py::object type = py::module_::import("vexmora").attr("AsmError");
-    py::object error = type(errors);
-    PyErr_SetObject(type.ptr(), error.ptr());
+    for (const Rejection* r = rejections; r != rejections + count; ++r)
+        errors.append(py::make_tuple(r->line, r->column, r->message));
+    return py::module_::import("vexmora").attr("AsmError")(errors);
+}
+
+[[noreturn]] void RaiseAsmError(const std::vector<Rejection>& rejections) {
+    py::object error = MakeAsmError(rejections.data(), rejections.size());
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     throw py::error_already_set();
 }
 
@@ -228,6 +232,7 @@ struct Assembly {
         uint32_t address;
         size_t offset;
         size_t length;
+        int rejection; // index into rejections, or -1
     };
     std::vector<uint8_t> code;
     std::vector<uint8_t> mask;
@@ -244,9 +249,12 @@ void AssembleEachLine(std::string_view text, uint32_t address, const EncodingCho
     AssembleSourceLines(
         SplitSourceLines(text, LineBreaks::Lf), options,
         [&out, address](const AssembledLine& line) {
-            if (line.Rejected())
+            int rejection = -1;
+            if (line.Rejected()) {
+                rejection = static_cast<int>(out.rejections.size());
                 out.rejections.push_back({line.lineNumber, line.column, std::string(line.message)});
-            out.lines.push_back({address, out.code.size(), line.bytes.size()});
+            }
+            out.lines.push_back({address, out.code.size(), line.bytes.size(), rejection});
             out.code.insert(out.code.end(), line.bytes.begin(), line.bytes.end());
             out.mask.insert(out.mask.end(), line.mask.begin(), line.mask.end());
         });
@@ -263,11 +271,25 @@ void AssembleWholeProgram(std::string_view text, uint32_t origin, const Encoding
     out.code = std::move(result.bytes);
     out.mask = std::move(result.mask);
     for (const ProgramLine& line : result.lines)
-        out.lines.push_back({line.address, line.codeOffset, line.codeLength});
+        out.lines.push_back({line.address, line.codeOffset, line.codeLength, -1});
 }
 
 py::bytes Bytes(const std::vector<uint8_t>& data, size_t offset, size_t length) {
     return py::bytes(reinterpret_cast<const char*>(data.data()) + offset, length);
+}
+
+// One result per source line: (address, code, mask), or the AsmError of a rejected line.
+py::list EachLineResults(const Assembly& assembly) {
+    py::list results;
+    for (const Assembly::Line& line : assembly.lines) {
+        if (line.rejection >= 0)
+            results.append(MakeAsmError(&assembly.rejections[line.rejection], 1));
+        else
+            results.append(py::make_tuple(line.address,
+                                          Bytes(assembly.code, line.offset, line.length),
+                                          Bytes(assembly.mask, line.offset, line.length)));
+    }
+    return results;
 }
 
 py::object Asm(const py::object& sourceObject, uint32_t address, bool program, bool shortest,
@@ -284,15 +306,13 @@ py::object Asm(const py::object& sourceObject, uint32_t address, bool program, b
         else
             AssembleEachLine(source, address, choice, assembly);
     }
-    if (!assembly.rejections.empty())
+    // Line by line, a rejected line is one result among the others; a program is placed whole or
+    // not at all.
+    if (!assembly.rejections.empty() && !(each && !program))
         RaiseAsmError(assembly.rejections);
     if (!each)
         return Bytes(assembly.code, 0, assembly.code.size());
-    py::list results;
-    for (const Assembly::Line& line : assembly.lines)
-        results.append(py::make_tuple(line.address, Bytes(assembly.code, line.offset, line.length),
-                                      Bytes(assembly.mask, line.offset, line.length)));
-    return results;
+    return EachLineResults(assembly);
 }
 
 [[noreturn]] void RaiseExecutableError(const std::string& message) {
@@ -465,6 +485,9 @@ The conversions of vexmora-cli as functions; nothing prints, failures raise.
       program=True a program with labels, $ and data from the origin `address`
   disasm(code, method=2, address=0, code_only=False)
       bytes to a listing
+  instructions(code, method=2, address=0, bits=32)
+      bytes to Instruction records (address, size, bytes, mnemonic,
+      operands, text), one per instruction
   hex(code, format="escaped", per_line=16, upper=False, mask=None)
       bytes to hex text, or to text to paste into C, Python or NASM
   unhex(text, from_="auto")
@@ -508,12 +531,15 @@ sizes chosen to fit.
 shortest=True takes the shortest encoding of every instruction; `avoid` (bytes,
 or a text such as "00,0a,0d") the shortest one without any of those bytes.
 
-With each=True returns one (address, code, mask) tuple per source line, code
-and mask as bytes (empty for a line without code); the mask has a bit set for
-every determined bit of the code.
+With each=True returns one result per source line, as vexmora-cli asm --each
+prints them: an (address, code, mask) tuple, code and mask as bytes (empty for
+a line without code; the mask has a bit set for every determined bit of the
+code), or, for a rejected line, its AsmError (line, column, message), returned
+in the list, not raised. A program (program=True) is placed whole or not at
+all: a rejected line raises there too.
 
-Raises AsmError, carrying every rejected line, when any line is rejected; no
-code is returned then.)";
+Otherwise raises AsmError, carrying every rejected line, when any line is
+rejected; no code is returned then.)";
 
 constexpr const char* DisasmDoc =
     R"(disasm(code, method=2, address=0, code_only=False, timeout=None) -> str
@@ -620,4 +646,5 @@ PYBIND11_MODULE(vexmora, m) {
     m.def("unhex", &Unhex, UnhexDoc, py::arg("text"), py::arg("from_") = "auto");
     m.def("dump_format", &DumpFormatOf, DumpFormatDoc, py::arg("text"));
     DefineBinary(m);
+    AddInstructions(m);
 }

@@ -5,6 +5,7 @@
 
 #include "disassembly.h"
 #include "hex_tables.h"
+#include "instructions.h"
 
 namespace {
 
@@ -38,16 +39,15 @@ char* PutLine(char* w, const _DecodedInst& inst, const ListingRequest& request) 
     return PutLineBreak(w, request.breaks);
 }
 
-} // namespace
-
-bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& request,
-                     const ListingSink& sink, std::string* whyFailed) {
+// The one walk over the bytes with the library: batches of its records, in order, to `batch`,
+// which returns false to end the walk.
+template <typename Batch>
+bool WalkWithDistorm(const uint8_t* bytes, size_t count, uint64_t address, Batch&& batch,
+                     std::string* whyFailed) {
     if (count == 0)
         return true;
     auto records = std::make_unique<_DecodedInst[]>(BatchSize);
-    // One batch of lines is formatted here and goes to the sink as one piece.
-    std::unique_ptr<char[]> lines(new char[BatchSize * MaxLineLength]);
-    uint64_t offset = request.StartAddress();
+    uint64_t offset = address;
     const uint8_t* position = bytes;
     size_t remaining = count;
     while (remaining > 0) {
@@ -61,12 +61,8 @@ bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& r
                 *whyFailed = DistormInputError;
             return false;
         }
-
-        char* w = lines.get();
-        for (unsigned i = 0; i < filled; ++i)
-            w = PutLine(w, records[i], request);
-        sink(std::string_view(lines.get(), static_cast<size_t>(w - lines.get())));
-
+        if (!batch(records.get(), filled))
+            break;
         if ((result == DECRES_SUCCESS && static_cast<size_t>(sliceLength) == remaining) ||
             filled == 0)
             break;
@@ -77,4 +73,45 @@ bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& r
         offset += step;
     }
     return true;
+}
+
+std::string_view View(const _WString& s) {
+    return {reinterpret_cast<const char*>(s.p), s.length};
+}
+
+} // namespace
+
+bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& request,
+                     const ListingSink& sink, std::string* whyFailed) {
+    // One batch of lines is formatted here and goes to the sink as one piece.
+    std::unique_ptr<char[]> lines(new char[BatchSize * MaxLineLength]);
+    return WalkWithDistorm(
+        bytes, count, request.StartAddress(),
+        [&](const _DecodedInst* records, unsigned filled) {
+            char* w = lines.get();
+            for (unsigned i = 0; i < filled; ++i)
+                w = PutLine(w, records[i], request);
+            sink(std::string_view(lines.get(), static_cast<size_t>(w - lines.get())));
+            return true;
+        },
+        whyFailed);
+}
+
+bool DecodeWithDistorm(const uint8_t* bytes, size_t count, uint64_t address,
+                       const InstructionSink& sink, std::string* whyFailed) {
+    std::unique_ptr<InstructionRecord[]> out(new InstructionRecord[BatchSize]);
+    return WalkWithDistorm(
+        bytes, count, address,
+        [&](const _DecodedInst* records, unsigned filled) {
+            for (unsigned i = 0; i < filled; ++i) {
+                const _DecodedInst& r = records[i];
+                out[i] = {r.offset, static_cast<size_t>(r.offset - address), r.size,
+                          View(r.mnemonic), View(r.operands)};
+                // The library writes a byte that starts no instruction as one text, "DB 0xf".
+                if (r.operands.length == 0)
+                    SplitInstructionText(out[i].mnemonic, out[i].mnemonic, out[i].operands);
+            }
+            return sink(out.get(), filled);
+        },
+        whyFailed);
 }

@@ -7,10 +7,12 @@
 
 #include "disassembly.h"
 #include "hex_tables.h"
+#include "instructions.h"
 #include "libdasm.h"
 #include "listing_chunk.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -36,12 +38,13 @@ char* PutSpaces(char* out, int count) {
     return out + count;
 }
 
-} // namespace
-
-bool ListWithLibdasm(const uint8_t* bytes, size_t count, const ListingRequest& request,
-                     const ListingSink& sink) {
+// The one walk over the bytes through the contract: calls `step(position, at, length)` for
+// every instruction (length > 0) and every byte that starts no whole instruction within the
+// bytes (length 0), in order, until it returns false. `record` then holds the instruction.
+template <typename Step>
+void WalkWithLibdasm(const uint8_t* bytes, size_t count, INSTRUCTION& record, Step&& step) {
     if (count == 0) {
-        return true;
+        return;
     }
     // get_instruction is given no length and reads up to its maximum: the last bytes are read
     // from a copy followed by zeros.
@@ -49,18 +52,32 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, const ListingRequest& r
         count > LIBDASM_MAX_INSTRUCTION_LENGTH ? count - LIBDASM_MAX_INSTRUCTION_LENGTH : 0;
     uint8_t tail[2 * LIBDASM_MAX_INSTRUCTION_LENGTH] = {};
     std::memcpy(tail, bytes + tailStart, count - tailStart);
-
-    ListingChunk chunk(sink, LineSize);
-    INSTRUCTION record;
-    char line[LineSize];
     size_t position = 0;
     while (position < count) {
         const uint8_t* at = position < tailStart ? bytes + position : tail + (position - tailStart);
-        const int length = get_instruction(&record, at, MODE_32);
+        int length = get_instruction(&record, at, MODE_32);
+        if (length <= 0 || static_cast<size_t>(length) > count - position) {
+            length = 0;
+        }
+        if (!step(position, at, length)) {
+            return;
+        }
+        position += length > 0 ? static_cast<size_t>(length) : 1;
+    }
+}
+
+} // namespace
+
+bool ListWithLibdasm(const uint8_t* bytes, size_t count, const ListingRequest& request,
+                     const ListingSink& sink) {
+    ListingChunk chunk(sink, LineSize);
+    INSTRUCTION record;
+    char line[LineSize];
+    WalkWithLibdasm(bytes, count, record, [&](size_t position, const uint8_t* at, int length) {
         char* out = line;
         // Addresses are 32-bit: past 4 GiB they wrap, as the processor's would.
         const auto address = static_cast<uint32_t>(request.StartAddress() + position);
-        if (length > 0 && static_cast<size_t>(length) <= count - position) {
+        if (length > 0) {
             if (!request.codeOnly) {
                 out = PutAddress(out, address);
                 const int shown = length < ShownBytes ? length : ShownBytes;
@@ -71,22 +88,59 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, const ListingRequest& r
             }
             get_instruction_string(&record, FORMAT_INTEL, address, out, TextSize);
             out += std::strlen(out);
-            position += static_cast<size_t>(length);
         } else {
             if (request.codeOnly) {
-                ++position;
-                continue;
+                return true;
             }
             out = PutAddress(out, address);
             out = PutByte(out, at[0]);
             out = PutSpaces(out, 22);
             std::memcpy(out, "db 0x", 5);
             out = PutByte(out + 5, at[0]);
-            ++position;
         }
         out = PutLineBreak(out, request.breaks);
         chunk.Append(line, static_cast<size_t>(out - line));
-    }
+        return true;
+    });
     chunk.Flush();
+    return true;
+}
+
+bool DecodeWithLibdasm(const uint8_t* bytes, size_t count, uint64_t address,
+                       const InstructionSink& sink) {
+    constexpr size_t Batch = 1024;
+    std::unique_ptr<InstructionRecord[]> records(new InstructionRecord[Batch]);
+    // The texts of a batch, one slot per record.
+    std::unique_ptr<char[]> texts(new char[Batch * TextSize]);
+    size_t filled = 0;
+    bool going = true;
+    INSTRUCTION record;
+    WalkWithLibdasm(bytes, count, record, [&](size_t position, const uint8_t* at, int length) {
+        char* text = texts.get() + filled * TextSize;
+        // Addresses are 32-bit: past 4 GiB they wrap, as the processor's would.
+        const auto at32 = static_cast<uint32_t>(address + position);
+        InstructionRecord& r = records[filled];
+        r.address = at32;
+        r.offset = position;
+        if (length > 0) {
+            get_instruction_string(&record, FORMAT_INTEL, at32, text, TextSize);
+            r.length = static_cast<uint32_t>(length);
+            SplitInstructionText(text, r.mnemonic, r.operands);
+        } else {
+            std::memcpy(text, "db 0x", 5);
+            PutByte(text + 5, at[0]);
+            r.length = 1;
+            r.mnemonic = std::string_view(text, 2);
+            r.operands = std::string_view(text + 3, 4);
+        }
+        if (++filled == Batch) {
+            going = sink(records.get(), filled);
+            filled = 0;
+        }
+        return going;
+    });
+    if (going && filled > 0) {
+        sink(records.get(), filled);
+    }
     return true;
 }

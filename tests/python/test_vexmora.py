@@ -119,22 +119,35 @@ class Asm(unittest.TestCase):
             vexmora.asm("nop\n  mov eax,0", program=True, avoid=b"\0")
         self.assertEqual(caught.exception.errors, error)
 
+    REJECTED_SOURCE = "\nnop\r\n  mov eax,ebx,ecx\r\n; comment\n\tlock lock nop\nint3"
+
     def test_every_rejected_line_with_line_and_column(self):
-        source = "\nnop\r\n  mov eax,ebx,ecx\r\n; comment\n\tlock lock nop\nint3"
-        for each in (False, True):
-            with self.subTest(each=each), self.assertRaises(vexmora.AsmError) as caught:
-                vexmora.asm(source, each=each)
-            error = caught.exception
-            self.assertEqual(
-                error.errors, [(3, 18, "Too many operands"), (5, 12, "Duplicated LOCK prefix")]
-            )
-            first = (error.line, error.column, error.message)
-            self.assertEqual(first, (3, 18, "Too many operands"))
-            self.assertEqual(
-                str(error),
-                "line 3, column 18: Too many operands\nline 5, column 12: Duplicated LOCK prefix",
-            )
-            self.assertIsInstance(error, ValueError)
+        with self.assertRaises(vexmora.AsmError) as caught:
+            vexmora.asm(self.REJECTED_SOURCE)
+        error = caught.exception
+        self.assertEqual(
+            error.errors, [(3, 18, "Too many operands"), (5, 12, "Duplicated LOCK prefix")]
+        )
+        first = (error.line, error.column, error.message)
+        self.assertEqual(first, (3, 18, "Too many operands"))
+        self.assertEqual(
+            str(error),
+            "line 3, column 18: Too many operands\nline 5, column 12: Duplicated LOCK prefix",
+        )
+        self.assertIsInstance(error, ValueError)
+
+    def test_each_returns_the_error_of_a_rejected_line_in_its_place(self):
+        got = vexmora.asm(self.REJECTED_SOURCE, each=True)
+        self.assertEqual(len(got), 6)
+        self.assertEqual(got[1], (0, b"\x90", b"\xff"))
+        self.assertEqual(got[5], (0, b"\xcc", b"\xff"))
+        errors = {n: (e.line, e.column, e.message) for n, e in enumerate(got)
+                  if isinstance(e, vexmora.AsmError)}
+        self.assertEqual(errors, {2: (3, 18, "Too many operands"),
+                                  4: (5, 12, "Duplicated LOCK prefix")})
+        # A program is placed whole or not at all.
+        with self.assertRaises(vexmora.AsmError):
+            vexmora.asm("nop\nfoo", program=True, each=True)
 
     def test_bad_arguments(self):
         with self.assertRaises(ValueError):
@@ -208,6 +221,70 @@ class Disasm(unittest.TestCase):
                                     "component did not finish within the time limit of "
                                     "1e-09 seconds$"):
             vexmora.disasm(self.CODE, 1, timeout=1e-9)
+
+
+class Instructions(unittest.TestCase):
+    # A prefixed instruction, a lock, memory and immediate operands, a relative call and a last
+    # byte that starts no whole instruction.
+    CODE = bytes.fromhex("31c0f3a4f0ff00cd80e8fbffffff0f")
+
+    def test_records_of_both_methods_at_an_address(self):
+        cases = [
+            (2, [(0x1000, "31c0", "XOR", "EAX, EAX"), (0x1002, "f3a4", "REP MOVSB", ""),
+                 (0x1004, "f0ff00", "LOCK INC", "DWORD [EAX]"), (0x1007, "cd80", "INT", "0x80"),
+                 (0x1009, "e8fbffffff", "CALL", "0x1009"), (0x100e, "0f", "DB", "0xf")]),
+            (3, [(0x1000, "31c0", "xor", "eax, eax"), (0x1002, "f3a4", "rep movsb", ""),
+                 (0x1004, "f0ff00", "lock inc", "dword ptr [eax]"),
+                 (0x1007, "cd80", "int", "0x80"), (0x1009, "e8fbffffff", "call", "0x1009"),
+                 (0x100e, "0f", "db", "0x0f")]),
+        ]
+        for method, want in cases:
+            with self.subTest(method=method):
+                got = list(vexmora.instructions(self.CODE, method, address=0x1000))
+                self.assertEqual(
+                    [(i.address, i.bytes.hex(), i.mnemonic, i.operands) for i in got], want)
+                for i in got:
+                    self.assertIsInstance(i, vexmora.Instruction)
+                    self.assertEqual(i.size, len(i.bytes))
+                    self.assertEqual(i.text, (i.mnemonic + " " + i.operands).rstrip())
+
+    def test_same_texts_as_the_listing_over_many_batches(self):
+        # Larger than a batch of either method, with an address that is not 0.
+        code = vexmora.asm(EXECVE_SOURCE) * 500 + b"\x0f"
+        for method in (2, 3):
+            with self.subTest(method=method):
+                listing = vexmora.disasm(code, method, code_only=False).splitlines()
+                got = list(vexmora.instructions(bytearray(code), method))
+                self.assertEqual(len(got), len(listing))
+                self.assertEqual(b"".join(i.bytes for i in got), code)
+                for i, line in zip(got, listing):
+                    self.assertEqual(int(line.split()[0], 16), i.address)
+                    self.assertTrue(line.endswith(i.text), (line, i.text))
+                self.assertEqual([i.address for i in vexmora.instructions(code[:8], method, 16)],
+                                 [i.address + 16 for i in got[:len(got[:8])] if i.address < 8])
+
+    def test_no_bytes_no_instructions(self):
+        self.assertEqual(list(vexmora.instructions(b"")), [])
+
+    def test_bad_arguments_raise_at_the_call(self):
+        cases = [
+            ({"method": 1}, ValueError, "method 1 gives text only"),
+            ({"method": 4}, ValueError, "method must be 2 or 3"),
+            ({"bits": 64}, ValueError, "64-bit mode is not available yet"),
+            ({"bits": 16}, ValueError, "bits must be 32"),
+        ]
+        for options, error, text in cases:
+            with self.subTest(**options), self.assertRaisesRegex(error, text):
+                vexmora.instructions(b"\x90", **options)
+        with self.assertRaises(TypeError):
+            vexmora.instructions("90")
+
+    def test_a_held_bytearray_cannot_be_resized(self):
+        code = bytearray(b"\x90" * 10)
+        walk = vexmora.instructions(code)
+        with self.assertRaises(BufferError):
+            code.extend(b"\x90")
+        self.assertEqual(len(list(walk)), 10)
 
 
 class Hex(unittest.TestCase):
@@ -345,15 +422,26 @@ class LargeInputs(unittest.TestCase):
 
 
 class Documentation(unittest.TestCase):
+    def test_the_stubs_name_what_the_module_has(self):
+        import ast
+        import os
+        stubs = os.path.join(os.path.dirname(vexmora.__file__), "vexmora.pyi")
+        with open(stubs) as f:
+            tree = ast.parse(f.read())
+        named = {n.name for n in tree.body if isinstance(n, (ast.FunctionDef, ast.ClassDef))}
+        named |= {n.target.id for n in tree.body if isinstance(n, ast.AnnAssign)}
+        public = {n for n in dir(vexmora) if not n.startswith("_")} | {"__version__"}
+        self.assertEqual(named - {"_BytesLike"}, public)
+
     def test_every_function_is_described(self):
         self.assertTrue(vexmora.Binary.__doc__.startswith("Binary("))
-        for name in ("asm", "disasm", "hex", "unhex", "dump_format"):
+        for name in ("asm", "disasm", "instructions", "hex", "unhex", "dump_format"):
             with self.subTest(name=name):
                 doc = getattr(vexmora, name).__doc__
                 self.assertTrue(doc.startswith(name + "("), doc)
                 self.assertIn(name + "(", vexmora.__doc__)
         for error in (vexmora.AsmError, vexmora.HexDigitError, vexmora.DumpError,
-                      vexmora.ExecutableError):
+                      vexmora.ExecutableError, vexmora.Instruction):
             self.assertTrue(error.__doc__)
             self.assertEqual(error.__module__, "vexmora")
 
