@@ -550,7 +550,7 @@ code_only=True.
 
 `address` is the address of the first byte, for every method.
 method: 1 the engine component, 2 diStorm, 3 the libdasm layer. `timeout` is
-the seconds after which method 1's run is ended (None: one second and one
+the seconds after which method 1's run is ended (None: ten seconds and two
 more per MiB).
 Raises RuntimeError when the method fails (method 1 without its component, or
 out of time).)";

@@ -320,7 +320,7 @@ std::string FindEngineHost(const std::string& programFolder) {
 }
 
 double EngineDefaultTimeLimit(size_t count) {
-    return 1.0 + static_cast<double>(count) / (1 << 20);
+    return 10.0 + 2.0 * static_cast<double>(count) / (1 << 20);
 }
 
 EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddress,

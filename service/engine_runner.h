@@ -66,8 +66,9 @@ struct EngineRunResult {
     std::string Describe() const;
 };
 
-// The time a run over `count` bytes may take unless the caller says otherwise: one second, and
-// one more for each MiB.
+// The time a run over `count` bytes may take unless the caller says otherwise: ten seconds, and
+// two more for each MiB. Generous, so that a busy machine does not fail an ordinary run; what it
+// guards against is a component that never returns.
 double EngineDefaultTimeLimit(size_t count);
 
 // Runs the component over bytes[0, n) in the helper, the addresses starting at initialAddress.

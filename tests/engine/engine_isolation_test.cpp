@@ -310,9 +310,9 @@ TEST(RogueComponentRuns, AComponentThatNeverReturnsIsEndedAtTheTimeLimit) {
     EXPECT_EQ(f.DisassembleText("00 E0", listing, MethodEngine, true, 0, &why, 0.25), -1);
     EXPECT_EQ(why, "the engine component did not finish within the time limit of 0.25 seconds");
     EXPECT_EQ(listing, "previous");
-    // Without a limit of the caller's, one second for a byte.
+    // Without a limit of the caller's, ten seconds for a byte.
     EXPECT_EQ(f.DisassembleText("E0", listing, MethodEngine, true, 0, &why), -1);
-    EXPECT_EQ(why, "the engine component did not finish within the time limit of 1 second");
+    EXPECT_EQ(why, "the engine component did not finish within the time limit of 10 seconds");
     EXPECT_EQ(listing, "previous");
     EXPECT_EQ(f.DisassembleText("01", listing, MethodEngine, true, 0, &why, 0.25), 1);
     EXPECT_EQ(listing, "OP 01               \r\n");

@@ -425,7 +425,10 @@ class Documentation(unittest.TestCase):
     def test_the_stubs_name_what_the_module_has(self):
         import ast
         import os
-        stubs = os.path.join(os.path.dirname(vexmora.__file__), "vexmora.pyi")
+        # Beside the module in the build tree and the .deb; the package's __init__.pyi in the wheel.
+        module = os.path.basename(vexmora.__file__)
+        name = "__init__.pyi" if module.startswith("__init__.") else "vexmora.pyi"
+        stubs = os.path.join(os.path.dirname(vexmora.__file__), name)
         with open(stubs) as f:
             tree = ast.parse(f.read())
         named = {n.name for n in tree.body if isinstance(n, (ast.FunctionDef, ast.ClassDef))}
