@@ -62,9 +62,9 @@ const Command Commands[] = {
     {"unhex",
      {{"[--from FORMAT] [-v|--verbose] [-o|--output OUT] [FILE]",
        "hex text or a pasted dump to raw bytes; FORMAT is auto (default), hex, c,\n"
-       "python, nasm, objdump (-d), xxd, hexdump (-C) or gdb (x/xb); -v tells on\n"
-       "standard error which format was read. Any character the format does not\n"
-       "explain is an error at FILE:LINE:COLUMN, and then no byte is written"}},
+       "      python, nasm, objdump (-d), xxd, hexdump (-C) or gdb (x/xb); -v tells on\n"
+       "      standard error which format was read. Any character the format does not\n"
+       "      explain is an error at FILE:LINE:COLUMN, and then no byte is written"}},
      {OptFrom, OptVerbose, OptOutput},
      0,
      1,
