@@ -7,24 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "../spaced_hex.h"
 #include "line_assembler.h"
 
 namespace {
 
 constexpr uint32_t At = 0x400000;
-
-std::string Hex(const uint8_t* bytes, int count) {
-    std::string text;
-    char item[4];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(item, sizeof item, "%02X", bytes[i]);
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += item;
-    }
-    return text;
-}
 
 std::string AllDetermined(int count) {
     std::string text;

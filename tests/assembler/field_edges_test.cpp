@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../spaced_hex.h"
 #include "line_assembler.h"
 
 namespace {
@@ -188,16 +189,6 @@ const Edge Edges[] = {
     {"JMP 0",                  Full,  "E9 FB FF BF FF"},
 };
 // clang-format on
-
-std::string Hex(const uint8_t* bytes, int count) {
-    std::string text;
-    char item[4];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(item, sizeof item, i == 0 ? "%02X" : " %02X", bytes[i]);
-        text += item;
-    }
-    return text;
-}
 
 TEST(FieldEdges, EveryFieldAtTheEdgesOfItsRange) {
     for (const Edge& e : Edges) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "../spaced_hex.h"
 #include "line_assembler.h"
 
 namespace {
@@ -63,16 +64,6 @@ const Form Forms[] = {
     {"MOV DR7,ECX", "0F 23 F9"},
 };
 // clang-format on
-
-std::string Hex(const uint8_t* bytes, int count) {
-    std::string text;
-    char item[4];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(item, sizeof item, i == 0 ? "%02X" : " %02X", bytes[i]);
-        text += item;
-    }
-    return text;
-}
 
 int Collect(void* context, const AsmModel& variant, int32_t, uint32_t) {
     static_cast<std::set<std::string>*>(context)->insert(
