@@ -28,7 +28,7 @@
 #include "command_table.h"
 
 #include "ascii.h"
-#include "asm_messages.h"
+#include "line_assembler.h"
 #include "operand_code.h"
 
 #include <iterator>
@@ -1373,4 +1373,12 @@ MnemonicMatch MatchMnemonic(const CommandEntry& entry, std::string_view mnemonic
         }
         rest.remove_prefix(colon + 1);
     }
+}
+
+size_t AsmTableRows() {
+    return CommandTableRows;
+}
+
+std::string_view AsmRowMnemonics(size_t row) {
+    return row < CommandTableRows ? CommandTable[row].mnemonics : std::string_view();
 }

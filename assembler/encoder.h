@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "asm_messages.h"
 #include "command_table.h"
 #include "line_assembler.h"
 #include "operand_code.h"

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "ascii.h"
-#include "asm_messages.h"
 #include "command_table.h"
 #include "encoder.h"
 #include "line_assembler.h"

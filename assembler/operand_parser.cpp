@@ -7,7 +7,7 @@
 
 #include "operand_parser.h"
 
-#include "asm_messages.h"
+#include "line_assembler.h"
 #include "names.h"
 #include "operand_code.h"
 #include "scanner.h"

@@ -10,7 +10,6 @@
 #include "scanner.h"
 
 #include "ascii.h"
-#include "asm_messages.h"
 #include "line_assembler.h"
 #include "names.h"
 #include "operand_code.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "asm_messages.h"
+#include "line_assembler.h"
 
 class AsmNameResolver;
 

@@ -19,7 +19,6 @@
 #include <string>
 
 #include "../tests/decoder_names.h"
-#include "command_table.h"
 #include "line_assembler.h"
 
 namespace {
@@ -48,9 +47,9 @@ std::string BuiltLine(const uint8_t* data, size_t size) {
     if (size < 5) {
         return {};
     }
-    const CommandEntry& row = CommandTable[(data[1] | data[2] << 8) % CommandTableRows];
+    const std::string_view row = AsmRowMnemonics((data[1] | data[2] << 8) % AsmTableRows());
     std::string line;
-    for (const char* c = row.mnemonics; *c && *c != ',' && *c != ':'; ++c) {
+    for (auto c = row.begin(); c != row.end() && *c != ',' && *c != ':'; ++c) {
         if (*c == '*') {
             static const char* const fills[] = {"", "W", "D"};
             line += fills[data[3] % 3];

@@ -3,7 +3,6 @@
 #include <climits>
 #include <string>
 
-#include "asm_messages.h"
 #include "disasm_factory.h"
 #include "encoding_choice.h"
 #include "hex_tables.h"

@@ -5,11 +5,9 @@
 #include <cstring>
 
 #include "ascii.h"
-#include "asm_messages.h"
-#include "command_table.h"
 #include "hex_tables.h"
 #include "large_memory.h"
-#include "mnemonic_index.h"
+#include "line_assembler.h"
 #include "program_parts.h"
 #include "program_text.h"
 #include "source_lines.h"
@@ -27,15 +25,6 @@ bool EqualsIgnoringCase(const char* a, const char* b, size_t n) {
         if (UpperAscii(a[i]) != UpperAscii(b[i]))
             return false;
     return true;
-}
-
-bool IsMnemonic(std::string_view upperName) {
-    if (upperName.size() > MaxMnemonicLength)
-        return false;
-    for (uint16_t row : CandidateRows(upperName))
-        if (MatchMnemonic(CommandTable[row], upperName).matches)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -212,7 +201,7 @@ void ProgramSource::DefineLabel(int index, LineState& line, size_t begin, size_t
     if (!ScansAsName(begin, end) || DataUnit(name) != 0) {
         std::snprintf(message, sizeof message, AsmMessageString(MsgLabelReserved), written.c_str());
         Error(index, begin, message);
-    } else if (IsMnemonic(name)) {
+    } else if (IsAsmMnemonic(name)) {
         std::snprintf(message, sizeof message, AsmMessageString(MsgLabelMnemonic), written.c_str());
         Error(index, begin, message);
     } else if (const int known = FindLabel(begin, end, hash); known >= 0) {

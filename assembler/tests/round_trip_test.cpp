@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../decoder_names.h"
 #include "ascii.h"
 #include "command_table.h"
+#include "decoder_names.h"
 #include "line_assembler.h"
 #include "operand_code.h"
 
