@@ -34,6 +34,8 @@
 #include <iterator>
 #include <string_view>
 
+namespace vexmora {
+
 // clang-format off
 constexpr CommandEntry CommandTable[] = {
 //   mask        bits        len  flags          op1             op2            op3           group mnemonics         // row
@@ -1382,3 +1384,5 @@ size_t AsmTableRows() {
 std::string_view AsmRowMnemonics(size_t row) {
     return row < CommandTableRows ? CommandTable[row].mnemonics : std::string_view();
 }
+
+} // namespace vexmora

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace vexmora {
+
 // encodingFlags
 constexpr uint8_t FlagW = 0x01;      // bit 0 of the last opcode byte is the W bit
 constexpr uint8_t FlagS = 0x02;      // bit 1 of the last opcode byte is the S bit
@@ -80,3 +82,5 @@ struct MnemonicMatch {
 
 // mnemonic: upper case, possibly behind "REP ", "REPE " or "REPNE ".
 MnemonicMatch MatchMnemonic(const CommandEntry& entry, std::string_view mnemonic);
+
+} // namespace vexmora

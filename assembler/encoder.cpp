@@ -18,6 +18,8 @@
 #include "names.h"
 #include "operand_code.h"
 
+namespace vexmora {
+
 namespace {
 
 constexpr uint8_t SegmentPrefixByte[6] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65};
@@ -496,3 +498,5 @@ EncodeOutcome EncodeRow(const EncodeRequest& request, AsmModel& model, char* err
                         EncodeFailure& failure) {
     return Encoder(request, errorText, failure).Run(model);
 }
+
+} // namespace vexmora

@@ -9,6 +9,8 @@
 #include "operand_code.h"
 #include "operand_parser.h"
 
+namespace vexmora {
+
 enum EncodeOutcome {
     EncodeSuccess, // the code is in the model; codeLength holds its length
     EncodeError,   // the message is in errorText
@@ -39,3 +41,5 @@ struct EncodeFailure {
 // and `failure` tells it as a code.
 EncodeOutcome EncodeRow(const EncodeRequest& request, AsmModel& model, char* errorText,
                         EncodeFailure& failure);
+
+} // namespace vexmora

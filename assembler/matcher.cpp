@@ -20,6 +20,8 @@
 #include "operand_parser.h"
 #include "scanner.h"
 
+namespace vexmora {
+
 namespace {
 
 // Why a row does not fit; the lowest bit set words the report when one row was in question.
@@ -798,3 +800,5 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
     return AssembleLineVariantsWith(line, address, nullptr, flagList, flagCount, visit, context,
                                     model, errorText, nullptr);
 }
+
+} // namespace vexmora

@@ -13,6 +13,8 @@
 
 #include "command_table.h"
 
+namespace vexmora {
+
 namespace {
 
 constexpr int SlotCount = 2048; // a power of two, well above the number of distinct names
@@ -147,3 +149,5 @@ std::span<const uint16_t> CandidateRows(std::string_view mnemonic) {
 bool IsAsmMnemonic(std::string_view upperName) {
     return upperName.size() <= MaxMnemonicLength && !CandidateRows(upperName).empty();
 }
+
+} // namespace vexmora

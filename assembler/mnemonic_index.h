@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+namespace vexmora {
+
 // Longest mnemonic the matcher builds: 16 characters behind "REPNE ".
 constexpr int MaxMnemonicLength = 22;
 
@@ -24,3 +26,5 @@ struct CandidateList {
     CandidateList From(size_t first) const { return {rows.subspan(first), matches + first}; }
 };
 CandidateList CandidateMatches(std::string_view mnemonic);
+
+} // namespace vexmora

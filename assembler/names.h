@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+namespace vexmora {
+
 constexpr int AnyRegister = 8;
 
 using RegNameTable = std::array<std::string_view, 9>;
@@ -47,3 +49,5 @@ inline constexpr std::array<SizeSynonym, 3> SizeSynonyms = {{
 constexpr int DefaultSegment(int baseRegister) {
     return (baseRegister == 4 || baseRegister == 5) ? SegSS : SegDS;
 }
+
+} // namespace vexmora

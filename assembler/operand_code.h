@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace vexmora {
+
 enum OperandCode : uint8_t {
     ArgNone = 0,
     ArgReg = 1,
@@ -102,3 +104,5 @@ constexpr uint8_t LastWrittenOperandCode = ArgMemSized;
 constexpr bool IsImplicitOperand(unsigned code) {
     return code >= 0x80;
 }
+
+} // namespace vexmora

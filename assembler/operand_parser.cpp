@@ -12,6 +12,8 @@
 #include "operand_code.h"
 #include "scanner.h"
 
+namespace vexmora {
+
 namespace {
 
 constexpr int RegAL = 0;
@@ -508,3 +510,5 @@ void ParseOperandAt(Scanner& s, AsmOperand& op, const char* first) {
 void ParseOperand(Scanner& s, AsmOperand& op) {
     ParseOperandAt(s, op, s.start);
 }
+
+} // namespace vexmora

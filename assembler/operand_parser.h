@@ -5,6 +5,8 @@
 
 #include "scanner.h"
 
+namespace vexmora {
+
 struct AsmOperand {
     int32_t opType;            // OperandCode; ArgNone when no operand was written
     int32_t sizeBytes;         // 0 when not given
@@ -26,3 +28,5 @@ constexpr AsmOperand EmptyOperand() {
 // record is filled and the scanner stands on the token after the operand; on failure its kind
 // is TokError and its error holds the message.
 void ParseOperand(Scanner& s, AsmOperand& op);
+
+} // namespace vexmora

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace vexmora {
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -524,3 +526,5 @@ size_t ReadAsmNumber(const char* text, uint32_t& value) {
     value = static_cast<uint32_t>(s.value);
     return static_cast<size_t>(s.pos - text);
 }
+
+} // namespace vexmora

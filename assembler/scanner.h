@@ -8,6 +8,8 @@
 
 #include "line_assembler.h"
 
+namespace vexmora {
+
 class AsmNameResolver;
 
 enum TokenKind : int32_t {
@@ -85,3 +87,5 @@ struct Scanner {
 private:
     int32_t Resolve(int32_t& v);
 };
+
+} // namespace vexmora

@@ -15,6 +15,8 @@
 #include "line_assembler.h"
 #include "source_lines.h"
 
+using namespace vexmora;
+
 namespace {
 
 constexpr uint32_t LineAddress = 0x400000;

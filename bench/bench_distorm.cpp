@@ -12,6 +12,8 @@
 #include "corpus.h"
 #include "disasm_factory.h"
 
+using namespace vexmora;
+
 namespace {
 
 void BM_DisassembleWithDistorm(benchmark::State& state) {

@@ -8,6 +8,8 @@
 #include "disasm_factory.h"
 #include "hex_tables.h"
 
+using namespace vexmora;
+
 namespace {
 
 const std::string& Code() {

@@ -26,6 +26,8 @@
 #include "engine_runner.h"
 #include "hex_tables.h"
 
+using namespace vexmora;
+
 extern char** environ;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "program_source.h"
 #include "source_lines.h"
 
+using namespace vexmora;
+
 namespace {
 
 constexpr int ProgramLines = 100000;

@@ -18,6 +18,8 @@
 #include "text_view.h"
 #include "vexmora_dlg.h"
 
+using namespace vexmora;
+
 namespace {
 
 class BenchWindow : public CVexmoraDlg {

@@ -7,6 +7,8 @@
 #include "disasm_factory.h"
 #include "file_io.h"
 
+using namespace vexmora;
+
 const std::string& CorpusFile(const std::string& name) {
     static std::map<std::string, std::string> loaded;
     auto it = loaded.find(name);

@@ -23,6 +23,8 @@
 #include "ascii.h"
 #include "line_assembly.h"
 
+using namespace vexmora;
+
 namespace {
 
 std::string ReadAll(const char* path) {

@@ -7,6 +7,8 @@
 #include "command.h"
 #include "hex_text.h"
 
+namespace vexmora {
+
 namespace {
 
 // Lines after the first of a usage or summary are indented to the summary's column.
@@ -201,3 +203,5 @@ int Cli::Run(const std::vector<std::string>& args) {
 int RunCli(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
     return Cli(in, out, err).Run(args);
 }
+
+} // namespace vexmora

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vexmora {
+
 // Exit statuses.
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1; // a conversion failed or a file could not be read or written
@@ -13,3 +15,5 @@ constexpr int ExitUsage = 2;
 // args excludes the program name. Standard input, output and error are passed in so that tests
 // can run commands in-process.
 int RunCli(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err);
+
+} // namespace vexmora

@@ -10,6 +10,8 @@
 #include "program.h"
 #include "source_lines.h"
 
+namespace vexmora {
+
 namespace {
 
 // Appends bytes as upper-case hex pairs separated by single spaces.
@@ -167,3 +169,5 @@ int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format,
     Write(text);
     return Finish();
 }
+
+} // namespace vexmora

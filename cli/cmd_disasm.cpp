@@ -2,6 +2,8 @@
 #include "command.h"
 #include "dump_formats.h"
 
+namespace vexmora {
+
 int Cli::Disasm(const Invocation& inv) {
     int status = ExitOk;
     int method = MethodEngine;
@@ -26,3 +28,5 @@ int Cli::Disasm(const Invocation& inv) {
                     .initialAddress = initial,
                     .engineTimeLimit = timeLimit});
 }
+
+} // namespace vexmora

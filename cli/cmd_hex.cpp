@@ -4,6 +4,8 @@
 #include "command.h"
 #include "hex_text.h"
 
+namespace vexmora {
+
 int Cli::Hex(const Invocation& inv) {
     int status = ExitOk;
     OutputFormat format;
@@ -42,3 +44,5 @@ int Cli::Hex(const Invocation& inv) {
         return Fail(ExitFailed, "cannot read " + path + ": " + std::strerror(error));
     return Finish();
 }
+
+} // namespace vexmora

@@ -1,6 +1,8 @@
 // vexmora-cli info: an executable's format, machine, entry point, sections and symbols.
 #include "command.h"
 
+namespace vexmora {
+
 int Cli::Info(const Invocation& inv) {
     const std::string& path = inv.files[0];
     int status = ExitOk;
@@ -55,3 +57,5 @@ int Cli::Info(const Invocation& inv) {
     Write(text);
     return Finish();
 }
+
+} // namespace vexmora

@@ -7,6 +7,8 @@
 #include "command.h"
 #include "disassembly.h"
 
+namespace vexmora {
+
 int Cli::Open(const Invocation& inv) {
     int status = ExitOk;
     int method = MethodEngine;
@@ -84,3 +86,5 @@ int Cli::OpenExecutable(const Invocation& inv, int method, double timeLimit) {
                     .initialAddress = static_cast<uint32_t>(place.address),
                     .engineTimeLimit = timeLimit});
 }
+
+} // namespace vexmora

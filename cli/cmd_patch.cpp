@@ -8,6 +8,8 @@
 
 #include "patch.h"
 
+namespace vexmora {
+
 namespace {
 
 // The lines of -e: every ';' outside quotes ends a line, as a newline would.
@@ -109,3 +111,5 @@ int Cli::Patch(const Invocation& inv) {
     Write(std::string(line) + target + lineBreak);
     return Finish();
 }
+
+} // namespace vexmora

@@ -4,6 +4,8 @@
 #include "command.h"
 #include "source_lines.h"
 
+namespace vexmora {
+
 int Cli::Strip(const Invocation& inv) {
     int status = ExitOk;
     int count = 32;
@@ -25,3 +27,5 @@ int Cli::Strip(const Invocation& inv) {
     Write(StripColumns(text, count, breaks_));
     return Finish();
 }
+
+} // namespace vexmora

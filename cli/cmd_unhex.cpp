@@ -4,6 +4,8 @@
 #include "command.h"
 #include "dump_formats.h"
 
+namespace vexmora {
+
 int Cli::ReadingFailed(const std::string& path, const TextError& error) {
     std::fprintf(err_, "%s:%d:%d: error: %s\n", path == "-" ? "<stdin>" : path.c_str(), error.line,
                  error.column, error.message.c_str());
@@ -41,3 +43,5 @@ int Cli::Unhex(const Invocation& inv) {
     std::fwrite(bytes, 1, reading.bytes.size(), out_);
     return Finish();
 }
+
+} // namespace vexmora

@@ -11,6 +11,8 @@
 #include "hex_text.h"
 #include "source_lines.h"
 
+namespace vexmora {
+
 std::optional<std::string> ParseArgs(const std::vector<std::string>& args, const Command& command,
                                      Invocation& inv) {
     inv.command = &command;
@@ -281,3 +283,5 @@ OnePlace(const Invocation& inv, std::initializer_list<std::pair<const char*, Pla
         return std::nullopt;
     return found;
 }
+
+} // namespace vexmora

@@ -22,6 +22,8 @@
 #include "line_breaks.h"
 #include "paste_formats.h"
 
+namespace vexmora {
+
 struct OptionSpec {
     char shortName;       // 0 when there is none
     const char* longName; // without the dashes
@@ -172,3 +174,5 @@ private:
     LineBreaks breaks_ = LineBreaks::Lf;
     CDisasmFactory factory_;
 };
+
+} // namespace vexmora

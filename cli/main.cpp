@@ -1,5 +1,7 @@
 #include "cli.h"
 
+using namespace vexmora;
+
 int main(int argc, char** argv) {
     static char outBuffer[1 << 20];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);

@@ -2,6 +2,8 @@
 // the window. ASCII only: other bytes are no letters and no blanks.
 #pragma once
 
+namespace vexmora {
+
 constexpr char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -16,3 +18,5 @@ constexpr bool IsAsciiBlank(char c) {
 constexpr bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
 }
+
+} // namespace vexmora

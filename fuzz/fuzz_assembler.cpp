@@ -18,6 +18,8 @@
 #include "line_assembler.h"
 #include "program.h"
 
+using namespace vexmora;
+
 namespace {
 
 void AssembleProgramInput(const uint8_t* data, size_t size) {

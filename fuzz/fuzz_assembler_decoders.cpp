@@ -21,6 +21,8 @@
 #include "../tests/decoder_names.h"
 #include "line_assembler.h"
 
+using namespace vexmora;
+
 namespace {
 
 constexpr uint32_t At = 0x400000;

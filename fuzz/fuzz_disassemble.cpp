@@ -7,6 +7,8 @@
 #include "disasm_factory.h"
 #include "engine_runner.h"
 
+using namespace vexmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Our own component, called in this process: a helper started per input would slow the
     // other two methods' fuzzing tenfold. fuzz_engine covers the helper with hostile components.

@@ -9,6 +9,8 @@
 #include "disasm_factory.h"
 #include "engine_loader.h"
 
+using namespace vexmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         SetEngineComponentFolder(VEXMORA_TEST_COMPONENTS "/hostile");

@@ -9,6 +9,8 @@
 #include "engine_instruction.h"
 #include "engine_runner.h"
 
+using namespace vexmora;
+
 namespace {
 
 // What the seed corpus's answers were written for.

@@ -7,6 +7,8 @@
 
 #include "disasm_factory.h"
 
+using namespace vexmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CDisasmFactory factory;
     const std::string text(reinterpret_cast<const char*>(data), size);

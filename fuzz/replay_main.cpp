@@ -7,6 +7,8 @@
 
 #include "file_io.h"
 
+using namespace vexmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {

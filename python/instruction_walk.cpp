@@ -15,6 +15,8 @@
 #include "disasm_factory.h"
 #include "instructions.h"
 
+using namespace vexmora;
+
 namespace py = pybind11;
 
 namespace {

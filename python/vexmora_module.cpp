@@ -34,6 +34,8 @@
 #include "program.h"
 #include "source_lines.h"
 
+using namespace vexmora;
+
 namespace py = pybind11;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "line_assembly.h"
 #include "source_lines.h"
 
+namespace vexmora {
+
 namespace {
 
 int ClampColumn(long long column) {
@@ -177,3 +179,5 @@ int CDisasmFactory::AssembleLines(const std::vector<std::string>& lines, std::ve
     });
     return static_cast<int>(out.size() - start);
 }
+
+} // namespace vexmora

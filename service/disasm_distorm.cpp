@@ -7,6 +7,8 @@
 #include "hex_tables.h"
 #include "instructions.h"
 
+namespace vexmora {
+
 namespace {
 
 constexpr const char* DistormInputError = "Input error, halting!";
@@ -115,3 +117,5 @@ bool DecodeWithDistorm(const uint8_t* bytes, size_t count, uint64_t address,
         },
         whyFailed);
 }
+
+} // namespace vexmora

@@ -15,6 +15,8 @@
 
 #include <cstring>
 
+namespace vexmora {
+
 namespace {
 
 constexpr int HexColumnWidth = 22;
@@ -96,3 +98,5 @@ bool ListWithEngine(const uint8_t* bytes, size_t count, const ListingRequest& re
     chunk.Flush();
     return true;
 }
+
+} // namespace vexmora

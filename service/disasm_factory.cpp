@@ -4,6 +4,8 @@
 
 #include "disassembly.h"
 
+namespace vexmora {
+
 int CDisasmFactory::DisassembleText(std::string_view opcodeText, std::string& listing, int method,
                                     bool codeOnly, uint32_t initialAddress, std::string* whyFailed,
                                     double engineTimeLimit) {
@@ -51,3 +53,5 @@ bool MethodTakes(int method, uint64_t count, std::string* whyFailed) {
     }
     return true;
 }
+
+} // namespace vexmora

@@ -11,6 +11,8 @@
 
 #include "hex_text.h"
 
+namespace vexmora {
+
 enum DisasmMethod { MethodEngine = 1, MethodDistorm = 2, MethodLibdasm = 3 };
 
 // A source line that AssembleLines rejected.
@@ -53,3 +55,5 @@ public:
     int AssembleLines(const std::vector<std::string>& lines, std::vector<uint8_t>& out,
                       std::vector<LineRejection>* rejections = nullptr);
 };
+
+} // namespace vexmora

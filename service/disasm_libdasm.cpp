@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+namespace vexmora {
+
 namespace {
 
 constexpr int TextSize = 256;
@@ -144,3 +146,5 @@ bool DecodeWithLibdasm(const uint8_t* bytes, size_t count, uint64_t address,
     }
     return true;
 }
+
+} // namespace vexmora

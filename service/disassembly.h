@@ -11,6 +11,8 @@
 
 #include "line_breaks.h"
 
+namespace vexmora {
+
 // Receives the listing in pieces of whole lines.
 using ListingSink = std::function<void(std::string_view lines)>;
 
@@ -60,3 +62,5 @@ bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& r
 // Method 3, the libdasm contract; it never fails.
 bool ListWithLibdasm(const uint8_t* bytes, size_t count, const ListingRequest& request,
                      const ListingSink& sink);
+
+} // namespace vexmora

@@ -7,6 +7,8 @@
 #include "ascii.h"
 #include "hex_tables.h"
 
+namespace vexmora {
+
 namespace {
 
 struct NamedFormat {
@@ -1026,3 +1028,5 @@ DumpReading ReadDump(std::string_view text, DumpFormat from) {
     }
     return reading;
 }
+
+} // namespace vexmora

@@ -13,6 +13,8 @@
 
 #include "hex_text.h"
 
+namespace vexmora {
+
 enum class DumpFormat { Auto, Hex, C, Python, Nasm, Objdump, Xxd, Hexdump, Gdb };
 
 // "auto", "hex", "c", "python", "nasm", "objdump", "xxd", "hexdump", "gdb".
@@ -50,3 +52,5 @@ HexReading ReadHexTextStrictly(std::string_view text);
 
 // The format auto takes for `text` (never Auto).
 DumpFormat RecogniseDumpFormat(std::string_view text);
+
+} // namespace vexmora

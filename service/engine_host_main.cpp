@@ -23,6 +23,8 @@
 #include "engine_protocol.h"
 #include "engine_runner.h"
 
+using namespace vexmora;
+
 using namespace engine_protocol;
 
 namespace {

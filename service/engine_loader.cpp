@@ -12,6 +12,8 @@
 #include <memory>
 #include <utility>
 
+namespace vexmora {
+
 namespace {
 
 std::string& FolderOverride() {
@@ -211,3 +213,5 @@ void EngineComponent::Unload() {
     path.clear();
     loadError.clear();
 }
+
+} // namespace vexmora

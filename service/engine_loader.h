@@ -13,6 +13,8 @@
 
 #include "engine_instruction.h"
 
+namespace vexmora {
+
 enum class EngineLoadStatus {
     Loaded,
     NotFound,   // no component in any folder searched
@@ -83,3 +85,5 @@ private:
 // library folder, so tests can offer components of their own (or none). The rest of the search
 // stays as it is. An empty text restores the program's folders.
 void SetEngineComponentFolder(std::string folder);
+
+} // namespace vexmora

@@ -19,6 +19,8 @@
 
 #include "engine_instruction.h"
 
+namespace vexmora {
+
 namespace engine_protocol {
 
 struct RunHeader {
@@ -194,3 +196,5 @@ bool CallComponent(EngineDisassembleFunction* disassemble, const uint8_t* buffer
 }
 
 } // namespace engine_protocol
+
+} // namespace vexmora

@@ -23,6 +23,8 @@
 
 extern char** environ;
 
+namespace vexmora {
+
 using namespace engine_protocol;
 
 namespace {
@@ -496,3 +498,5 @@ EngineRunResult RunEngineInProcess(const uint8_t* bytes, uint32_t n, uint32_t in
 }
 
 } // namespace
+
+} // namespace vexmora

@@ -20,6 +20,8 @@
 
 #include "engine_instruction.h"
 
+namespace vexmora {
+
 // The helper program's file name.
 inline constexpr char EngineHostFile[] = "vexmora-engine-host";
 
@@ -117,3 +119,5 @@ private:
 // helper. Only for measuring what the helper costs, and for fuzzing the method around our own
 // component at full speed: a crash then ends the program.
 void SetEngineInProcess(bool inProcess);
+
+} // namespace vexmora

@@ -23,6 +23,8 @@
 
 #include "file_io.h"
 
+namespace vexmora {
+
 namespace {
 
 // Files are read whole; larger ones are not executables this tool is for.
@@ -562,3 +564,5 @@ bool FindCodePlace(const Executable& executable, uint64_t address, CodePlace& pl
     place.sectionName = section->name;
     return true;
 }
+
+} // namespace vexmora

@@ -12,6 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+// Declared by libelf.
+struct Elf;
+
+namespace vexmora {
+
 enum class ExecutableFormat { Raw, Elf32, Elf64, Pe32, Pe32Plus };
 
 // "ELF32", "ELF64", "PE32", "PE32+" or "raw".
@@ -47,9 +52,6 @@ enum class LoadPart {
     Whole,   // the headers and all bytes, for patching
     Headers, // the headers and symbols; Bytes() stays empty for an ELF file, ReadContent reads
 };
-
-// Declared by libelf.
-struct Elf;
 
 class Executable {
 public:
@@ -145,3 +147,5 @@ bool FindCodePlace(const Executable& executable, PlaceKind kind, std::string_vie
 // The same for a virtual address.
 bool FindCodePlace(const Executable& executable, uint64_t address, CodePlace& place,
                    std::string& why);
+
+} // namespace vexmora

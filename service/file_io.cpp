@@ -16,6 +16,8 @@
 
 #include "large_memory.h"
 
+namespace vexmora {
+
 namespace {
 
 bool WriteAll(int fd, const char* p, size_t size) {
@@ -639,3 +641,5 @@ int WriteFileReplacing(const std::string& path, const void* data, size_t size,
         *failedStep = outcome.step;
     return outcome.error;
 }
+
+} // namespace vexmora

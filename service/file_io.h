@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexmora {
+
 // Which bytes a read of a file takes.
 enum class ReadUntil {
     // As many as the file's size when it was opened: what the window shows. The file is opened
@@ -89,3 +91,5 @@ public:
     void Arm(int folderFd, const std::string& name);
     void Disarm();
 };
+
+} // namespace vexmora

@@ -8,6 +8,8 @@
 #include "ascii.h"
 #include "hex_text.h"
 
+namespace vexmora {
+
 namespace hex_tables {
 
 constexpr uint8_t NotADigit = 0xFF;
@@ -100,3 +102,5 @@ inline char* PutHexByte(char* out, uint8_t byte, bool upper) {
 }
 
 } // namespace hex_tables
+
+} // namespace vexmora

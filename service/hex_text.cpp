@@ -8,6 +8,8 @@
 #include "disasm_factory.h"
 #include "hex_tables.h"
 
+namespace vexmora {
+
 namespace {
 
 // What follows the lead character of an escaped item ('\\') and of a tagged item ('<').
@@ -272,3 +274,5 @@ std::string CDisasmFactory::FormatHexBytes(const uint8_t* data, int count, int b
                       "\r\n", text);
     return text;
 }
+
+} // namespace vexmora

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexmora {
+
 // The one exception of the system: a character in hex text that is not a hexadecimal digit.
 class HexDigitError : public std::runtime_error {
 public:
@@ -46,3 +48,5 @@ size_t ReadHexTextNoting(std::string_view text, uint8_t* out, HexTextNotes& note
 // Text cut at a multiple of bytesPerLine joins up to the text of the whole.
 void AppendHexText(const uint8_t* data, size_t count, size_t bytesPerLine, int style, bool upper,
                    std::string_view lineBreak, std::string& out);
+
+} // namespace vexmora

@@ -5,6 +5,8 @@
 
 #include "disasm_factory.h"
 
+namespace vexmora {
+
 namespace {
 
 // Words a method writes before the mnemonic, which belong to it.
@@ -69,3 +71,5 @@ bool DecodeInstructions(int method, const uint8_t* bytes, size_t count, uint64_t
         return false;
     }
 }
+
+} // namespace vexmora

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexmora {
+
 // One instruction as a method decoded it. The texts are the method's, in the case its listing
 // shows them, and stay valid for the sink call only. A byte that starts no instruction is a
 // record of its own, as the listing shows it ("DB 0x0f" for method 2, "db 0x0f" for method 3).
@@ -44,3 +46,5 @@ bool DecodeWithLibdasm(const uint8_t* bytes, size_t count, uint64_t address,
 // before it: "rep movsb byte ptr ..." gives "rep movsb" and "byte ptr ...".
 void SplitInstructionText(std::string_view text, std::string_view& mnemonic,
                           std::string_view& operands);
+
+} // namespace vexmora

@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace vexmora {
+
 namespace {
 
 // Below this, a block's faults cost less than the calls.
@@ -29,3 +31,5 @@ void PrepareLargeBlock(void* data, size_t size) {
     madvise(first, end - begin, MADV_POPULATE_WRITE);
 #endif
 }
+
+} // namespace vexmora

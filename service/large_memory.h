@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace vexmora {
+
 // Asks for `size` bytes from `data` on, not yet written or only just, to be backed by huge pages
 // where the system offers them and to be mapped in one go. Only advice: without it the block
 // works the same. Small blocks are left alone.
@@ -16,3 +18,5 @@ void ReserveLarge(Container& container, size_t count) {
     container.reserve(count);
     PrepareLargeBlock(container.data(), container.capacity() * sizeof(*container.data()));
 }
+
+} // namespace vexmora

@@ -16,7 +16,8 @@ ZyanStatus PrintAddress32(const ZydisFormatter*, ZydisFormatterBuffer* buffer,
     ZYAN_CHECK(ZydisCalcAbsoluteAddress(context->instruction, context->operand,
                                         context->runtime_address, &address));
     char text[10] = {'0', 'x'};
-    const char* const end = hex_tables::PutHex(text + 2, static_cast<uint32_t>(address), 1, false);
+    const char* const end =
+        vexmora::hex_tables::PutHex(text + 2, static_cast<uint32_t>(address), 1, false);
     ZYAN_CHECK(ZydisFormatterBufferAppend(buffer, ZYDIS_TOKEN_ADDRESS_ABS));
     ZyanString* string;
     ZYAN_CHECK(ZydisFormatterBufferGetString(buffer, &string));

@@ -14,6 +14,8 @@
 #include "encoding_choice.h"
 #include "source_lines.h"
 
+namespace vexmora {
+
 struct LineAssemblyOptions {
     uint32_t address = 0x400000; // where every line is assembled (relative jumps count from it)
     uint32_t compactFlags = 0;   // CompactDisplacement, CompactImmediate
@@ -57,3 +59,5 @@ std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks bre
 // and longer code is an error on that line. Returns the number of rejected lines.
 int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyOptions& options,
                          bool keepSize, const AssembledLineReport& report);
+
+} // namespace vexmora

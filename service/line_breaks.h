@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace vexmora {
+
 enum class LineBreaks {
     CrLf, // the window's boxes
     Lf,   // files, standard streams, Python
@@ -19,3 +21,5 @@ inline char* PutLineBreak(char* out, LineBreaks breaks) {
     *out++ = '\n';
     return out;
 }
+
+} // namespace vexmora

@@ -6,6 +6,8 @@
 
 #include "disassembly.h"
 
+namespace vexmora {
+
 class ListingChunk {
 public:
     ListingChunk(const ListingSink& sink, size_t longestLine) : sink_(sink) {
@@ -29,3 +31,5 @@ private:
     const ListingSink& sink_;
     std::string text_;
 };
+
+} // namespace vexmora

@@ -2,6 +2,8 @@
 
 #include "hex_tables.h"
 
+namespace vexmora {
+
 namespace {
 
 void PutPair(std::string& out, uint8_t byte, bool upper) {
@@ -99,3 +101,5 @@ void AppendPasteText(const uint8_t* data, const uint8_t* mask, size_t count, siz
         return;
     }
 }
+
+} // namespace vexmora

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexmora {
+
 enum class PasteFormat { C, Python, Nasm, Raw, Pattern };
 
 // "c", "python", "nasm", "raw", "pattern"; nothing for another name.
@@ -18,3 +20,5 @@ std::optional<PasteFormat> PasteFormatByName(std::string_view name);
 // determined) is read by Pattern only and may be null, meaning every bit determined.
 void AppendPasteText(const uint8_t* data, const uint8_t* mask, size_t count, size_t bytesPerLine,
                      PasteFormat format, bool upper, std::string_view lineBreak, std::string& out);
+
+} // namespace vexmora

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace vexmora {
+
 namespace {
 
 // The recommended NOPs of one to nine bytes.
@@ -117,3 +119,5 @@ bool PlanSourcePatch(const Executable& executable, uint64_t address, std::string
 void ApplyPatch(Executable& executable, const PatchPlan& plan) {
     executable.WriteBytes(plan.offset, plan.after.data(), plan.after.size());
 }
+
+} // namespace vexmora

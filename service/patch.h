@@ -14,6 +14,8 @@
 #include "executable.h"
 #include "program.h"
 
+namespace vexmora {
+
 enum class NopFill {
     Single, // 90 for every byte
     Multi,  // the recommended multi-byte NOPs: 66 90, 0F 1F 00, 0F 1F 40 00, ...
@@ -50,3 +52,5 @@ bool PlanSourcePatch(const Executable& executable, uint64_t address, std::string
 
 // Writes the planned bytes into the executable's bytes.
 void ApplyPatch(Executable& executable, const PatchPlan& plan);
+
+} // namespace vexmora

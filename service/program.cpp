@@ -12,6 +12,8 @@
 #include "program/program_parts.h"
 #include "program/program_text.h"
 
+namespace vexmora {
+
 namespace program_parts {
 
 namespace {
@@ -153,3 +155,5 @@ bool AssembleProgram(std::string_view text, const ProgramOptions& options, Progr
     const Relaxed relaxed = Relax(source, coder);
     return WriteResult(source, relaxed, result);
 }
+
+} // namespace vexmora

@@ -11,6 +11,8 @@
 #include "encoding_choice.h"
 #include "source_lines.h"
 
+namespace vexmora {
+
 struct ProgramOptions {
     uint32_t origin = 0;                // address of the first byte
     EncodingChoice choice;              // shortest encodings, bytes to avoid
@@ -44,3 +46,5 @@ struct ProgramResult {
 // Lines are cut as SplitSourceLines cuts them. Returns true when the program assembled without
 // error.
 bool AssembleProgram(std::string_view text, const ProgramOptions& options, ProgramResult& result);
+
+} // namespace vexmora

@@ -6,6 +6,8 @@
 
 #include "large_memory.h"
 
+namespace vexmora {
+
 std::string_view TrimSource(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
@@ -116,3 +118,5 @@ size_t PrepareSourceLine(std::string_view line, std::string& work) {
         c = UpperAscii(c);
     return static_cast<size_t>(trimmed.data() - line.data());
 }
+
+} // namespace vexmora

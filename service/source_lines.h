@@ -10,6 +10,8 @@
 #include "ascii.h"
 #include "line_breaks.h"
 
+namespace vexmora {
+
 // `text` without blanks at either end.
 std::string_view TrimSource(std::string_view text);
 
@@ -46,3 +48,5 @@ std::string StripColumns(std::string_view text, int count, LineBreaks breaks = L
 // whole, character constants included. Reuses the capacity of `work`. Returns the number of
 // blanks cut from the front, so that a column in `work` plus it is the column in `line`.
 size_t PrepareSourceLine(std::string_view line, std::string& work);
+
+} // namespace vexmora

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace vexmora {
+
 // ---------------------------------------------------------------------------------------------
 // Every message the line assembler can give, as one enum beside one table of fixed texts. The
 // scanner, the operand parser, the matcher and the encoder name a message by its code; only
@@ -313,3 +315,5 @@ size_t ReadAsmNumber(const char* text, uint32_t& value);
 // mnemonic field as the table writes it ("JE,JZ", "&PUSHA*", "REP MOVS", ...).
 size_t AsmTableRows();
 std::string_view AsmRowMnemonics(size_t row);
+
+} // namespace vexmora

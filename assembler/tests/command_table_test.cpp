@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+using namespace vexmora;
+
 namespace {
 
 const CommandEntry& Row(int number) {

@@ -10,6 +10,8 @@
 #include "command_table.h"
 #include "mnemonic_index.h"
 
+using namespace vexmora;
+
 namespace {
 
 std::vector<uint16_t> FullWalk(const std::string& mnemonic) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace vexmora;
+
 namespace {
 
 constexpr int32_t None = -1;

@@ -18,6 +18,8 @@
 #include "line_assembler.h"
 #include "operand_code.h"
 
+using namespace vexmora;
+
 namespace {
 
 constexpr uint32_t At = 0x400000;

@@ -4,6 +4,8 @@
 #include "program_parts.h"
 #include "program_text.h"
 
+namespace vexmora {
+
 namespace program_parts {
 
 namespace {
@@ -171,3 +173,5 @@ bool EmitData(ProgramSource& source, int index, Values& values, uint8_t* out) {
 }
 
 } // namespace program_parts
+
+} // namespace vexmora

@@ -7,6 +7,8 @@
 #include "program_parts.h"
 #include "program_text.h"
 
+namespace vexmora {
+
 namespace program_parts {
 
 namespace {
@@ -331,3 +333,5 @@ uint64_t InstructionCoder::Signature(const LineState& line, Values& values) cons
 }
 
 } // namespace program_parts
+
+} // namespace vexmora

@@ -12,6 +12,8 @@
 #include "program_text.h"
 #include "source_lines.h"
 
+namespace vexmora {
+
 namespace program_parts {
 
 namespace {
@@ -274,3 +276,5 @@ bool ProgramSource::IsPlain(size_t p) {
 }
 
 } // namespace program_parts
+
+} // namespace vexmora

@@ -4,6 +4,8 @@
 #include "large_memory.h"
 #include "program_parts.h"
 
+namespace vexmora {
+
 namespace program_parts {
 
 namespace {
@@ -58,3 +60,5 @@ bool WriteResult(ProgramSource& source, const Relaxed& relaxed, ProgramResult& r
 }
 
 } // namespace program_parts
+
+} // namespace vexmora

@@ -14,6 +14,8 @@
 
 #include "program.h"
 
+namespace vexmora {
+
 struct AsmModel;
 
 namespace program_parts {
@@ -235,3 +237,5 @@ Relaxed Relax(ProgramSource& source, InstructionCoder& coder);
 bool WriteResult(ProgramSource& source, const Relaxed& relaxed, ProgramResult& result);
 
 } // namespace program_parts
+
+} // namespace vexmora

@@ -14,6 +14,8 @@
 
 #include "program_parts.h"
 
+namespace vexmora {
+
 namespace program_parts {
 
 namespace {
@@ -289,3 +291,5 @@ Relaxed Relax(ProgramSource& source, InstructionCoder& coder) {
 }
 
 } // namespace program_parts
+
+} // namespace vexmora

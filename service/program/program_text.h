@@ -7,6 +7,8 @@
 
 #include "ascii.h"
 
+namespace vexmora {
+
 namespace program_parts {
 
 // Names are read character by character on every line: by a table, not by comparisons.
@@ -63,3 +65,5 @@ inline uint8_t DataUnit(std::string_view word) {
 }
 
 } // namespace program_parts
+
+} // namespace vexmora

@@ -6,6 +6,8 @@
 
 #include "line_assembler.h"
 
+using namespace vexmora;
+
 namespace {
 
 struct Case {

@@ -12,6 +12,8 @@
 #include "../spaced_hex.h"
 #include "line_assembler.h"
 
+using namespace vexmora;
+
 namespace {
 
 constexpr uint32_t At = 0x400000;

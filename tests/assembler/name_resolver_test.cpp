@@ -9,6 +9,8 @@
 
 #include "line_assembler.h"
 
+using namespace vexmora;
+
 namespace {
 
 constexpr uint32_t At = 0x400000;

@@ -8,6 +8,8 @@
 #include "../guarded_bytes.h"
 #include "engine_loader.h"
 
+using namespace vexmora;
+
 namespace {
 
 class EngineComponentTest : public testing::Test {

@@ -16,6 +16,8 @@
 #include "disasm_factory.h"
 #include "engine_loader.h"
 
+using namespace vexmora;
+
 namespace fs = std::filesystem;
 
 namespace {

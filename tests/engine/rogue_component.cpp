@@ -23,7 +23,7 @@ void PutHex(char* out, uint8_t value) {
 }
 
 void WriteForgedResult(uint32_t count) {
-    using namespace engine_protocol;
+    using namespace vexmora::engine_protocol;
     uint8_t frame[FrameHeaderSize + ResultFieldsSize] = {};
     FrameStamp stamp{0, static_cast<uint32_t>(getpid()), 0};
     PutFrameHeader(frame, FrameResult, stamp, ResultFieldsSize);

@@ -8,6 +8,8 @@
 #include "line_assembler.h"
 #include "line_assembly.h"
 
+using namespace vexmora;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

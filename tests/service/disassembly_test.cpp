@@ -10,6 +10,8 @@
 #include "disasm_factory.h"
 #include "disassembly.h"
 
+using namespace vexmora;
+
 namespace {
 
 // Deterministic bytes with the mix of real code and junk that random bytes give: valid and

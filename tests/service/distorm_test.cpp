@@ -4,6 +4,8 @@
 
 #include "disasm_factory.h"
 
+using namespace vexmora;
+
 namespace {
 
 TEST(DisassembleText, UnknownMethodOrNoBytesLeavesListingAlone) {

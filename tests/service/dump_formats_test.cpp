@@ -10,6 +10,8 @@
 
 #include "dump_formats.h"
 
+using namespace vexmora;
+
 namespace {
 
 std::string ReadFile(const std::string& name) {

@@ -12,6 +12,8 @@
 #include "disasm_factory.h"
 #include "engine_loader.h"
 
+using namespace vexmora;
+
 namespace {
 
 // Points the loader at one of the test components (or at a folder without any) for one test.

@@ -13,6 +13,8 @@
 #include "executable.h"
 #include "patch.h"
 
+using namespace vexmora;
+
 namespace {
 
 struct Program {

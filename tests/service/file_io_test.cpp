@@ -26,6 +26,8 @@
 #include "../temp_folder.h"
 #include "file_io.h"
 
+using namespace vexmora;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -15,6 +15,8 @@
 #include "../temp_folder.h"
 #include "file_io.h"
 
+using namespace vexmora;
+
 namespace {
 
 class FileReadTest : public testing::Test {

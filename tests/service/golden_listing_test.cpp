@@ -10,6 +10,8 @@
 
 #include "disasm_factory.h"
 
+using namespace vexmora;
+
 namespace {
 
 const std::string GoldenFolder = VEXMORA_GOLDEN_DIR;

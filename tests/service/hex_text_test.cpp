@@ -5,6 +5,8 @@
 
 #include "disasm_factory.h"
 
+using namespace vexmora;
+
 namespace {
 
 struct ParseCase {

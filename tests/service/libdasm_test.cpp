@@ -10,6 +10,8 @@
 #include "disasm_factory.h"
 #include "libdasm.h"
 
+using namespace vexmora;
+
 namespace {
 
 // ---- the libdasm contract -------------------------------------------------------------------

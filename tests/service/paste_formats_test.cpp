@@ -4,6 +4,8 @@
 
 #include "paste_formats.h"
 
+using namespace vexmora;
+
 namespace {
 
 // Five bytes, two a line: every format once with a partial last line.

@@ -5,6 +5,8 @@
 
 #include "source_lines.h"
 
+using namespace vexmora;
+
 namespace {
 
 using Lines = std::vector<std::string>;

@@ -10,6 +10,8 @@
 
 #include "window_host.h"
 
+using namespace vexmora;
+
 // " hh:mm:ss" with hours 00 to 23, minutes and seconds 00 to 59 (60 for a leap second).
 inline bool IsEventTime(const std::string& text) {
     auto digits = [&](size_t at, int max) {

@@ -17,6 +17,8 @@
 #include "source_lines.h"
 #include "window_model.h"
 
+using namespace vexmora;
+
 namespace {
 
 using Events = std::vector<std::string>;

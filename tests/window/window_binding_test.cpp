@@ -29,6 +29,8 @@
 #include "line_breaks.h"
 #include "vexmora_dlg.h"
 
+using namespace vexmora;
+
 namespace {
 
 // The window with its message box and file dialog answered by the test.

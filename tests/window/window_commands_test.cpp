@@ -14,6 +14,8 @@
 #include "hex_text.h"
 #include "window_model.h"
 
+using namespace vexmora;
+
 namespace {
 
 using Events = std::vector<std::string>;

@@ -9,6 +9,8 @@
 #include "keyboard_table.h"
 #include "window_model.h"
 
+using namespace vexmora;
+
 namespace {
 
 class WindowModelTest : public testing::Test {

@@ -20,6 +20,8 @@
 #include "vexmora_dlg.h"
 #include "window_model.h"
 
+using namespace vexmora;
+
 namespace {
 
 using Events = std::vector<std::string>;

@@ -21,6 +21,8 @@
 #include "text_view.h"
 #include "vexmora_dlg.h"
 
+using namespace vexmora;
+
 namespace {
 
 class QuietDlg : public CVexmoraDlg {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexmora {
+
 class BoxText {
 public:
     BoxText() = default;
@@ -59,3 +61,5 @@ private:
     mutable std::function<std::string()> m_fetch;
     uint64_t m_version = 0;
 };
+
+} // namespace vexmora

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 
+namespace vexmora {
+
 namespace {
 
 bool Fail(DataExchange& dx, int id, const std::string& message) {
@@ -95,3 +97,5 @@ bool DDV_MinMaxInt(DataExchange& dx, int id, int value, int minValue, int maxVal
                   maxValue);
     return Fail(dx, id, message);
 }
+
+} // namespace vexmora

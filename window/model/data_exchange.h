@@ -10,6 +10,8 @@
 #include "box_text.h"
 #include "window_host.h"
 
+namespace vexmora {
+
 struct DataExchange {
     WindowHost& host;
     bool saveAndValidate; // true: controls to state; false: state to controls
@@ -31,3 +33,5 @@ bool DDV_MinMaxInt(DataExchange& dx, int id, int value, int minValue, int maxVal
 // Reads an optionally signed decimal integer surrounded by blanks; false when the text holds
 // anything else or the value does not fit an int.
 bool ParseExchangeInt(std::string_view text, int& value);
+
+} // namespace vexmora

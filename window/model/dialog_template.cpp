@@ -2,6 +2,8 @@
 
 #include "window_host.h"
 
+namespace vexmora {
+
 namespace {
 
 using K = ControlKind;
@@ -62,3 +64,5 @@ constexpr ControlTemplate AboutControls[] = {
 const DialogTemplate MainDialogTemplate = {"Vexmora", 491, 434, "Lucida Console", 9, MainControls};
 const DialogTemplate AboutDialogTemplate = {"About Vexmora",  331, 108,
                                             "Lucida Console", 8,   AboutControls};
+
+} // namespace vexmora

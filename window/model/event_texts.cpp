@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace vexmora {
+
 std::string Printed(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -20,3 +22,5 @@ std::string LineErrorText(int line, int column, std::string_view message) {
     return Printed("Line %d, column %d: %.*s", line, column, static_cast<int>(message.size()),
                    message.data());
 }
+
+} // namespace vexmora

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexmora {
+
 // `format` filled as printf fills it.
 [[gnu::format(printf, 1, 2)]] std::string Printed(const char* format, ...);
 
@@ -11,3 +13,5 @@
 std::string LineErrorText(int line, int column, std::string_view message);
 
 constexpr const char* AssembledTotalFormat = "Total %dbytes are assembled";
+
+} // namespace vexmora

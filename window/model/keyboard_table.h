@@ -6,6 +6,8 @@
 
 #include "window_model.h"
 
+namespace vexmora {
+
 enum class KeyAction {
     SelectAll, // the whole text of the edit box, scrolled to the caret
     Copy,
@@ -48,3 +50,5 @@ std::span<const KeyBinding> AltKeyTable();
 // with Ctrl down is looked up among the Ctrl keys only, and only while the focus is in an edit
 // box (`inEditBox`); it never reaches the Alt keys.
 const KeyBinding* TranslateKey(const KeyPress& press, bool inEditBox);
+
+} // namespace vexmora

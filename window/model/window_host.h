@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vexmora {
+
 // Control identifiers of the main window (template 102) and the About box (template 100).
 enum ControlId : int {
     IdcStatic = -1, // labels, group boxes, the About icon: not addressed by the code
@@ -105,3 +107,5 @@ public:
     // Shows the encoding choice in force beside the assembly controls, as one short line.
     virtual void ShowEncodingChoice(std::string_view text) = 0;
 };
+
+} // namespace vexmora

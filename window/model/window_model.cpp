@@ -12,6 +12,8 @@
 #include "line_assembly.h"
 #include "source_lines.h"
 
+namespace vexmora {
+
 namespace {
 
 constexpr const char* NoFileSuffix = "- No file opened";
@@ -250,3 +252,5 @@ void WindowModel::OnStripGenius() {
     m_strDisassemble = StripColumns(m_strDisassemble.Text(), m_nStripColumns);
     UpdateData(false);
 }
+
+} // namespace vexmora

@@ -16,6 +16,8 @@
 #include "paste_formats.h"
 #include "window_host.h"
 
+namespace vexmora {
+
 // The time column of an event row: " %H:%M:%S" in local time, empty if that cannot be had.
 std::string EventTimeText(std::time_t when);
 
@@ -115,3 +117,5 @@ private:
     uint64_t m_opcodeShown = UINT64_MAX;
     uint64_t m_disassembleShown = UINT64_MAX;
 };
+
+} // namespace vexmora

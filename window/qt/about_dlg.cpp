@@ -4,6 +4,8 @@
 
 #include "template_builder.h"
 
+namespace vexmora {
+
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -12,3 +14,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     connect(static_cast<QAbstractButton*>(controls.value(IdcOk)), &QAbstractButton::clicked, this,
             &QDialog::accept);
 }
+
+} // namespace vexmora

@@ -4,7 +4,11 @@
 
 #include <QDialog>
 
+namespace vexmora {
+
 class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };
+
+} // namespace vexmora

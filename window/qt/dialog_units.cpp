@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
+namespace vexmora {
+
 namespace {
 
 bool FaceIsAvailable(const QFont& font, const char* face) {
@@ -57,3 +59,5 @@ int DialogUnits::X(int units) const {
 int DialogUnits::Y(int units) const {
     return Scale(units, m_baseY, 8);
 }
+
+} // namespace vexmora

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QRect>
 
+namespace vexmora {
+
 // The fixed-width face that stands in for a missing one: fonts-dejavu-core, which the install
 // script installs, has it.
 inline constexpr const char* FallbackFixedFace = "DejaVu Sans Mono";
@@ -30,3 +32,5 @@ private:
     int m_baseX; // average character width in pixels
     int m_baseY; // character height in pixels
 };
+
+} // namespace vexmora

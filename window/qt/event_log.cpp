@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+namespace vexmora {
+
 namespace {
 
 constexpr int TimeColumnWidth = 90;
@@ -139,3 +141,5 @@ void EventLog::ShowNewest() {
     updateGeometries();
     scrollToItem(item(rowCount() - 1, 0), QAbstractItemView::EnsureVisible);
 }
+
+} // namespace vexmora

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QTableWidget>
 
+namespace vexmora {
+
 class EventLog : public QTableWidget {
 public:
     EventLog(const QIcon& rowIcon, QWidget* parent);
@@ -19,3 +21,5 @@ private:
     QIcon m_rowIcon;
     bool m_newestPending = false;
 };
+
+} // namespace vexmora

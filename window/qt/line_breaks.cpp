@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace vexmora {
+
 namespace {
 
 bool IsLineBreak(char16_t c) {
@@ -62,3 +64,5 @@ std::string FromBoxText(const QString& raw) {
     }
     return text;
 }
+
+} // namespace vexmora

@@ -7,9 +7,13 @@
 #include <string>
 #include <string_view>
 
+namespace vexmora {
+
 // "\r\n" becomes "\n"; every other byte becomes the Latin-1 character of the same value.
 QString ToBoxText(std::string_view text);
 
 // Reads the raw text of a text document (QTextDocument::toRawText): every paragraph or line
 // separator and every "\n" becomes "\r\n".
 std::string FromBoxText(const QString& raw);
+
+} // namespace vexmora

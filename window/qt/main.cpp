@@ -1,5 +1,7 @@
 #include "vexmora_app.h"
 
+using namespace vexmora;
+
 int main(int argc, char** argv) {
     CVexmoraApp app(argc, argv);
     app.InitInstance();

@@ -12,6 +12,8 @@
 #include "text_view.h"
 #include "vexmora_dlg.h"
 
+namespace vexmora {
+
 namespace {
 
 constexpr const char* ShortestKey = "assembly/shortest";
@@ -170,3 +172,5 @@ void CVexmoraDlg::SaveMenuChoices(QSettings& settings) const {
                       QString::fromStdString(FormatByteList(m_model.m_choice.avoid)));
     settings.setValue(QLatin1String(TimeLimitKey), m_model.m_engineTimeLimit);
 }
+
+} // namespace vexmora

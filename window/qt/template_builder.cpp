@@ -14,10 +14,13 @@
 #include "event_log.h"
 #include "text_box.h"
 
-// Resources compiled into a static library are registered by hand.
+// Resources compiled into a static library are registered by hand, from the global namespace
+// the registration function lives in.
 static void RegisterResources() {
     Q_INIT_RESOURCE(vexmora);
 }
+
+namespace vexmora {
 
 namespace {
 
@@ -278,3 +281,5 @@ QHash<int, QWidget*> BuildFromTemplate(QDialog& dialog, const DialogTemplate& di
     }
     return byId;
 }
+
+} // namespace vexmora

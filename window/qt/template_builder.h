@@ -15,6 +15,8 @@
 #include "dialog_units.h"
 #include "window_host.h"
 
+namespace vexmora {
+
 // A push button that Enter presses while it has the focus, without ever being the dialog's
 // default button: Enter elsewhere in the window does nothing.
 class DialogButton : public QPushButton {
@@ -74,3 +76,5 @@ QHash<int, QWidget*> BuildFromTemplate(QDialog& dialog, const DialogTemplate& di
 // The application icon (16 and 32 pixels) and the event-log row icon.
 QIcon ApplicationIcon();
 QIcon EventRowIcon();
+
+} // namespace vexmora

@@ -11,6 +11,8 @@
 #include "line_breaks.h"
 #include "text_view.h"
 
+namespace vexmora {
+
 namespace {
 
 // Text from the clipboard, a drop or an input method as the view holds it: Latin-1 with "\n"
@@ -311,3 +313,5 @@ void TextBox::PlaceView() {
     if (m_view)
         m_view->setGeometry(contentsRect());
 }
+
+} // namespace vexmora

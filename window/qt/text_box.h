@@ -10,6 +10,8 @@
 #include <string_view>
 
 class QMenu;
+
+namespace vexmora {
 class TextView;
 
 class TextBox : public QPlainTextEdit {
@@ -65,3 +67,5 @@ private:
     bool m_viewing = false;
     bool m_switching = false; // the box itself is changing the editor's document
 };
+
+} // namespace vexmora

@@ -17,6 +17,8 @@
 
 #include "ascii.h"
 
+namespace vexmora {
+
 namespace {
 
 constexpr int AutoScrollMilliseconds = 50;
@@ -734,3 +736,5 @@ void TextView::RestartBlink() {
         m_blink.stop();
     viewport()->update();
 }
+
+} // namespace vexmora

@@ -22,6 +22,8 @@
 class QKeyEvent;
 class QMenu;
 
+namespace vexmora {
+
 class TextView : public QAbstractScrollArea {
 public:
     enum class Edit { Cut, Paste };
@@ -164,3 +166,5 @@ private:
     QBasicTimer m_autoScroll;
     QPoint m_dragPoint;
 };
+
+} // namespace vexmora

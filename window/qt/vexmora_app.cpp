@@ -5,6 +5,8 @@
 #include "template_builder.h"
 #include "vexmora_dlg.h"
 
+namespace vexmora {
+
 CVexmoraApp::CVexmoraApp(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName(QStringLiteral("Vexmora"));
     setApplicationName(QStringLiteral("Vexmora"));
@@ -25,3 +27,5 @@ bool CVexmoraApp::InitInstance() {
     dialog.exec();
     return false;
 }
+
+} // namespace vexmora

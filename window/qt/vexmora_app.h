@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+namespace vexmora {
+
 class CVexmoraApp : public QApplication {
 public:
     CVexmoraApp(int& argc, char** argv);
@@ -10,3 +12,5 @@ public:
     // Runs the main window to its end. Returns false: there is nothing left to run after it.
     bool InitInstance();
 };
+
+} // namespace vexmora

@@ -18,6 +18,8 @@
 #include "event_log.h"
 #include "template_builder.h"
 
+namespace vexmora {
+
 namespace {
 
 constexpr const char* EditFontFace = "Lucida Console";
@@ -379,3 +381,5 @@ void CVexmoraDlg::OnAboutButton() {
     CAboutDlg about(this);
     about.exec();
 }
+
+} // namespace vexmora

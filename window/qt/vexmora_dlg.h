@@ -15,8 +15,11 @@
 #include "window_host.h"
 #include "window_model.h"
 
-class EventLog;
 class QLabel;
+
+namespace vexmora {
+
+class EventLog;
 
 // The file dialogs of Open and Save As, started in `folder` (the working folder when empty) with
 // "All Files" selected. Open takes the name as typed: most programs on Linux have no extension.
@@ -127,3 +130,5 @@ private:
     Box m_boxes[2];
     WindowModel m_model;
 };
+
+} // namespace vexmora
