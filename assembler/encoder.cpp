@@ -173,7 +173,7 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
     model.jumpDisplacement = static_cast<int32_t>(jump_.value - uint32_t(p + length + jump_.size));
     model.jumpFieldOffset = p + length;
     if (jump_.size > 0) {
-        if (rq_.address != 0) {
+        if (rq_.addressKnown) {
             const int32_t rel =
                 static_cast<int32_t>(uint32_t(model.jumpDisplacement) - rq_.address);
             if (jump_.size == 1 && !jump_.open && !FitsSigned8(rel)) {

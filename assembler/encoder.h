@@ -26,7 +26,8 @@ struct EncodeRequest {
     bool repeatPrefix; // the row is a REP row whose prefix byte is part of its opcode
     int32_t jumpKeywords;
     bool longRetry;
-    uint32_t address; // 0: not known, relative fields stay 0
+    uint32_t address;
+    bool addressKnown; // false: relative fields stay 0 (address 0 of a line without names)
     uint32_t compactFlags;
     const char* mnemonic;
 };

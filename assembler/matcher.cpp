@@ -671,7 +671,7 @@ bool Line::Begin(int32_t& result) {
 
 // What the encoder needs for the row a walk found.
 EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk& walk,
-                      uint32_t address, uint32_t compactFlags) {
+                      uint32_t address, bool addressKnown, uint32_t compactFlags) {
     return {.row = found.row,
             .operands = in.ops,
             .dataSize = found.dataSize,
@@ -681,6 +681,7 @@ EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk&
             .jumpKeywords = walk.jumpKeywords,
             .longRetry = walk.longRetry,
             .address = address,
+            .addressKnown = addressKnown,
             .compactFlags = compactFlags,
             .mnemonic = in.mnemonic};
 }
@@ -695,6 +696,8 @@ int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* re
         return result;
     }
     const Instruction& in = l.in;
+    // A line with names comes from a program, where address 0 is an address like any other.
+    const bool known = address != 0 || resolver != nullptr;
 
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
     const CandidateList candidates = CandidateMatches(in.Mnemonic());
@@ -704,7 +707,7 @@ int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* re
             return l.Fail(ChooseError(found, in));
         }
         EncodeFailure failure;
-        switch (EncodeRow(Request(found, in, walk, address, compactFlags), *model, errorText,
+        switch (EncodeRow(Request(found, in, walk, address, known, compactFlags), *model, errorText,
                           failure)) {
         case EncodeSuccess:
             return model->codeLength;
@@ -733,6 +736,7 @@ int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameReso
         return result;
     }
     const Instruction& in = l.in;
+    const bool known = address != 0 || resolver != nullptr;
 
     // One walk that goes on behind each fitting row is the walk of every skipMatches in turn.
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
@@ -758,8 +762,8 @@ int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameReso
             AsmModel& out = first ? *model : trial;
             char* message = first ? errorText : trialError;
             EncodeFailure failure;
-            EncodeOutcome outcome =
-                EncodeRow(Request(found, in, walk, address, flagList[f]), out, message, failure);
+            EncodeOutcome outcome = EncodeRow(Request(found, in, walk, address, known, flagList[f]),
+                                              out, message, failure);
             if (outcome == RetryLong) {
                 // As AssembleLine walks again: from the top, short forms left out, the first
                 // row that fits.
@@ -772,8 +776,8 @@ int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameReso
                     }
                     continue;
                 }
-                outcome = EncodeRow(Request(again, in, retry, address, flagList[f]), out, message,
-                                    failure);
+                outcome = EncodeRow(Request(again, in, retry, address, known, flagList[f]), out,
+                                    message, failure);
             }
             if (outcome != EncodeSuccess) {
                 out.codeLength = 0;

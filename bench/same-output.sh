@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that vexmora-cli gives byte-identical results (standard output, standard error, exit
 # status) before and after a change, over the bench corpus: disasm and open with every method,
-# hex, unhex, strip and asm. Usage:
+# hex, unhex, strip, asm and programs. Usage:
 #   bench/same-output.sh [OLD_BUILD_DIR] [NEW_BUILD_DIR]   (default new: build/)
 # Without OLD_BUILD_DIR the commit $BASE (default a9f1ded) is built into a temporary folder.
 set -euo pipefail
@@ -29,6 +29,8 @@ code="$here/corpus/libc.text"
 "$new/bin/vexmora-cli" open -m 2 "$code" >"$work/libc.m2"
 "$new/bin/vexmora-cli" open -m 2 -c "$code" >"$work/libc.src"
 head -c 200000 "$work/libc.src" >"$work/part.src"
+bash "$here/compare-program-as.sh" --print 20000 >"$work/program.s"
+grep -v "label_that\|unknown" "$here/edge-program.s" >"$work/edges.s"
 
 runs=(
     "open -m 1 $code" "open -m 2 $code" "open -m 3 $code"
@@ -41,6 +43,10 @@ runs=(
     "strip $work/libc.m2" "strip -k 9 --crlf $work/libc.m2"
     "asm --style 3 $work/part.src" "asm --each --mask $work/part.src"
     "asm --each --short --address 401000 $work/part.src" "asm --each --variant 1 $work/part.src"
+    "asm --program --listing $work/program.s" "asm --program --org 401000 $work/program.s"
+    "asm --program --shortest --org 7fff0000 $work/program.s" "asm --program --avoid 00 $work/program.s"
+    "asm --program --listing $here/edge-program.s" "asm --program --listing --org 401000 $work/edges.s"
+    "asm --program --avoid 00,ff --listing $work/edges.s"
 )
 differ=0
 for args in "${runs[@]}"; do

@@ -2,7 +2,7 @@
 // read (program/program_lines.cpp), relaxation gives each line its address and its code
 // (program_relax.cpp, program_instruction.cpp), and the result is written with the data lines
 // (program_output.cpp, program_data.cpp). Here: the entry, and the reading of names and terms in
-// a line, where the line assembler's scanner is asked what a name is and reads numbers.
+// the lines of data, where the line assembler's scanner is asked what a name is and reads numbers.
 #include "program.h"
 
 #include <cstdio>
@@ -62,6 +62,20 @@ bool ProgramSource::IsPrefix(size_t begin, size_t end) const {
            EqualsUpper(n, "REPZ") || EqualsUpper(n, "REPNE") || EqualsUpper(n, "REPNZ");
 }
 
+int ProgramSource::LabelAt(size_t begin, size_t end) const {
+    return FindLabel(begin, end, HashName(src_.data() + begin, end - begin));
+}
+
+void ProgramSource::UndefinedLabel(int index, size_t begin) {
+    size_t end = begin;
+    while (IsIdentChar(src_[end]))
+        ++end;
+    char message[400];
+    std::snprintf(message, sizeof message, AsmMessageString(MsgUndefinedLabel),
+                  src_.substr(begin, end - begin).c_str());
+    Error(index, begin, message);
+}
+
 TermResult ProgramSource::ReadTerm(size_t& p, uint32_t& value, bool& symbolic, TermScope& scope) {
     const char c = src_[p];
     if (c == '$') {
@@ -87,7 +101,7 @@ TermResult ProgramSource::ReadTerm(size_t& p, uint32_t& value, bool& symbolic, T
     uint64_t key = 0;
     if (const NameKindCache* slot = NameSlot(p, e, key); slot != nullptr && slot->key == key)
         return TermResult::None; // a register or keyword
-    const int label = FindLabel(p, e, HashName(src_.data() + p, e - p));
+    const int label = LabelAt(p, e);
     // A label's name scanned as a name where it was defined, right before its colon; the
     // scanner reads it differently again only before a point or a parenthesis.
     size_t after = e;
@@ -97,10 +111,7 @@ TermResult ProgramSource::ReadTerm(size_t& p, uint32_t& value, bool& symbolic, T
     if (!knownName && !ScansAsName(p, e))
         return TermResult::None;
     if (label < 0) {
-        char message[400];
-        std::snprintf(message, sizeof message, AsmMessageString(MsgUndefinedLabel),
-                      src_.substr(p, e - p).c_str());
-        Error(scope.index, p, message);
+        UndefinedLabel(scope.index, p);
         return TermResult::Failed;
     }
     if (scope.record != nullptr)

@@ -279,7 +279,8 @@ struct AsmError {
 
 // AssembleLine with names: with a resolver, names take its values and a sum or difference of
 // numbers and names stands wherever one number may (outside brackets too), its value wrapping
-// at 32 bits. resolver and error may be null; without a resolver every result is AssembleLine's.
+// at 32 bits, and the address is known even when it is 0: a relative field is always written.
+// resolver and error may be null; without a resolver every result is AssembleLine's.
 int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* resolver,
                          AsmModel* model, int32_t skipMatches, uint32_t compactFlags,
                          char* errorText, AsmError* error);

@@ -1,5 +1,5 @@
-// Instruction lines: the line assembler knows one line at one address and no names, so each
-// label and `$` is written into the line as a number before it is handed over.
+// Instruction lines: each goes to the line assembler as written, and the line assembler asks for
+// the values of the labels and `$` it names (InstructionCoder::Names).
 #include <cstring>
 
 #include "encoding_choice.h"
@@ -13,29 +13,8 @@ namespace program_parts {
 
 namespace {
 
-// The line assembler leaves a jump field open at address 0; a jump line placed there is
-// assembled this far away, with its target moved by as much.
-constexpr uint32_t ZeroAddressShift = 0x1000;
-
-// Writes "0x" and the value in upper-case hex, then a blank; returns the length.
-size_t FormatHex(uint32_t value, char* out) {
-    char digits[8];
-    size_t n = 0;
-    do {
-        digits[n++] = "0123456789ABCDEF"[value & 15];
-        value >>= 4;
-    } while (value != 0);
-    out[0] = '0';
-    out[1] = 'x';
-    for (size_t i = 0; i < n; ++i)
-        out[2 + i] = digits[n - 1 - i];
-    out[2 + n] = ' ';
-    return n + 3;
-}
-
-bool StartsTerm(char c) {
-    return c == '$' || c == '\'' || IsDecimalDigit(c) || IsIdentStart(c);
-}
+// Added to a label's value to see which field of the code holds it.
+constexpr uint32_t ProbeShift = 0x10000000;
 
 bool FitsSigned8(int32_t value) {
     return value >= -128 && value <= 127;
@@ -48,12 +27,16 @@ bool IsWide(uint32_t value) {
     return v < -32768 || v > 65535;
 }
 
+uint32_t Read32(const uint8_t* p) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
 int32_t FieldValue(const LineState& line) {
     if (line.fieldSize == 1)
         return static_cast<int8_t>(line.code[line.field]);
-    uint32_t v = 0;
-    std::memcpy(&v, line.code + line.field, 4);
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(Read32(line.code + line.field));
 }
 
 void WriteField(LineState& line, uint32_t value) {
@@ -65,218 +48,157 @@ void WriteField(LineState& line, uint32_t value) {
 
 } // namespace
 
-// Prefixes and the mnemonic are names the scanner reads as such: they pass as they are. Returns
-// where the operands start.
-size_t InstructionCoder::CopyMnemonic(size_t p, std::string& out) const {
-    const std::string& src = source_.Line();
-    for (;;) {
-        size_t q = p;
-        while (IsSpaceOrTab(src[q]))
-            ++q;
-        if (!IsIdentStart(src[q]))
-            return p;
-        size_t e = q;
-        while (IsIdentChar(src[e]))
-            ++e;
-        out.append(src, p, e - p);
-        p = e;
-        if (!source_.IsPrefix(q, e))
-            return p;
-    }
-}
+// The labels and `$` of the loaded line, as the line assembler asks for them in the order of the
+// line, each use once.
+class InstructionCoder::Names final : public AsmNameResolver {
+public:
+    Names(ProgramSource& source, int index, Values& values, std::vector<int32_t>* record,
+          uint32_t shift = 0)
+        : source_(source), line_(source.lines[index]), values_(values), record_(record),
+          shift_(shift) {}
 
-// Copies what starts no term, up to the next term or bracket; returns where it stopped.
-size_t InstructionCoder::CopyOperandText(size_t p, std::string& out) const {
-    const std::string& src = source_.Line();
-    size_t e = p + 1;
-    for (char d = src[e];
-         d != '\0' && d != ';' && d != '[' && d != ']' && d != ',' && !StartsTerm(d);
-         d = src[++e]) {
-    }
-    out.append(src, p, e - p);
-    return e;
-}
-
-// Writes `value` for the line's characters [from, to), counted from the body.
-void InstructionCoder::Replace(Rewritten& rewritten, size_t from, size_t to, uint32_t value) {
-    char number[16];
-    const size_t n = FormatHex(value, number);
-    rewritten.replacements.push_back(Replacement{rewritten.text.size(), n, from, to - from});
-    rewritten.text.append(number, n);
-}
-
-// Builds the text of the loaded line for the line assembler: labels and `$` become numbers. Outside
-// brackets a sum of terms becomes its value; inside brackets each name is replaced alone, since the
-// line assembler adds up the terms of an address itself. `shift` moves the first value of the first
-// operand (a jump target) along with a line that is assembled away from address 0.
-bool InstructionCoder::Rewrite(int index, uint32_t shift, Values& values,
-                               std::vector<int32_t>* record, Rewritten& rewritten) {
-    const LineState& line = source_.lines[index];
-    const std::string& src = source_.Line();
-    std::string& out = rewritten.text;
-    out.clear();
-    rewritten.replacements.clear();
-    rewritten.numbers = 0;
-    rewritten.replacedValue = 0;
-    TermScope scope{index, values, record, {}};
-    size_t p = CopyMnemonic(line.bodyStart, out);
-    int depth = 0;
-    bool firstOperand = true;
-    bool firstValue = true;
-    while (src[p] != '\0' && src[p] != ';') {
-        const char c = src[p];
-        if (c == '[' || c == ']' || c == ',') {
-            depth += c == '[' ? 1 : c == ']' ? -1 : 0;
-            firstOperand &= c != ',' || depth != 0;
-            out += c;
-            ++p;
-            continue;
+    bool Resolve(std::string_view name, uint32_t& value) override {
+        const size_t begin = static_cast<size_t>(name.data() - source_.Line().data());
+        subtracted |= Subtracted(begin);
+        ++symbolic;
+        if (name == "$") {
+            value = values_.address;
+            return true;
         }
-        if (!StartsTerm(c)) {
-            p = CopyOperandText(p, out);
-            continue;
-        }
-        const size_t start = p;
-        uint32_t value = 0;
-        bool symbolic = false;
-        int terms = 1;
-        TermResult r;
-        if (depth > 0) {
-            r = source_.ReadTerm(p, value, symbolic, scope);
-        } else {
-            r = source_.ReadSum(p, value, symbolic, terms, scope);
-            // A sum behind a minus sign is subtracted as a whole.
-            size_t k = out.size();
-            while (k > 0 && IsSpaceOrTab(out[k - 1]))
-                --k;
-            if (symbolic && k > 0 && out[k - 1] == '-')
-                ++scope.tally.negated;
-        }
-        if (r == TermResult::Failed)
+        const int label = source_.LabelAt(begin, begin + name.size());
+        if (label < 0)
             return false;
-        if (r == TermResult::None) {
-            // No term after all: the name or character goes to the line assembler as written.
-            size_t e = start + 1;
-            if (IsIdentStart(c))
-                while (IsIdentChar(src[e]))
-                    ++e;
-            out.append(src, start, e - start);
-            p = e;
-            continue;
-        }
-        const bool jumpTarget = depth == 0 && firstOperand && firstValue;
-        firstValue = false;
-        const uint32_t moved = jumpTarget ? shift : 0;
-        ++rewritten.numbers;
-        if (symbolic || terms > 1 || moved != 0) {
-            rewritten.replacedValue = value + moved;
-            Replace(rewritten, start - line.bodyStart, p - line.bodyStart, rewritten.replacedValue);
-        } else {
-            out.append(src, start, p - start);
-        }
+        if (record_ != nullptr)
+            record_->push_back(label);
+        labelValue = values_.Of(label) + shift_;
+        value = labelValue;
+        return true;
     }
-    rewritten.tally = scope.tally;
-    return true;
-}
+
+    int symbolic = 0;        // labels and `$` named
+    bool subtracted = false; // one of them may count negatively
+    uint32_t labelValue = 0; // the latest label's value
+
+private:
+    // Whether a minus stands before the name in its operand: as the operator before it, or the
+    // sign of a sum that holds it. Any minus counts, so that no subtracted name is missed.
+    bool Subtracted(size_t begin) const {
+        const std::string& text = source_.Line();
+        for (size_t i = begin; i > line_.bodyStart; --i) {
+            if (text[i - 1] == ',')
+                return false;
+            if (text[i - 1] == '-')
+                return true;
+        }
+        return false;
+    }
+
+    ProgramSource& source_;
+    const LineState& line_;
+    Values& values_;
+    std::vector<int32_t>* record_;
+    const uint32_t shift_;
+};
 
 void InstructionCoder::Assemble(int index, Values& values) {
     LineState& line = source_.lines[index];
     source_.ClearError(index);
     source_.Load(index);
-    const std::string& src = source_.Line();
-    // A failing line keeps the length it had, so that it cannot make the others swing.
-    const char* text = src.c_str() + line.bodyStart;
-    Rewritten& rewritten = scratch_;
-    rewritten.replacements.clear();
-    rewritten.tally = TermTally{};
-    rewritten.numbers = 0;
-    if (!line.plain) {
-        const bool recording = values.pass == 1;
-        if (recording)
-            line.refBegin = static_cast<uint32_t>(source_.refs.size());
-        const bool ok = Rewrite(index, 0, values, recording ? &source_.refs : nullptr, rewritten);
-        if (recording)
-            line.refCount = static_cast<uint32_t>(source_.refs.size() - line.refBegin);
-        if (!ok)
-            return;
-        text = rewritten.text.c_str();
-    }
-    line.refsAddresses = !rewritten.replacements.empty();
+    const char* text = source_.Line().c_str() + line.bodyStart;
+    const bool recording = values.pass == 1;
+    if (recording)
+        line.refBegin = static_cast<uint32_t>(source_.refs.size());
+    Names names(source_, index, values, recording ? &source_.refs : nullptr);
 
     AsmModel model;
     char errorText[ChoiceErrorTextSize];
+    AsmError error;
+    // A failing line keeps the length it had, so that it cannot make the others swing.
     const int32_t minLength = values.pass > 1 ? static_cast<int32_t>(line.length) : 0;
-    uint32_t at = line.address;
-    if (at == 0) {
-        // Only a jump line cares where it stands; find out with the plain form.
-        const int32_t probe = AssembleLine(text, 0, &model, 0, 0, errorText);
-        if (probe > 0 && model.jumpSize != 0) {
-            at = ZeroAddressShift;
-            Rewrite(index, ZeroAddressShift, values, nullptr, rewritten);
-            text = rewritten.text.c_str();
-        }
-    }
-    const int32_t result =
-        AssembleChosen(text, at, options_.choice, &model, errorText, minLength, line.shrunk);
+    const int32_t result = AssembleChosen(text, line.address, options_.choice, &model, errorText,
+                                          minLength, line.shrunk, &names, &error);
+    if (recording)
+        line.refCount = static_cast<uint32_t>(source_.refs.size() - line.refBegin);
+    line.refsAddresses = names.symbolic > 0;
     if (result > 0) {
-        Finish(line, model, result, minLength, rewritten);
+        if (recording)
+            line.valueField = ProbeValueField(index, values, model, names);
+        Finish(line, model, result, minLength, names);
     } else if (errorText[0] == '\0') {
         line.length = 0; // no instruction after all
     } else {
-        const size_t column = SourceColumn(rewritten, static_cast<size_t>(-result));
-        source_.Error(index, line.bodyStart + column, errorText);
+        // An unknown name is shown where it starts, in full; other errors where reading stopped.
+        if (error.code == MsgUndefinedLabel) {
+            const size_t begin = line.bodyStart + static_cast<size_t>(error.column - 1);
+            source_.UndefinedLabel(index, begin);
+        } else {
+            source_.Error(index, line.bodyStart + static_cast<size_t>(-result), errorText);
+        }
     }
 }
 
-// Maps a position in the rewritten text back to the line as written.
-size_t InstructionCoder::SourceColumn(const Rewritten& rewritten, size_t outIndex) {
-    size_t srcIndex = outIndex;
-    for (const Replacement& r : rewritten.replacements) {
-        if (outIndex >= r.outPos + r.outLen) {
-            srcIndex = srcIndex + r.srcLen - r.outLen;
-        } else if (outIndex >= r.outPos) {
-            return r.srcPos;
-        } else {
-            break;
-        }
+// Whether the code holds the one label's value (plus a constant) in a 32-bit field of its own,
+// found by assembling the line once more with the label elsewhere: then only that field differs,
+// by as much as the label moved. Such a field is written anew when the label moves (Repatch).
+bool InstructionCoder::ProbeValueField(int index, Values& values, const AsmModel& model,
+                                       const Names& names) {
+    const LineState& line = source_.lines[index];
+    if (model.jumpSize != 0 || line.refCount != 1 || names.symbolic != 1 || names.subtracted ||
+        !IsWide(names.labelValue))
+        return false;
+    Names moved(source_, index, values, nullptr, ProbeShift);
+    AsmModel probe;
+    char errorText[ChoiceErrorTextSize];
+    if (AssembleChosen(source_.Line().c_str() + line.bodyStart, line.address, options_.choice,
+                       &probe, errorText, 0, false, &moved) != model.codeLength)
+        return false;
+    int field = -1;
+    for (int i = 0; i < model.codeLength; ++i) {
+        if (probe.codeBytes[i] == model.codeBytes[i])
+            continue;
+        if (field >= 0 || i < 3)
+            return false;
+        field = i - 3; // the shift reaches only the top byte of a little-endian field
     }
-    return srcIndex;
+    if (field < 0 ||
+        Read32(probe.codeBytes + field) - Read32(model.codeBytes + field) != ProbeShift)
+        return false;
+    source_.lines[index].bias =
+        static_cast<int32_t>(Read32(model.codeBytes + field) - names.labelValue);
+    return true;
 }
 
 // Takes the code of a successful assembly.
 void InstructionCoder::Finish(LineState& line, const AsmModel& model, int32_t result,
-                              int32_t minLength, const Rewritten& rewritten) {
+                              int32_t minLength, const Names& names) {
     line.shrunk |= result < minLength;
     line.length = static_cast<uint32_t>(result);
     line.hasJump = model.jumpSize != 0;
-    line.relativeOnly =
-        line.hasJump && rewritten.tally.symbolic == 1 && rewritten.tally.negated == 0;
+    line.relativeOnly = line.hasJump && names.symbolic == 1 && !names.subtracted;
     std::memcpy(line.code, model.codeBytes, 16);
     std::memcpy(line.mask, model.codeMask, 16);
-    NoteField(line, model, rewritten);
+    NoteField(line, model, names);
 }
 
 // After an assembly, notes the field that Repatch may write anew.
-void InstructionCoder::NoteField(LineState& line, const AsmModel& model,
-                                 const Rewritten& rewritten) const {
+void InstructionCoder::NoteField(LineState& line, const AsmModel& model, const Names& names) const {
     line.fieldSize = 0;
-    if (line.refCount != 1 || rewritten.tally.symbolic != 1 || rewritten.tally.negated != 0)
+    if (line.refCount != 1 || names.symbolic != 1 || names.subtracted)
         return;
     if (line.relativeOnly) {
         line.field = static_cast<uint8_t>(model.jumpFieldOffset);
         line.fieldSize = static_cast<uint8_t>(model.jumpSize);
-        const int32_t distance = static_cast<int32_t>(rewritten.tally.labelValue - line.address);
+        const int32_t distance = static_cast<int32_t>(names.labelValue - line.address);
         line.bias = FieldValue(line) - (distance - static_cast<int32_t>(line.length));
         return;
     }
-    if (line.hasJump || rewritten.numbers != 1 || !IsWide(rewritten.replacedValue))
+    const uint32_t value = names.labelValue + static_cast<uint32_t>(line.bias);
+    if (line.hasJump || !line.valueField || !IsWide(value))
         return;
-    // The one number of the line: its 32-bit field holds it as written, once.
+    // The field holds the value once; found twice, it could be another field.
     int found = -1;
     for (uint32_t i = 0; i + 4 <= line.length; ++i) {
-        uint32_t v = 0;
-        std::memcpy(&v, line.code + i, 4);
-        if (v == rewritten.replacedValue) {
+        if (Read32(line.code + i) == value) {
             if (found >= 0)
                 return;
             found = static_cast<int>(i);
@@ -286,9 +208,7 @@ void InstructionCoder::NoteField(LineState& line, const AsmModel& model,
         return;
     line.field = static_cast<uint8_t>(found);
     line.fieldSize = 4;
-    line.bias = static_cast<int32_t>(rewritten.replacedValue - rewritten.tally.labelValue);
 }
-
 // A jump keeps its form while its field can hold the new distance in the size it has; a wide
 // value stays in its 32-bit field while it stays wide. The line assembler would give the same
 // code with the field written anew, unless bytes are to be avoided. Returns whether the code was

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "ascii.h"
-#include "hex_tables.h"
 #include "large_memory.h"
 #include "line_assembler.h"
 #include "program_parts.h"
@@ -17,10 +16,6 @@ namespace vexmora {
 namespace program_parts {
 
 namespace {
-
-bool IsHexDigit(char c) {
-    return hex_tables::DigitValue(c) != hex_tables::NotADigit;
-}
 
 bool EqualsIgnoringCase(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i)
@@ -192,7 +187,6 @@ void ProgramSource::CollectLine(int index, LineState& line) {
         return;
     }
     line.kind = KindInstruction;
-    line.plain = IsPlain(p);
 }
 
 void ProgramSource::DefineLabel(int index, LineState& line, size_t begin, size_t end) {
@@ -215,63 +209,6 @@ void ProgramSource::DefineLabel(int index, LineState& line, size_t begin, size_t
         labels.push_back(
             Label{0, index, 0, line.textOffset + begin, static_cast<uint32_t>(end - begin), hash});
         AddLabel(line.label);
-    }
-}
-
-// Whether InstructionCoder would hand the body from `p` on as it stands: no `$`, no sum outside
-// brackets, only numbers the scanner reads whole and names that are registers or keywords. Most
-// lines are such; they go to the line assembler as written.
-bool ProgramSource::IsPlain(size_t p) {
-    for (;;) {
-        while (IsSpaceOrTab(src_[p]))
-            ++p;
-        if (!IsIdentStart(src_[p]))
-            break;
-        const size_t q = p;
-        while (IsIdentChar(src_[p]))
-            ++p;
-        if (!IsPrefix(q, p))
-            break;
-    }
-    int depth = 0;
-    for (;;) {
-        const char c = src_[p];
-        if (c == '\0' || c == ';')
-            return true;
-        if (c == '$' || c == '\'')
-            return false;
-        if (c == '[') {
-            ++depth;
-        } else if (c == ']') {
-            --depth;
-        } else if ((c == '+' || c == '-') && depth <= 0) {
-            return false; // a sum to work out
-        } else if (IsDecimalDigit(c)) {
-            // 0x and hex digits, or hex digits and maybe h: what the scanner reads as one number.
-            const bool prefixed = c == '0' && (src_[p + 1] == 'x' || src_[p + 1] == 'X');
-            size_t e = prefixed ? p + 2 : p;
-            const size_t digits = e;
-            while (IsHexDigit(src_[e]))
-                ++e;
-            if (e == digits || src_[e] == '.')
-                return false;
-            if (src_[e] == 'h' || src_[e] == 'H') {
-                if (prefixed)
-                    return false;
-                ++e;
-            }
-            p = e;
-            continue;
-        } else if (IsIdentStart(c)) {
-            size_t e = p;
-            while (IsIdentChar(src_[e]))
-                ++e;
-            if (ScansAsName(p, e))
-                return false; // a label, or a name that is none
-            p = e;
-            continue;
-        }
-        ++p;
     }
 }
 

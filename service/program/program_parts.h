@@ -59,14 +59,15 @@ struct LineState {
     uint8_t field;
     uint8_t fieldSize;
     // What the field holds beyond the label: for the jump, its value minus (distance to the label
-    // - length); for the value, the value minus the label's.
+    // - length); for the value field, the value minus the label's.
     int32_t bias;
     bool failed;      // the latest assembly of the instruction failed
     bool fixedFailed; // its label or data is wrong
     // Its length went down once (a byte to avoid came and went): it may not again, or two
     // lengths could take turns for ever.
     bool shrunk;
-    bool plain; // goes to the line assembler as written
+    // The code holds the one label's value plus `bias` in a 32-bit field (probed in pass 1).
+    bool valueField;
     uint8_t code[16];
     uint8_t mask[16];
 };
@@ -133,6 +134,10 @@ public:
     void ClearError(int index) { errors.Clear(lines[index], index); }
 
     bool IsPrefix(size_t begin, size_t end) const;
+    // The label named by the loaded line's characters [begin, end), or -1.
+    int LabelAt(size_t begin, size_t end) const;
+    // Reports the name at `begin` in the loaded line as an undefined label.
+    void UndefinedLabel(int index, size_t begin);
     // Terms: numbers, character constants, labels and `$`, in the loaded line from `p`.
     TermResult ReadTerm(size_t& p, uint32_t& value, bool& symbolic, TermScope& scope);
     // A term, then any number of "+ term" and "- term".
@@ -146,7 +151,6 @@ public:
 private:
     void CollectLine(int index, LineState& line);
     void DefineLabel(int index, LineState& line, size_t begin, size_t end);
-    bool IsPlain(size_t p);
     std::string_view UpperName(size_t begin, size_t end);
     bool ScansAsName(size_t begin, size_t end);
 
@@ -174,8 +178,8 @@ bool SizeData(ProgramSource& source, int index);
 // Writes the items of data line `index` (loaded) into `out`, at most its length in bytes.
 bool EmitData(ProgramSource& source, int index, Values& values, uint8_t* out);
 
-// Assembles instruction lines through the line assembler, with their labels and `$` written
-// into the text as numbers.
+// Assembles instruction lines through the line assembler, which asks for the values of their
+// labels and `$`.
 class InstructionCoder {
 public:
     InstructionCoder(ProgramSource& source, const ProgramOptions& options)
@@ -191,33 +195,15 @@ public:
     uint64_t Signature(const LineState& line, Values& values) const;
 
 private:
-    // A span of the rewritten text that replaced a span of the line, for mapping columns back.
-    struct Replacement {
-        size_t outPos, outLen, srcPos, srcLen;
-    };
-    // A line as Rewrite made it, and what it found on the way.
-    struct Rewritten {
-        std::string text;
-        std::vector<Replacement> replacements;
-        TermTally tally;
-        int numbers = 0;            // numbers in the text, replaced or not
-        uint32_t replacedValue = 0; // the latest number written in place of terms
-    };
-    bool Rewrite(int index, uint32_t shift, Values& values, std::vector<int32_t>* record,
-                 Rewritten& rewritten);
-    size_t CopyMnemonic(size_t p, std::string& out) const;
-    size_t CopyOperandText(size_t p, std::string& out) const;
-    static void Replace(Rewritten& rewritten, size_t from, size_t to, uint32_t value);
-    static size_t SourceColumn(const Rewritten& rewritten, size_t outIndex);
+    class Names;
+    bool ProbeValueField(int index, Values& values, const AsmModel& model, const Names& names);
     void Finish(LineState& line, const AsmModel& model, int32_t result, int32_t minLength,
-                const Rewritten& rewritten);
-    void NoteField(LineState& line, const AsmModel& model, const Rewritten& rewritten) const;
+                const Names& names);
+    void NoteField(LineState& line, const AsmModel& model, const Names& names) const;
     bool Repatch(LineState& line, uint64_t signature, Values& values) const;
 
     ProgramSource& source_;
     const ProgramOptions& options_;
-    // Room for the rewritten line, kept from line to line.
-    Rewritten scratch_;
 };
 
 // How relaxation left the lines: the passes it took, and how far the last line moved in the last

@@ -169,6 +169,19 @@ TEST(NameResolver, WithoutOneEveryResultStays) {
     }
 }
 
+// With names the line belongs to a program, where address 0 is an address like any other: a
+// jump there gets its relative field, where a line without names leaves it open.
+TEST(NameResolver, AtAddressZeroTheJumpFieldIsWritten) {
+    Labels labels;
+    AsmModel model{};
+    char text[AsmErrorTextSize];
+    ASSERT_EQ(AssembleLineWith("jmp count", 0, &labels, &model, 0, 0, text, nullptr), 2);
+    EXPECT_EQ(model.codeBytes[1], 3);
+    EXPECT_EQ(model.codeMask[1], 0xFF);
+    ASSERT_EQ(AssembleLine("jmp 5", 0, &model, 0, 0, text), 2);
+    EXPECT_EQ(model.codeBytes[1], 0);
+}
+
 struct Seen {
     int32_t skip;
     uint32_t flags;
