@@ -68,7 +68,14 @@ private:
             segPrefix_ = segment;
         }
     }
+    EncodeOutcome Start();
+    int Prefixes(uint8_t (&prefix)[5]) const;
+    EncodeOutcome Fields(int& at);
+    EncodeOutcome RelativeField(AsmModel& model, int prefixes, int& length);
     EncodeOutcome Operand(uint8_t code, const AsmOperand& op);
+    EncodeOutcome RegisterInReg(const AsmOperand& op);
+    EncodeOutcome RegisterOrMemory(const AsmOperand& op);
+    EncodeOutcome ByteImmediate(const AsmOperand& op);
     EncodeOutcome Memory(AsmOperand op);
     EncodeOutcome ImmediateOfOperandSize(const AsmOperand& op);
     EncodeOutcome SegmentInOpcode(const AsmOperand& op);
@@ -94,6 +101,41 @@ private:
 };
 
 EncodeOutcome Encoder::Run(AsmModel& model) {
+    EncodeOutcome r = Start();
+    for (int pos = 0; pos < 3 && r == EncodeSuccess; ++pos) {
+        const uint8_t code = pos == 0 ? row_.operand1 : pos == 1 ? row_.operand2 : row_.operand3;
+        if (code == ArgNone || IsImplicitOperand(code)) {
+            break;
+        }
+        operand_ = pos;
+        r = Operand(code, rq_.operands[pos]);
+    }
+    uint8_t prefix[5];
+    const int p = Prefixes(prefix);
+    int length = last_ + 1 + modRm_ + sib_;
+    if (r == EncodeSuccess) {
+        r = Fields(length);
+    }
+    if (r == EncodeSuccess) {
+        r = RelativeField(model, p, length);
+    }
+    if (r != EncodeSuccess) {
+        return r;
+    }
+    if (p + length > static_cast<int>(sizeof model.codeBytes)) {
+        operand_ = -1;
+        return Fail(MsgInternalAssembler);
+    }
+    std::memcpy(model.codeBytes, prefix, p);
+    std::memset(model.codeMask, 0xFF, p);
+    std::memcpy(model.codeBytes + p, body_, length);
+    std::memcpy(model.codeMask + p, mask_, length);
+    model.codeLength = p + length;
+    return EncodeSuccess;
+}
+
+// The row's fixed bits, its size bit and the suffix byte of a 3DNow! row.
+EncodeOutcome Encoder::Start() {
     for (int i = 0; i < 4; ++i) {
         mask_[i] = static_cast<uint8_t>(row_.fixedMask >> (8 * i));
         body_[i] = static_cast<uint8_t>((row_.fixedBits & row_.fixedMask) >> (8 * i));
@@ -113,19 +155,11 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
         imm_.value = (row_.fixedBits >> 16) & 0xFF;
         imm_.size = 1;
     }
+    return EncodeSuccess;
+}
 
-    const uint8_t codes[3] = {row_.operand1, row_.operand2, row_.operand3};
-    for (int pos = 0; pos < 3; ++pos) {
-        if (codes[pos] == ArgNone || IsImplicitOperand(codes[pos])) {
-            break;
-        }
-        operand_ = pos;
-        if (const EncodeOutcome r = Operand(codes[pos], rq_.operands[pos]); r != EncodeSuccess) {
-            return r;
-        }
-    }
-
-    uint8_t prefix[5];
+// Writes the prefixes into `prefix`; returns how many.
+int Encoder::Prefixes(uint8_t (&prefix)[5]) const {
     int p = 0;
     if (rq_.lockPrefix) {
         prefix[p++] = 0xF0;
@@ -143,8 +177,12 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
     if (const uint8_t mandatory = MandatoryPrefixByte(row_.encodingFlags); mandatory != 0) {
         prefix[p++] = mandatory;
     }
+    return p;
+}
 
-    int at = last_ + 1 + modRm_ + sib_;
+// The displacement and the immediate behind the opcode, ModRM and SIB, which end at `at`;
+// afterwards `at` is behind them.
+EncodeOutcome Encoder::Fields(int& at) {
     if (disp_.size > 0) {
         WriteLittleEndian(body_ + at, disp_.value, disp_.size);
         if (!disp_.open) {
@@ -167,54 +205,46 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
         }
         at += imm_.size;
     }
+    return EncodeSuccess;
+}
 
-    int length = at; // L: the body without the relative field
+// The relative field of a jump, last in the code: the body ends at `length` before it, behind
+// `prefixes` bytes of prefix; afterwards `length` takes it in.
+EncodeOutcome Encoder::RelativeField(AsmModel& model, int prefixes, int& length) {
     model.jumpSize = jump_.size;
-    model.jumpDisplacement = static_cast<int32_t>(jump_.value - uint32_t(p + length + jump_.size));
-    model.jumpFieldOffset = p + length;
-    if (jump_.size > 0) {
-        if (rq_.addressKnown) {
-            const int32_t rel =
-                static_cast<int32_t>(uint32_t(model.jumpDisplacement) - rq_.address);
-            if (jump_.size == 1 && !jump_.open && !FitsSigned8(rel)) {
-                if (rq_.longRetry || (rq_.jumpKeywords & (JumpShort | JumpLong))) {
-                    std::snprintf(err_, AsmErrorTextSize, AsmMessageString(MsgJumpRange),
-                                  rq_.mnemonic);
-                    failure_ = {MsgJumpRange, jumpOperand_};
-                    return EncodeError;
-                }
-                return RetryLong;
+    model.jumpDisplacement =
+        static_cast<int32_t>(jump_.value - uint32_t(prefixes + length + jump_.size));
+    model.jumpFieldOffset = prefixes + length;
+    if (jump_.size == 0) {
+        return EncodeSuccess;
+    }
+    if (rq_.addressKnown) {
+        const int32_t rel = static_cast<int32_t>(uint32_t(model.jumpDisplacement) - rq_.address);
+        if (jump_.size == 1 && !jump_.open && !FitsSigned8(rel)) {
+            if (rq_.longRetry || (rq_.jumpKeywords & (JumpShort | JumpLong))) {
+                std::snprintf(err_, AsmErrorTextSize, AsmMessageString(MsgJumpRange), rq_.mnemonic);
+                failure_ = {MsgJumpRange, jumpOperand_};
+                return EncodeError;
             }
-            WriteLittleEndian(body_ + length, static_cast<uint32_t>(rel), jump_.size);
+            return RetryLong;
         }
-        if (!jump_.open) {
-            std::memset(mask_ + length, 0xFF, jump_.size);
-        }
-        length += jump_.size;
+        WriteLittleEndian(body_ + length, static_cast<uint32_t>(rel), jump_.size);
     }
-
-    if (p + length > static_cast<int>(sizeof model.codeBytes)) {
-        operand_ = -1;
-        return Fail(MsgInternalAssembler);
+    if (!jump_.open) {
+        std::memset(mask_ + length, 0xFF, jump_.size);
     }
-    std::memcpy(model.codeBytes, prefix, p);
-    std::memset(model.codeMask, 0xFF, p);
-    std::memcpy(model.codeBytes + p, body_, length);
-    std::memcpy(model.codeMask + p, mask_, length);
-    model.codeLength = p + length;
+    length += jump_.size;
     return EncodeSuccess;
 }
 
 EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
-    const bool anyRegister = op.regIndex == AnyRegister;
-    const uint8_t reg = static_cast<uint8_t>(op.regIndex & 7);
     switch (code) {
     case ArgSeg:
         // 8E /1 would load CS, which no processor does (as POP CS); 8C /1 reads it.
         if (operand_ == 0 && op.regIndex == SegCS) {
             return Fail(MsgSegment);
         }
-        [[fallthrough]];
+        return RegisterInReg(op);
     case ArgReg:
     case ArgReg32:
     case ArgMmx:
@@ -222,15 +252,11 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgXmm:
     case ArgCr:
     case ArgDr:
-        modRm_ = 1;
-        if (!anyRegister) {
-            Put(ModRmAt(), static_cast<uint8_t>(reg << 3), 0x38);
-        }
-        return EncodeSuccess;
+        return RegisterInReg(op);
     case ArgRegLow:
     case ArgSTi:
-        if (!anyRegister) {
-            Put(last_, reg, 0x07);
+        if (op.regIndex != AnyRegister) {
+            Put(last_, static_cast<uint8_t>(op.regIndex & 7), 0x07);
         }
         return EncodeSuccess;
     case ArgRm:
@@ -248,15 +274,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgXmmRm64:
     case ArgXmmRm32:
     case ArgXmmRm16:
-        modRm_ = 1;
-        if (op.opType == ArgRm) {
-            return Memory(op);
-        }
-        Put(ModRmAt(), 0xC0, 0xC0);
-        if (!anyRegister) {
-            Put(ModRmAt(), reg, 0x07);
-        }
-        return EncodeSuccess;
+        return RegisterOrMemory(op);
     case ArgMem:
     case ArgMemFarPtr:
     case ArgMemFarJump:
@@ -289,16 +307,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgImm8S:
     case ArgCount8:
     case ArgImm8:
-        if (imm_.size == 2) { // ENTER: the 16-bit frame size, then the 8-bit level
-            imm_.value = (imm_.value & 0xFFFF) | (static_cast<uint32_t>(op.constant) << 16);
-            imm_.size = 3;
-        } else {
-            imm_.value = static_cast<uint32_t>(op.constant);
-            imm_.size = 1;
-        }
-        imm_.open = imm_.open || op.constantUndefined != 0;
-        immOperand_ = operand_;
-        return EncodeSuccess;
+        return ByteImmediate(op);
     case ArgImm16:
         imm_ = {static_cast<uint32_t>(op.constant), 2, op.constantUndefined != 0};
         immOperand_ = operand_;
@@ -332,6 +341,42 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     default:
         return Fail(MsgInternalAssembler);
     }
+}
+
+// A register in the reg field of ModRM.
+EncodeOutcome Encoder::RegisterInReg(const AsmOperand& op) {
+    modRm_ = 1;
+    if (op.regIndex != AnyRegister) {
+        Put(ModRmAt(), static_cast<uint8_t>((op.regIndex & 7) << 3), 0x38);
+    }
+    return EncodeSuccess;
+}
+
+// The r/m field: memory, or a register with mod 3.
+EncodeOutcome Encoder::RegisterOrMemory(const AsmOperand& op) {
+    modRm_ = 1;
+    if (op.opType == ArgRm) {
+        return Memory(op);
+    }
+    Put(ModRmAt(), 0xC0, 0xC0);
+    if (op.regIndex != AnyRegister) {
+        Put(ModRmAt(), static_cast<uint8_t>(op.regIndex & 7), 0x07);
+    }
+    return EncodeSuccess;
+}
+
+// An 8-bit immediate; behind ENTER's 16-bit frame size, the level.
+EncodeOutcome Encoder::ByteImmediate(const AsmOperand& op) {
+    if (imm_.size == 2) {
+        imm_.value = (imm_.value & 0xFFFF) | (static_cast<uint32_t>(op.constant) << 16);
+        imm_.size = 3;
+    } else {
+        imm_.value = static_cast<uint32_t>(op.constant);
+        imm_.size = 1;
+    }
+    imm_.open = imm_.open || op.constantUndefined != 0;
+    immOperand_ = operand_;
+    return EncodeSuccess;
 }
 
 EncodeOutcome Encoder::ImmediateOfOperandSize(const AsmOperand& op) {
