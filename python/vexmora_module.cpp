@@ -44,6 +44,8 @@ namespace {
 // than the conversion.
 constexpr size_t LargeInput = 1 << 16;
 
+constexpr size_t LongestInstruction = 15; // bytes an x86 instruction may take at most
+
 // A contiguous byte buffer of a bytes-like object, held (and so kept alive and unresizable) for
 // the duration of a call.
 class ByteView {
@@ -65,13 +67,28 @@ private:
     Py_buffer view_{};
 };
 
-// Text arguments: str (as UTF-8) or bytes-like.
-std::string TextArgument(const py::object& object) {
-    if (PyUnicode_Check(object.ptr()))
-        return object.cast<std::string>();
-    ByteView bytes(object);
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
+// A text argument, str (its UTF-8 form, which the str caches) or bytes-like, seen in place: a
+// large listing is not copied, and the view stays valid while the caller's object lives.
+class TextView {
+public:
+    explicit TextView(const py::object& object) {
+        if (PyUnicode_Check(object.ptr())) {
+            Py_ssize_t size = 0;
+            const char* data = PyUnicode_AsUTF8AndSize(object.ptr(), &size);
+            if (data == nullptr)
+                throw py::error_already_set();
+            text_ = {data, static_cast<size_t>(size)};
+        } else {
+            bytes_.emplace(object);
+            text_ = {reinterpret_cast<const char*>(bytes_->data()), bytes_->size()};
+        }
+    }
+    std::string_view text() const { return text_; }
+
+private:
+    std::optional<ByteView> bytes_;
+    std::string_view text_;
+};
 
 // HexDigitError for hex text, DumpError for the other formats; both carry line and column.
 [[noreturn]] void RaiseDumpError(const DumpReading& reading) {
@@ -194,7 +211,8 @@ DumpFormat DumpFormatArgument(const std::string& name) {
 
 py::bytes Unhex(const py::object& textObject, const std::string& from) {
     const DumpFormat format = DumpFormatArgument(from);
-    const std::string text = TextArgument(textObject);
+    const TextView view(textObject);
+    const std::string_view text = view.text();
     DumpReading reading;
     {
         std::optional<py::gil_scoped_release> release;
@@ -208,7 +226,7 @@ py::bytes Unhex(const py::object& textObject, const std::string& from) {
 }
 
 std::string DumpFormatOf(const py::object& textObject) {
-    return std::string(DumpFormatName(RecogniseDumpFormat(TextArgument(textObject))));
+    return std::string(DumpFormatName(RecogniseDumpFormat(TextView(textObject).text())));
 }
 
 // The bytes to avoid: a bytes-like object of them, or a text such as "00,0a,0d".
@@ -242,24 +260,33 @@ struct Assembly {
     std::vector<Rejection> rejections;
 };
 
+// `perLine` fills out.lines and out.mask, which only a result per line needs.
 void AssembleEachLine(std::string_view text, uint32_t address, const EncodingChoice& choice,
-                      Assembly& out) {
+                      bool perLine, Assembly& out) {
     // Lines end at "\n", with or without a "\r" before it, as vexmora-cli asm reads them.
     LineAssemblyOptions options;
     options.address = address;
     options.choice = choice;
-    AssembleSourceLines(
-        SplitSourceLines(text, LineBreaks::Lf), options,
-        [&out, address](const AssembledLine& line) {
-            int rejection = -1;
-            if (line.Rejected()) {
-                rejection = static_cast<int>(out.rejections.size());
-                out.rejections.push_back({line.lineNumber, line.column, std::string(line.message)});
-            }
+    const std::vector<SourceLine> source = SplitSourceLines(text, LineBreaks::Lf);
+    // Sized once: growing by doubling would copy and touch twice the memory, and page faults are
+    // what two threads assembling at once wait on each other for.
+    out.code.reserve(std::min(text.size(), source.size() * LongestInstruction));
+    if (perLine) {
+        out.lines.reserve(source.size());
+        out.mask.reserve(out.code.capacity());
+    }
+    AssembleSourceLines(source, options, [&out, address, perLine](const AssembledLine& line) {
+        int rejection = -1;
+        if (line.Rejected()) {
+            rejection = static_cast<int>(out.rejections.size());
+            out.rejections.push_back({line.lineNumber, line.column, std::string(line.message)});
+        }
+        if (perLine) {
             out.lines.push_back({address, out.code.size(), line.bytes.size(), rejection});
-            out.code.insert(out.code.end(), line.bytes.begin(), line.bytes.end());
             out.mask.insert(out.mask.end(), line.mask.begin(), line.mask.end());
-        });
+        }
+        out.code.insert(out.code.end(), line.bytes.begin(), line.bytes.end());
+    });
 }
 
 void AssembleWholeProgram(std::string_view text, uint32_t origin, const EncodingChoice& choice,
@@ -296,7 +323,8 @@ py::list EachLineResults(const Assembly& assembly) {
 
 py::object Asm(const py::object& sourceObject, uint32_t address, bool program, bool shortest,
                const py::object& avoid, bool each) {
-    const std::string source = TextArgument(sourceObject);
+    const TextView view(sourceObject);
+    const std::string_view source = view.text();
     const EncodingChoice choice = ChoiceArgument(shortest, avoid);
     Assembly assembly;
     {
@@ -306,7 +334,7 @@ py::object Asm(const py::object& sourceObject, uint32_t address, bool program, b
         if (program)
             AssembleWholeProgram(source, address, choice, assembly);
         else
-            AssembleEachLine(source, address, choice, assembly);
+            AssembleEachLine(source, address, choice, each, assembly);
     }
     // Line by line, a rejected line is one result among the others; a program is placed whole or
     // not at all.
