@@ -481,8 +481,16 @@ void Scanner::Read(int mode) {
     } else if (c == '\'') {
         k = ScanCharConst(p, v, error);
     } else if (c == '$' && names != nullptr && mode == 0) {
-        textLength = 1;
-        p = SkipBlanks(p + 1); // blanks after it go, as after a number
+        textLength = p[1] == '$' ? 2 : 1; // "$$": where the program starts
+        p = SkipBlanks(p + textLength);   // blanks after it go, as after a number
+        k = Resolve(v);
+    } else if (c == '.' && names != nullptr && mode == 0 && Is(p[1], CcIdentStart)) {
+        // A local label of a program: the point and a name.
+        const char* e = p + 1;
+        while (Is(*e, CcIdent))
+            ++e;
+        textLength = static_cast<int32_t>(e - p);
+        p = SkipBlanks(e);
         k = Resolve(v);
     } else {
         k = ScanPunctuation(p, v, error);

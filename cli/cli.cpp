@@ -80,7 +80,8 @@ const Command Commands[] = {
        "      address of every line (default 400000), --short allows the short forms,\n"
        "      --variant N takes the N-th fitting form instead of the first"},
       {"--program [--org HEX] [--listing] [FILE]",
-       "a program: labels (name:), $ for the line's address, db/dw/dd data,\n"
+       "a program: labels (name:, .local:), $ for the line's address, $$ for the\n"
+       "      origin, NAME equ SUM, times N ITEM, db/dw/dd data, org/bits/section lines,\n"
        "      consecutive addresses from --org (default 0), jumps short where they reach;\n"
        "      --listing writes ADDRESS  BYTES  SOURCE for every line"},
       {"--from-listing [--keep-size] [FILE]",

@@ -114,6 +114,7 @@ int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format,
     options.choice = choice;
     if (!ReadHexOption(inv, "org", options.origin, status))
         return status;
+    options.originGiven = inv.Has("org");
     if (inv.Has("each") || inv.Has("address") || inv.Has("variant") || inv.Has("short"))
         return Fail(ExitUsage, "--program takes --org, --shortest and --avoid; not --each, "
                                "--address, --variant or --short");

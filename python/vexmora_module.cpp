@@ -292,7 +292,9 @@ void AssembleEachLine(std::string_view text, uint32_t address, const EncodingCho
 void AssembleWholeProgram(std::string_view text, uint32_t origin, const EncodingChoice& choice,
                           Assembly& out) {
     ProgramResult result;
-    if (!AssembleProgram(text, ProgramOptions{origin, choice}, result)) {
+    if (!AssembleProgram(
+            text, ProgramOptions{.origin = origin, .originGiven = origin != 0, .choice = choice},
+            result)) {
         for (const ProgramError& e : result.errors)
             out.rejections.push_back({e.line, e.column, e.message});
         return;

@@ -63,13 +63,12 @@ bool ProgramSource::IsPrefix(size_t begin, size_t end) const {
 }
 
 int ProgramSource::LabelAt(size_t begin, size_t end) const {
-    return FindLabel(begin, end, HashName(src_.data() + begin, end - begin));
+    const int32_t scope = src_[begin] == '.' ? scope_ : -1;
+    return FindLabel(begin, end, LabelHash(begin, end, scope), scope);
 }
 
 void ProgramSource::UndefinedLabel(int index, size_t begin) {
-    size_t end = begin;
-    while (IsIdentChar(src_[end]))
-        ++end;
+    const size_t end = NameEnd(begin);
     char message[400];
     std::snprintf(message, sizeof message, AsmMessageString(MsgUndefinedLabel),
                   src_.substr(begin, end - begin).c_str());
@@ -78,6 +77,11 @@ void ProgramSource::UndefinedLabel(int index, size_t begin) {
 
 TermResult ProgramSource::ReadTerm(size_t& p, uint32_t& value, bool& symbolic, TermScope& scope) {
     const char c = src_[p];
+    if (c == '$' && src_[p + 1] == '$') {
+        value = origin_; // where the program starts: a number like any other
+        p += 2;
+        return TermResult::Value;
+    }
     if (c == '$') {
         value = scope.values.address;
         symbolic = true;
@@ -92,14 +96,14 @@ TermResult ProgramSource::ReadTerm(size_t& p, uint32_t& value, bool& symbolic, T
         p += read;
         return TermResult::Value;
     }
-    if (!IsIdentStart(c))
+    const size_t e = NameEnd(p);
+    if (e == p)
         return TermResult::None;
-    size_t e = p;
-    while (IsIdentChar(src_[e]))
-        ++e;
+    const bool local = c == '.';
     // Registers and keywords are far more common than labels and never name one.
     uint64_t key = 0;
-    if (const NameKindCache* slot = NameSlot(p, e, key); slot != nullptr && slot->key == key)
+    if (const NameKindCache* slot = local ? nullptr : NameSlot(p, e, key);
+        slot != nullptr && slot->key == key)
         return TermResult::None; // a register or keyword
     const int label = LabelAt(p, e);
     // A label's name scanned as a name where it was defined, right before its colon; the
@@ -108,7 +112,7 @@ TermResult ProgramSource::ReadTerm(size_t& p, uint32_t& value, bool& symbolic, T
     while (IsSpaceOrTab(src_[after]))
         ++after;
     const bool knownName = label >= 0 && src_[after] != '.' && src_[after] != '(';
-    if (!knownName && !ScansAsName(p, e))
+    if (!knownName && !local && !ScansAsName(p, e))
         return TermResult::None;
     if (label < 0) {
         UndefinedLabel(scope.index, p);

@@ -15,6 +15,7 @@ namespace vexmora {
 
 struct ProgramOptions {
     uint32_t origin = 0;                // address of the first byte
+    bool originGiven = false;           // the user chose the origin: an org line must agree
     EncodingChoice choice;              // shortest encodings, bytes to avoid
     LineBreaks breaks = LineBreaks::Lf; // CrLf for the text of the window's box
 };

@@ -93,6 +93,14 @@ enum AsmMessage : uint8_t {
     MsgNotSettled,
     // Reported by the choice among a line's encodings
     MsgAvoidedByte,
+    // Reported by program assembly: directives and constants
+    MsgNeedsLinker,
+    MsgOnly32Bit,
+    MsgOriginTwice,
+    MsgOriginDiffers,
+    MsgCircularConstant,
+    MsgRepeatRange,
+    MsgNotRepeatable,
     AsmMessageCount
 };
 
@@ -167,6 +175,13 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgUnterminatedString,     "Unterminated string"},
     {MsgNotSettled,             "Jump sizes do not settle"},
     {MsgAvoidedByte,            "Every encoding holds byte %s; best:%s"},
+    {MsgNeedsLinker,            "%s needs a linker: not in a flat program"},
+    {MsgOnly32Bit,              "Only 32-bit code is assembled here"},
+    {MsgOriginTwice,            "Origin already set on line %d"},
+    {MsgOriginDiffers,          "Origin %s differs from the one given"},
+    {MsgCircularConstant,       "Constant %s depends on itself"},
+    {MsgRepeatRange,            "Repeat count %s is out of range"},
+    {MsgNotRepeatable,          "Not repeatable: the code depends on its address"},
 };
 // clang-format on
 
@@ -259,8 +274,9 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
 
 // Asked for every name that stands where a number may, in an operand (also inside brackets):
 // an identifier that is no register and no keyword, one of the type keywords SIGNED ... MSG,
-// and "$", the address of the line. The names come in the order of the line, each use once;
-// an unknown name may be asked again.
+// a point and an identifier (".loop", a local label), "$", the address of the line, and "$$",
+// where the program starts. The names come in the order of the line, each use once; an unknown
+// name may be asked again.
 class AsmNameResolver {
 public:
     // The name's value, or false when the name is unknown: the line then fails with

@@ -58,10 +58,15 @@ public:
           shift_(shift) {}
 
     bool Resolve(std::string_view name, uint32_t& value) override {
+        if (name == "$$") {
+            value = source_.Origin(); // a number like any other
+            return true;
+        }
         const size_t begin = static_cast<size_t>(name.data() - source_.Line().data());
         subtracted |= Subtracted(begin);
         ++symbolic;
         if (name == "$") {
+            dollar = true;
             value = values_.address;
             return true;
         }
@@ -76,6 +81,7 @@ public:
     }
 
     int symbolic = 0;        // labels and `$` named
+    bool dollar = false;     // `$` among them
     bool subtracted = false; // one of them may count negatively
     uint32_t labelValue = 0; // the latest label's value
 
@@ -124,6 +130,9 @@ void InstructionCoder::Assemble(int index, Values& values) {
         if (recording)
             line.valueField = ProbeValueField(index, values, model, names);
         Finish(line, model, result, minLength, names);
+        // Every repetition has the code of the first, which holds for no other address.
+        if (line.repeatAt != 0 && (line.hasJump || names.dollar))
+            source_.Error(index, line.bodyStart, AsmMessageString(MsgNotRepeatable));
     } else if (errorText[0] == '\0') {
         line.length = 0; // no instruction after all
     } else {

@@ -28,6 +28,16 @@ bool EqualsIgnoringCase(const char* a, const char* b, size_t n) {
 
 uint32_t Values::Of(int index) {
     const Label& label = (*labels)[index];
+    if (label.equ) {
+        // Constants that name one another in a circle were refused: the sums end.
+        uint32_t sum = 0;
+        for (uint32_t t = 0; t < label.termCount; ++t) {
+            const EquTerm& term = (*terms)[label.termBegin + t];
+            const uint32_t value = term.label < 0 ? term.number : Of(term.label);
+            sum = term.subtract ? sum - value : sum + value;
+        }
+        return sum;
+    }
     if (label.setInPass == 0) {
         // Not reached yet in the first pass: a stand-in near the line keeps a jump short
         // until the next pass knows better.
@@ -73,11 +83,12 @@ std::vector<ProgramError> ProgramErrors::Take() {
 }
 
 ProgramSource::ProgramSource(std::string_view text, const ProgramOptions& options)
-    : text_(text), options_(options) {}
+    : text_(text), options_(options), origin_(options.origin) {}
 
 void ProgramSource::Load(int index) {
     const LineState& line = lines[index];
     src_.assign(text_.substr(line.textOffset, line.textLength));
+    scope_ = line.scope;
 }
 
 void ProgramSource::Error(int index, size_t column0, std::string message) {
@@ -91,7 +102,23 @@ std::string_view ProgramSource::UpperName(size_t begin, size_t end) {
     return name_;
 }
 
-int ProgramSource::FindLabel(size_t begin, size_t end, uint32_t hash) const {
+size_t ProgramSource::NameEnd(size_t begin) const {
+    size_t e = begin;
+    if (src_[e] == '.' && IsIdentStart(src_[e + 1]))
+        ++e;
+    else if (!IsIdentStart(src_[e]))
+        return begin;
+    while (IsIdentChar(src_[e]))
+        ++e;
+    return e;
+}
+
+uint32_t ProgramSource::LabelHash(size_t begin, size_t end, int32_t scope) const {
+    return HashName(src_.data() + begin, end - begin) ^
+           (static_cast<uint32_t>(scope + 1) * 0x9E3779B1u);
+}
+
+int ProgramSource::FindLabel(size_t begin, size_t end, uint32_t hash, int32_t scope) const {
     if (labelSlots_.empty())
         return -1;
     const size_t mask = labelSlots_.size() - 1;
@@ -101,7 +128,7 @@ int ProgramSource::FindLabel(size_t begin, size_t end, uint32_t hash) const {
         if (label < 0)
             return -1;
         const Label& l = labels[label];
-        if (l.hash == hash && l.nameLength == length &&
+        if (l.hash == hash && l.nameLength == length && l.scope == scope &&
             EqualsIgnoringCase(text_.data() + l.nameOffset, src_.data() + begin, length))
             return label;
     }
@@ -144,8 +171,16 @@ void ProgramSource::Collect() {
     while (slots < (lines.size() / 4 + 16) * 2)
         slots *= 2;
     labelSlots_.assign(slots, -1);
-    for (size_t i = 0; i < lines.size(); ++i)
+    // Local labels belong to the last label without a point before them.
+    int32_t scope = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].scope = scope;
+        lines[i].repeat = 1;
         CollectLine(static_cast<int>(i), lines[i]);
+        scope = lines[i].scope;
+    }
+    ReadEquates();
+    CheckRepeatCounts();
 }
 
 void ProgramSource::CollectLine(int index, LineState& line) {
@@ -159,25 +194,50 @@ void ProgramSource::CollectLine(int index, LineState& line) {
     while (IsSpaceOrTab(src_[p]))
         ++p;
     // A label: a name right before a colon at the start of the line.
-    if (IsIdentStart(src_[p])) {
-        size_t e = p;
-        while (IsIdentChar(src_[e]))
-            ++e;
-        if (src_[e] == ':') {
-            DefineLabel(index, line, p, e);
-            p = e + 1;
-            while (IsSpaceOrTab(src_[p]))
-                ++p;
-        }
+    size_t e = NameEnd(p);
+    const size_t name = p;
+    bool colon = false;
+    if (e > p && src_[e] == ':') {
+        DefineLabel(index, line, p, e);
+        colon = true;
+        p = e + 1;
+        while (IsSpaceOrTab(src_[p]))
+            ++p;
+        e = NameEnd(p);
     }
     line.bodyStart = static_cast<uint32_t>(p);
     if (src_[p] == '\0' || src_[p] == ';') {
         line.kind = KindEmpty;
+        if (colon && src_[name] != '.')
+            line.scope = scope_ = line.label;
         return;
     }
-    size_t e = p;
-    while (IsIdentChar(src_[e]))
-        ++e;
+    // NAME equ SUM, with or without the colon.
+    size_t word = e;
+    while (IsSpaceOrTab(src_[word]))
+        ++word;
+    if (colon && EqualsUpper(std::string_view(src_.data() + p, e - p), "EQU") &&
+        (IsSpaceOrTab(src_[e]) || src_[e] == '\0' || src_[e] == ';')) {
+        Equate(index, line, e);
+        return;
+    }
+    if (!colon && e > p && NameEnd(word) == word + 3 &&
+        EqualsUpper(std::string_view(src_.data() + word, 3), "EQU")) {
+        DefineLabel(index, line, p, e);
+        Equate(index, line, word + 3);
+        return;
+    }
+    if (colon && src_[name] != '.')
+        line.scope = scope_ = line.label;
+    if (Directive(index, line, p))
+        return;
+    if (EqualsUpper(std::string_view(src_.data() + p, e - p), "TIMES") && IsSpaceOrTab(src_[e])) {
+        p = Times(index, line, e);
+        if (p == 0)
+            return;
+        line.bodyStart = static_cast<uint32_t>(p);
+        e = NameEnd(p);
+    }
     const uint8_t unit = DataUnit(std::string_view(src_.data() + p, e - p));
     if (unit != 0 && (src_[e] == '\0' || IsSpaceOrTab(src_[e]) || src_[e] == ';')) {
         line.kind = KindData;
@@ -191,24 +251,223 @@ void ProgramSource::CollectLine(int index, LineState& line) {
 
 void ProgramSource::DefineLabel(int index, LineState& line, size_t begin, size_t end) {
     const std::string_view name = UpperName(begin, end);
-    const uint32_t hash = HashName(src_.data() + begin, end - begin);
+    const bool local = src_[begin] == '.';
+    const int32_t scope = local ? scope_ : -1;
+    const uint32_t hash = LabelHash(begin, end, scope);
     const std::string written = src_.substr(begin, end - begin);
     char message[400];
-    if (!ScansAsName(begin, end) || DataUnit(name) != 0) {
+    if (local) {
+        // Behind its point a local name is no register, keyword or mnemonic.
+    } else if (!ScansAsName(begin, end) || DataUnit(name) != 0) {
         std::snprintf(message, sizeof message, AsmMessageString(MsgLabelReserved), written.c_str());
         Error(index, begin, message);
+        return;
     } else if (IsAsmMnemonic(name)) {
         std::snprintf(message, sizeof message, AsmMessageString(MsgLabelMnemonic), written.c_str());
         Error(index, begin, message);
-    } else if (const int known = FindLabel(begin, end, hash); known >= 0) {
+        return;
+    }
+    if (const int known = FindLabel(begin, end, hash, scope); known >= 0) {
         std::snprintf(message, sizeof message, AsmMessageString(MsgLabelTwice), written.c_str(),
                       lines[labels[known].line].lineNumber);
         Error(index, begin, message);
     } else {
         line.label = static_cast<int32_t>(labels.size());
-        labels.push_back(
-            Label{0, index, 0, line.textOffset + begin, static_cast<uint32_t>(end - begin), hash});
+        labels.push_back(Label{0, index, 0, line.textOffset + begin,
+                               static_cast<uint32_t>(end - begin), hash, scope});
         AddLabel(line.label);
+    }
+}
+
+// The lines of assembler sources that change nothing in one flat block of 32-bit code, the org
+// line, and those that need what a flat block lacks; also in brackets ("[bits 32]"). Returns
+// whether the line at `p` is one of them.
+bool ProgramSource::Directive(int index, LineState& line, size_t p) {
+    size_t q = p;
+    if (src_[q] == '[') {
+        ++q;
+        while (IsSpaceOrTab(src_[q]))
+            ++q;
+    }
+    size_t e = q;
+    while (IsIdentChar(src_[e]))
+        ++e;
+    const std::string_view word(src_.data() + q, e - q);
+    const bool known = EqualsUpper(word, "GLOBAL") || EqualsUpper(word, "SECTION") ||
+                       EqualsUpper(word, "SEGMENT") || EqualsUpper(word, "EXTERN") ||
+                       EqualsUpper(word, "BITS") || EqualsUpper(word, "ORG");
+    if (!known || !IsSpaceOrTab(src_[e]))
+        return false;
+    line.kind = KindEmpty;
+    size_t arg = e;
+    while (IsSpaceOrTab(src_[arg]))
+        ++arg;
+    size_t argEnd = arg;
+    while (src_[argEnd] != '\0' && src_[argEnd] != ';' && src_[argEnd] != ']' &&
+           !IsSpaceOrTab(src_[argEnd]))
+        ++argEnd;
+    const std::string argument = src_.substr(arg, argEnd - arg);
+    char message[400];
+    if (EqualsUpper(word, "SECTION") || EqualsUpper(word, "SEGMENT")) {
+        if (!EqualsUpper(argument, ".TEXT")) {
+            const std::string what = std::string(word) + " " + argument;
+            std::snprintf(message, sizeof message, AsmMessageString(MsgNeedsLinker), what.c_str());
+            Error(index, q, message);
+        }
+    } else if (EqualsUpper(word, "EXTERN")) {
+        std::snprintf(message, sizeof message, AsmMessageString(MsgNeedsLinker), "extern");
+        Error(index, q, message);
+    } else if (EqualsUpper(word, "BITS")) {
+        if (argument != "32")
+            Error(index, arg, AsmMessageString(MsgOnly32Bit));
+    } else if (EqualsUpper(word, "ORG")) {
+        Origin(index, q, arg, argEnd);
+    }
+    return true;
+}
+
+// An org line: the origin of the whole program, given once, and where the user gave one as an
+// option, the same.
+void ProgramSource::Origin(int index, size_t word, size_t arg, size_t argEnd) {
+    uint32_t value = 0;
+    char message[400];
+    if (ReadAsmNumber(src_.c_str() + arg, value) < argEnd - arg) {
+        Error(index, arg, AsmMessageString(MsgIntegerExpected));
+    } else if (orgLine_ >= 0) {
+        std::snprintf(message, sizeof message, AsmMessageString(MsgOriginTwice),
+                      lines[orgLine_].lineNumber);
+        Error(index, word, message);
+    } else if (options_.originGiven && value != options_.origin) {
+        std::snprintf(message, sizeof message, AsmMessageString(MsgOriginDiffers),
+                      src_.substr(arg, argEnd - arg).c_str());
+        Error(index, arg, message);
+    } else {
+        orgLine_ = index;
+        origin_ = value;
+    }
+}
+
+// Makes the label line `index` defines a constant whose sum starts at `expression`; the sum is
+// read once every label is known. The line itself holds no code, and `$` in the sum is its
+// address, kept by a label without a name.
+void ProgramSource::Equate(int index, LineState& line, size_t expression) {
+    line.kind = KindEmpty;
+    if (line.label < 0)
+        return; // the name was refused
+    labels[line.label].equ = true;
+    equates_.emplace_back(index, expression);
+    line.label = static_cast<int32_t>(labels.size());
+    labels.push_back(Label{0, index, 0, 0, 0, 0});
+}
+
+void ProgramSource::ReadEquates() {
+    if (equates_.empty())
+        return;
+    for (const auto& [index, expression] : equates_) {
+        Load(index);
+        // The constant is the label before the nameless one the line holds.
+        Label& equ = labels[lines[index].label - 1];
+        equ.termBegin = static_cast<uint32_t>(equTerms.size());
+        if (!ReadEquate(index, expression))
+            equTerms.resize(equ.termBegin);
+        equ.termCount = static_cast<uint32_t>(equTerms.size() - equ.termBegin);
+    }
+    RefuseCircularEquates();
+}
+
+// Reads the sum of a constant: numbers, labels, `$` and `$$` (the origin), joined by + and -.
+bool ProgramSource::ReadEquate(int index, size_t p) {
+    bool subtract = false;
+    for (;;) {
+        while (IsSpaceOrTab(src_[p]))
+            ++p;
+        if (src_[p] == '-' || src_[p] == '+') {
+            subtract ^= src_[p] == '-';
+            ++p;
+            continue;
+        }
+        const size_t start = p;
+        uint32_t number = 0;
+        int32_t label = -1;
+        if (src_[p] == '$' && src_[p + 1] == '$') {
+            number = origin_;
+            p += 2;
+        } else if (src_[p] == '$') {
+            label = lines[index].label;
+            ++p;
+        } else if (const size_t e = NameEnd(p); e > p) {
+            label = LabelAt(p, e);
+            if (label < 0) {
+                UndefinedLabel(index, p);
+                return false;
+            }
+            p = e;
+        } else if (const size_t read = ReadAsmNumber(src_.c_str() + p, number); read > 0) {
+            p += read;
+        } else {
+            Error(index, start, AsmMessageString(MsgIntegerExpected));
+            return false;
+        }
+        equTerms.push_back(EquTerm{label, number, subtract});
+        while (IsSpaceOrTab(src_[p]))
+            ++p;
+        if (src_[p] == '\0' || src_[p] == ';')
+            return true;
+        if (src_[p] != '+' && src_[p] != '-') {
+            Error(index, p, AsmMessageString(MsgSyntaxError));
+            return false;
+        }
+        subtract = src_[p] == '-';
+        ++p;
+    }
+}
+
+// A constant that names itself, directly or through others, has no value: it is refused, and
+// so are the others of its circle.
+void ProgramSource::RefuseCircularEquates() {
+    enum : uint8_t { Unseen, Open, Done };
+    std::vector<uint8_t> state(labels.size(), Unseen);
+    std::vector<char> circular(labels.size(), 0);
+    // Depth first without recursion: a stack of (label, next term).
+    std::vector<std::pair<int, uint32_t>> stack;
+    for (size_t root = 0; root < labels.size(); ++root) {
+        if (!labels[root].equ || state[root] != Unseen)
+            continue;
+        stack.emplace_back(static_cast<int>(root), 0);
+        state[root] = Open;
+        while (!stack.empty()) {
+            auto& [label, next] = stack.back();
+            const Label& l = labels[label];
+            if (next == l.termCount) {
+                state[label] = Done;
+                stack.pop_back();
+                continue;
+            }
+            const int32_t to = equTerms[l.termBegin + next++].label;
+            if (to < 0 || !labels[to].equ)
+                continue;
+            if (state[to] == Open) {
+                // The circle: from `to` up the stack.
+                bool in = false;
+                for (const auto& frame : stack) {
+                    in |= frame.first == to;
+                    circular[frame.first] |= in;
+                }
+            } else if (state[to] == Unseen) {
+                state[to] = Open;
+                stack.emplace_back(to, 0);
+            }
+        }
+    }
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (!circular[i])
+            continue;
+        Label& l = labels[i];
+        l.termCount = 0;
+        const std::string name(text_.substr(l.nameOffset, l.nameLength));
+        char message[400];
+        std::snprintf(message, sizeof message, AsmMessageString(MsgCircularConstant), name.c_str());
+        Error(l.line, l.nameOffset - lines[l.line].textOffset, message);
     }
 }
 

@@ -23,6 +23,10 @@ namespace program_parts {
 // Lengths only grow from pass to pass, and no line grows past 16 bytes.
 constexpr int MaxGrowthPerLine = 16;
 
+// What a times line may take at most: far beyond any code written by hand, and far below what
+// would strain memory.
+constexpr uint32_t MaxRepeatedBytes = 1u << 24;
+
 enum LineKind : uint8_t { KindEmpty, KindInstruction, KindData };
 
 struct Label {
@@ -32,6 +36,19 @@ struct Label {
     size_t nameOffset; // the name as written, in the text
     uint32_t nameLength;
     uint32_t hash;
+    int32_t scope = -1; // a local label (".loop"): the label it belongs to
+    // A constant (NAME equ EXPR): its value is the sum of its terms, never an address.
+    bool equ = false;
+    uint32_t termBegin = 0; // in ProgramSource::equTerms
+    uint32_t termCount = 0;
+};
+
+// One term of a constant's sum: a number, or the value of a label (for `$`, a label without a
+// name at the constant's line).
+struct EquTerm {
+    int32_t label; // -1 for a number
+    uint32_t number;
+    bool subtract;
 };
 
 struct LineState {
@@ -43,6 +60,12 @@ struct LineState {
     uint32_t address;
     uint32_t length;
     int32_t label; // defined here, or -1
+    int32_t scope; // the label that local labels named here belong to, or -1
+    // "times N ITEM": the item's code `repeat` times over; `repeatAt` is where N starts in the
+    // line (0: no times), and `repeatMoves` says N names `$` or a label.
+    uint32_t repeat;
+    uint32_t repeatAt;
+    bool repeatMoves;
     LineKind kind;
     uint8_t dataUnit;  // 1, 2 or 4
     uint32_t refBegin; // its labels in ProgramSource::refs
@@ -70,11 +93,15 @@ struct LineState {
     bool valueField;
     uint8_t code[16];
     uint8_t mask[16];
+
+    // The bytes the line takes: its code, repeated.
+    uint32_t Span() const { return length * repeat; }
 };
 
 // The values labels and `$` have while one line is read in one pass.
 struct Values {
     const std::vector<Label>* labels;
+    const std::vector<EquTerm>* terms;
     int pass;
     uint32_t address;             // of the line: the value of `$`
     uint32_t delta;               // how far the line moved since the last pass
@@ -127,6 +154,8 @@ public:
 
     std::string_view Text() const { return text_; }
     const ProgramOptions& Options() const { return options_; }
+    // Where the program starts: the options' origin, or an org line's.
+    uint32_t Origin() const { return origin_; }
 
     void Load(int index);
     const std::string& Line() const { return src_; }
@@ -142,20 +171,36 @@ public:
     TermResult ReadTerm(size_t& p, uint32_t& value, bool& symbolic, TermScope& scope);
     // A term, then any number of "+ term" and "- term".
     TermResult ReadSum(size_t& p, uint32_t& value, bool& symbolic, int& terms, TermScope& scope);
+    // The repeat count of times line `index` for `values` (loads the line). False where the
+    // count is below zero or makes the line longer than MaxRepeatedBytes.
+    bool RepeatCount(int index, Values& values, int64_t& count);
+    void RepeatRangeError(int index, int64_t count);
+    // Where the name at `begin` in the loaded line ends: an identifier, or a point and one.
+    size_t NameEnd(size_t begin) const;
 
     std::vector<LineState> lines;
     std::vector<Label> labels;
     std::vector<int32_t> refs; // the labels each line names, in one array
+    std::vector<EquTerm> equTerms;
     ProgramErrors errors;
 
 private:
     void CollectLine(int index, LineState& line);
     void DefineLabel(int index, LineState& line, size_t begin, size_t end);
+    uint32_t LabelHash(size_t begin, size_t end, int32_t scope) const;
+    bool Directive(int index, LineState& line, size_t p);
+    size_t Times(int index, LineState& line, size_t count);
+    void CheckRepeatCounts();
+    void Origin(int index, size_t word, size_t arg, size_t argEnd);
+    void Equate(int index, LineState& line, size_t expression);
+    void ReadEquates();
+    bool ReadEquate(int index, size_t p);
+    void RefuseCircularEquates();
     std::string_view UpperName(size_t begin, size_t end);
     bool ScansAsName(size_t begin, size_t end);
 
     // The label table: open addressing over indices into labels, keyed by the upper-cased name.
-    int FindLabel(size_t begin, size_t end, uint32_t hash) const;
+    int FindLabel(size_t begin, size_t end, uint32_t hash, int32_t scope) const;
     void AddLabel(int label);
 
     // What the scanner made of short names, by their upper-cased characters: registers and
@@ -167,7 +212,11 @@ private:
 
     std::string_view text_;
     const ProgramOptions& options_;
-    std::string src_; // the current line, zero-terminated for the scanner
+    std::string src_;    // the current line, zero-terminated for the scanner
+    int32_t scope_ = -1; // of the current line
+    uint32_t origin_;
+    int orgLine_ = -1;                            // the line of the org line, if any
+    std::vector<std::pair<int, size_t>> equates_; // equ lines and where their sums start
     std::string name_;
     std::vector<int32_t> labelSlots_; // -1 or an index into labels; a power of two long
     std::array<NameKindCache, 256> nameKinds_{};

@@ -33,7 +33,7 @@ class LengthSums {
 public:
     explicit LengthSums(const std::vector<LineState>& lines) : tree_(lines.size() + 1, 0) {
         for (size_t i = 1; i <= lines.size(); ++i) {
-            tree_[i] += lines[i - 1].length;
+            tree_[i] += lines[i - 1].Span();
             if (const size_t up = i + (i & (0 - i)); up <= lines.size())
                 tree_[up] += tree_[i];
         }
@@ -58,7 +58,7 @@ class Relaxation {
 public:
     Relaxation(ProgramSource& source, InstructionCoder& coder)
         : source_(source), coder_(coder), lines_(source.lines), labels_(source.labels),
-          origin_(source.Options().origin) {}
+          origin_(source.Origin()) {}
 
     Relaxed Run();
 
@@ -66,6 +66,7 @@ private:
     bool FirstPass();
     bool LaterPass(int pass, bool full, uint32_t& delta);
     bool WaitingLinesMoved(int pass);
+    bool Repeat(int index, Values& values);
     long PassLimit() const;
     bool SettleJumps(int pass);
     std::vector<int> JumpsToSettle() const;
@@ -114,7 +115,7 @@ Relaxed Relaxation::Run() {
 }
 
 bool Relaxation::FirstPass() {
-    Values values{&labels_, 1, origin_, 0};
+    Values values{&labels_, &source_.equTerms, 1, origin_, 0};
     uint32_t address = origin_;
     for (size_t i = 0; i < lines_.size(); ++i) {
         LineState& line = lines_[i];
@@ -123,14 +124,26 @@ bool Relaxation::FirstPass() {
             labels_[line.label].value = address;
             labels_[line.label].setInPass = 1;
         }
+        values.address = address;
         if (line.kind == KindInstruction) {
-            values.address = address;
             coder_.Assemble(static_cast<int>(i), values);
             line.signature = coder_.Signature(line, values);
         }
-        address += line.length;
+        if (line.repeatAt != 0)
+            Repeat(static_cast<int>(i), values);
+        address += line.Span();
     }
     return values.usedPlaceholder;
+}
+
+// Takes the repeat count of a times line for `values`; one out of range counts as none until
+// the output reports it. Returns whether the count changed.
+bool Relaxation::Repeat(int index, Values& values) {
+    LineState& line = lines_[index];
+    int64_t count = 0;
+    const uint32_t before = line.repeat;
+    line.repeat = source_.RepeatCount(index, values, count) ? static_cast<uint32_t>(count) : 0;
+    return line.repeat != before;
 }
 
 // Of two passes in a row (but the last) one grows some line, and no line grows past 16 bytes: so
@@ -140,7 +153,7 @@ bool Relaxation::FirstPass() {
 long Relaxation::PassLimit() const {
     long growing = 0;
     for (const LineState& line : lines_)
-        growing += line.refsAddresses || line.hasJump;
+        growing += line.refsAddresses || line.hasJump || line.repeatMoves;
     // A pass that changes nothing is followed by a full pass, which grows a line or ends the
     // passes.
     return 2 + 2 * MaxGrowthPerLine * growing;
@@ -150,7 +163,7 @@ long Relaxation::PassLimit() const {
 // in a full pass, so are the lines whose labels moved. Returns whether a length changed;
 // `delta` is how far the last line moved.
 bool Relaxation::LaterPass(int pass, bool full, uint32_t& delta) {
-    Values values{&labels_, pass, origin_, 0};
+    Values values{&labels_, &source_.equTerms, pass, origin_, 0};
     bool changed = false;
     uint32_t address = origin_;
     for (size_t i = 0; i < lines_.size(); ++i) {
@@ -174,7 +187,12 @@ bool Relaxation::LaterPass(int pass, bool full, uint32_t& delta) {
                 lastChange_ = static_cast<int>(i);
             }
         }
-        address += line.length;
+        // A count that names `$` follows the line as it moves: padding up to an address shrinks.
+        if (line.repeatMoves && Repeat(static_cast<int>(i), values)) {
+            changed = true;
+            lastChange_ = static_cast<int>(i);
+        }
+        address += line.Span();
     }
     delta = values.delta;
     return changed;
@@ -184,7 +202,7 @@ bool Relaxation::WaitingLinesMoved(int pass) {
     for (const LineState& line : lines_) {
         if (line.kind != KindInstruction || line.hasJump || !line.refsAddresses)
             continue;
-        Values values{&labels_, pass, line.address, 0};
+        Values values{&labels_, &source_.equTerms, pass, line.address, 0};
         if (coder_.Signature(line, values) != line.signature)
             return true;
     }
@@ -201,13 +219,21 @@ std::vector<int> Relaxation::JumpsToSettle() const {
     uint64_t end = origin_;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const LineState& line = lines_[i];
-        end += line.length;
+        // A count that follows `$` may shrink a line: the worklist knows only lines that grow,
+        // and only jumps that stand once.
+        if (line.repeatMoves || (line.repeatAt != 0 && line.hasJump))
+            return {};
+        end += line.Span();
         if (line.kind != KindInstruction || !line.hasJump)
             continue;
         if (!line.relativeOnly || (line.fieldSize != 1 && line.fieldSize != 4))
             return {};
-        if (line.refCount == 1)
+        if (line.refCount == 1) {
+            // A constant's value is no place among the lines.
+            if (labels_[source_.refs[line.refBegin]].equ)
+                return {};
             jumps.push_back(static_cast<int>(i));
+        }
     }
     if (end + uint64_t(MaxGrowthPerLine) * jumps.size() > (uint64_t(1) << 32))
         return {};
@@ -257,7 +283,7 @@ bool Relaxation::SettleJumps(int pass) {
         line.address = address;
         labels_[label].value = target;
         labels_[label].setInPass = pass;
-        Values values{&labels_, pass, address, 0};
+        Values values{&labels_, &source_.equTerms, pass, address, 0};
         const uint32_t before = line.length;
         coder_.Assemble(index, values);
         line.signature = distance;
@@ -280,7 +306,7 @@ void Relaxation::Place(int setInPass) {
             labels_[line.label].value = address;
             labels_[line.label].setInPass = setInPass;
         }
-        address += line.length;
+        address += line.Span();
     }
 }
 
