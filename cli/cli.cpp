@@ -83,6 +83,7 @@ const Command Commands[] = {
        "a program: labels (name:, .local:), $ for the line's address, $$ for the\n"
        "      origin, NAME equ SUM, times N ITEM, db/dw/dd data, org/bits/section lines,\n"
        "      consecutive addresses from --org (default 0), jumps short where they reach;\n"
+       "      shortest encodings unless --first-fit asks for table order;\n"
        "      --listing writes ADDRESS  BYTES  SOURCE for every line"},
       {"--from-listing [--keep-size] [FILE]",
        "a listing of any method (ADDRESS BYTES TEXT): each text assembled at its\n"
@@ -92,8 +93,8 @@ const Command Commands[] = {
        "--shortest takes the shortest encoding of each line, --avoid (e.g. 00,0a,0d)\n"
        "      the shortest without those bytes, or reports the line"}},
      {OptStyle, OptFormat, OptPerLine, OptUpper, OptEach, OptMask, OptAddress, OptShort, OptVariant,
-      OptProgram, OptOrg, OptShortest, OptAvoid, OptListing, OptFromListing, OptKeepSize, OptOutput,
-      OptCrlf},
+      OptProgram, OptOrg, OptShortest, OptFirstFit, OptAvoid, OptListing, OptFromListing,
+      OptKeepSize, OptOutput, OptCrlf},
      0,
      1,
      &Cli::Asm},

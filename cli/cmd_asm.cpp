@@ -35,8 +35,8 @@ int Cli::Asm(const Invocation& inv) {
         return status;
     if (inv.Has("program"))
         return AsmProgram(inv, format, choice);
-    if (inv.Has("org") || inv.Has("listing"))
-        return Fail(ExitUsage, "--org and --listing need --program");
+    if (inv.Has("org") || inv.Has("listing") || inv.Has("first-fit"))
+        return Fail(ExitUsage, "--org, --listing and --first-fit need --program");
     const bool fromListing = inv.Has("from-listing");
     if (inv.Has("keep-size") && !fromListing)
         return Fail(ExitUsage, "--keep-size needs --from-listing");
@@ -112,12 +112,17 @@ int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format,
     int status = ExitOk;
     ProgramOptions options;
     options.choice = choice;
+    // Programs take the short forms every assembler picks, unless table order is asked for.
+    if (inv.Has("first-fit") && inv.Has("shortest"))
+        return Fail(ExitUsage, "--first-fit and --shortest ask for opposite choices");
+    options.choice.shortest = !inv.Has("first-fit");
     if (!ReadHexOption(inv, "org", options.origin, status))
         return status;
     options.originGiven = inv.Has("org");
     if (inv.Has("each") || inv.Has("address") || inv.Has("variant") || inv.Has("short"))
-        return Fail(ExitUsage, "--program takes --org, --shortest and --avoid; not --each, "
-                               "--address, --variant or --short");
+        return Fail(ExitUsage,
+                    "--program takes --org, --shortest, --first-fit and --avoid; not --each, "
+                    "--address, --variant or --short");
     const std::string path = inv.File();
     std::string input;
     if (!ReadInput(path, input, status))

@@ -49,6 +49,7 @@ inline constexpr OptionSpec OptFormat{0, "format", true};
 inline constexpr OptionSpec OptProgram{0, "program", false};
 inline constexpr OptionSpec OptOrg{0, "org", true};
 inline constexpr OptionSpec OptShortest{0, "shortest", false};
+inline constexpr OptionSpec OptFirstFit{0, "first-fit", false};
 inline constexpr OptionSpec OptAvoid{0, "avoid", true};
 inline constexpr OptionSpec OptListing{0, "listing", false};
 inline constexpr OptionSpec OptFromListing{0, "from-listing", false};

@@ -78,7 +78,7 @@ def asm(
     source: Union[str, _BytesLike],
     address: int = 0,
     program: bool = False,
-    shortest: bool = False,
+    shortest: Optional[bool] = None,
     avoid: Union[str, _BytesLike] = b"",
     each: bool = False,
 ) -> Union[bytes, list[Union[tuple[int, bytes, bytes], AsmError]]]:

@@ -323,11 +323,12 @@ py::list EachLineResults(const Assembly& assembly) {
     return results;
 }
 
-py::object Asm(const py::object& sourceObject, uint32_t address, bool program, bool shortest,
-               const py::object& avoid, bool each) {
+py::object Asm(const py::object& sourceObject, uint32_t address, bool program,
+               std::optional<bool> shortest, const py::object& avoid, bool each) {
     const TextView view(sourceObject);
     const std::string_view source = view.text();
-    const EncodingChoice choice = ChoiceArgument(shortest, avoid);
+    // Programs take the short forms every assembler picks, single lines table order.
+    const EncodingChoice choice = ChoiceArgument(shortest.value_or(program), avoid);
     Assembly assembly;
     {
         std::optional<py::gil_scoped_release> release;
@@ -512,7 +513,7 @@ constexpr const char* ModuleDoc = R"(32-bit x86 machine code to assembly and bac
 
 The conversions of vexmora-cli as functions; nothing prints, failures raise.
 
-  asm(source, address=0, program=False, shortest=False, avoid=b"", each=False)
+  asm(source, address=0, program=False, shortest=None, avoid=b"", each=False)
       assembly source to bytes: each line on its own at `address`, or with
       program=True a program with labels, $ and data from the origin `address`
   disasm(code, method=2, address=0, code_only=False)
@@ -547,7 +548,7 @@ Example:
 )";
 
 constexpr const char* AsmDoc =
-    R"(asm(source, address=0, program=False, shortest=False, avoid=b"", each=False) -> bytes | list
+    R"(asm(source, address=0, program=False, shortest=None, avoid=b"", each=False) -> bytes | list
 
 Assembles `source` (str or bytes; lines end at "\n", an optional "\r" before
 it is dropped) and returns the code. Numbers are hexadecimal unless marked
@@ -557,11 +558,14 @@ program=False: every line is one 32-bit x86 instruction on its own, assembled
 at `address`, and the codes are joined. A relative jump at address 0 keeps its
 displacement open; give the address the code will run at.
 program=True: the lines are a program placed from the origin `address`, with
-labels ("name:"), "$" for the address of the line, db/dw/dd data and jump
-sizes chosen to fit.
+labels ("name:", ".local:"), "$" for the address of the line, "$$" for the
+origin, "NAME equ SUM" constants, "times N ITEM", db/dw/dd data and jump sizes
+chosen to fit.
 
-shortest=True takes the shortest encoding of every instruction; `avoid` (bytes,
-or a text such as "00,0a,0d") the shortest one without any of those bytes.
+shortest=True takes the shortest encoding of every instruction, shortest=False
+the first that fits in table order; the default (None) is shortest for a
+program and table order for single lines. `avoid` (bytes, or a text such as
+"00,0a,0d") takes the shortest encoding without any of those bytes.
 
 With each=True returns one result per source line, as vexmora-cli asm --each
 prints them: an (address, code, mask) tuple, code and mask as bytes (empty for
@@ -669,8 +673,8 @@ PYBIND11_MODULE(vexmora, m) {
     FindProgramFolder();
 
     m.def("asm", &Asm, AsmDoc, py::arg("source"), py::arg("address") = 0,
-          py::arg("program") = false, py::arg("shortest") = false, py::arg("avoid") = py::bytes(),
-          py::arg("each") = false);
+          py::arg("program") = false, py::arg("shortest") = py::none(),
+          py::arg("avoid") = py::bytes(), py::arg("each") = false);
     m.def("disasm", &Disasm, DisasmDoc, py::arg("code"), py::arg("method") = 2,
           py::arg("address") = 0, py::arg("code_only") = false, py::arg("timeout") = py::none());
     m.def("hex", &Hex, HexDoc, py::arg("code"), py::arg("format") = "escaped",

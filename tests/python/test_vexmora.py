@@ -85,9 +85,16 @@ class Asm(unittest.TestCase):
             ],
         )
 
+    def test_programs_are_shortest_unless_asked_for_table_order(self):
+        source = "push 1\nadd eax, 1"
+        self.assertEqual(vexmora.asm(source, program=True), b"\x6a\x01\x83\xc0\x01")
+        self.assertEqual(vexmora.asm(source, program=True, shortest=False),
+                         b"\x68\x01\x00\x00\x00\x81\xc0\x01\x00\x00\x00")
+        self.assertEqual(vexmora.asm(source), vexmora.asm(source, program=True, shortest=False))
+
     def test_each_line_of_a_program_at_its_own_address(self):
         got = vexmora.asm("start:\n  push 1\n\n  jmp start", address=0x1000, program=True,
-                          shortest=True, each=True)
+                          each=True)
         self.assertEqual(
             got,
             [

@@ -42,6 +42,13 @@ TEST_F(WindowProgramTest, AssembleAsProgramStartsAtTheInitialOffset) {
     host.Type(IdcInitialOffset, "401000");
     model.OnHexStyleRadio(HexStylePacked);
     model.OnAssembleProgram();
+    // Programs take the shortest encodings unless the user asks for table order.
+    EXPECT_EQ(host.texts[IdcOpcode], "6a01ebfc41");
+    EXPECT_EQ(host.Events(), (Events{"Encodings: shortest", "Total 5bytes are assembled"}));
+    host.rows.clear();
+    model.OnShortestInPrograms(false);
+    EXPECT_EQ(host.choiceShown, "first fit");
+    model.OnAssembleProgram();
     EXPECT_EQ(host.texts[IdcOpcode], "680100000"
                                      "0ebf941");
     EXPECT_EQ(host.Events(), Events{"Total 8bytes are assembled"});
@@ -68,16 +75,17 @@ TEST_F(WindowProgramTest, ProgramErrorsAreEventsAndEmptyTheOpcodeBox) {
     EXPECT_TRUE(host.marks.empty());
     model.OnCopyOpcodeAs(PasteFormat::C);
     EXPECT_EQ(host.clipboard, "unsigned char code[] = {};\n");
-    EXPECT_EQ(host.Events(), (Events{"Line 2, column 7: Undefined label nowhere",
-                                     "Line 4, column 1: Label x already defined on line 3",
-                                     "Line 4, column 11: Too few operands", "Encodings: avoid 00",
-                                     "Total 0bytes are assembled"}));
+    EXPECT_EQ(host.Events(),
+              (Events{"Line 2, column 7: Undefined label nowhere",
+                      "Line 4, column 1: Label x already defined on line 3",
+                      "Line 4, column 11: Too few operands", "Encodings: shortest, avoid 00",
+                      "Total 0bytes are assembled"}));
 }
 
 TEST_F(WindowProgramTest, ShortestAndAvoidedBytesApplyToAssembleToo) {
     model.OnHexStyleRadio(HexStyleSpaced);
     host.Type(IdcDisassemble, "push 1\r\nadd eax,1");
-    EXPECT_EQ(host.choiceShown, "first fit");
+    EXPECT_EQ(host.choiceShown, "first fit; programs shortest");
     model.OnShortestEncodings(true);
     EXPECT_EQ(host.choiceShown, "shortest");
     model.OnAssemble();
@@ -380,7 +388,7 @@ TEST_F(WindowProgramBindingTest, LightViewMenusHaveTheProgramEntries) {
     EXPECT_TRUE(model.m_choice.shortest);
     EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)),
               ProgramEntries(*dlg.BoxMenu(IdcDisassemble, {})));
-    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 3u);
+    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 4u);
 
     dlg.textAnswer = "00";
     trigger("Bytes to A&void\u2026");
@@ -419,6 +427,8 @@ TEST_F(WindowProgramBindingTest, MenuChoicesAreRememberedBetweenRuns) {
     const TempFolder temp("vexmora-settings");
     const QString file = QString::fromStdString(temp.path) + "/vexmora.conf";
     Trigger(IdcDisassemble, "&Shortest Encodings");
+    EXPECT_TRUE(dlg.Model().m_programShortest);
+    Trigger(IdcDisassemble, "Shortest Encodings in Pro&grams");
     dlg.textAnswer = "00,0a,0d";
     Trigger(IdcDisassemble, "Bytes to A&void\u2026");
     // A time limit that is no number of seconds is said so and changes nothing.
@@ -439,10 +449,12 @@ TEST_F(WindowProgramBindingTest, MenuChoicesAreRememberedBetweenRuns) {
     QSettings settings(file, QSettings::IniFormat);
     again.RestoreMenuChoices(settings);
     EXPECT_TRUE(again.Model().m_choice.shortest);
+    EXPECT_FALSE(again.Model().m_programShortest);
     EXPECT_EQ(FormatByteList(again.Model().m_choice.avoid), "00,0A,0D");
     EXPECT_EQ(again.Model().m_engineTimeLimit, 2.5);
     // Shown beside the assembly controls from the start, whole at least in the tip.
-    EXPECT_EQ(again.EncodingChoiceLabel()->text(), "shortest, avoid 00,0A,0D");
+    EXPECT_EQ(again.EncodingChoiceLabel()->toolTip(),
+              "shortest, avoid 00,0A,0D; programs first fit");
     const std::unique_ptr<QMenu> menu = again.BoxMenu(IdcDisassemble, {});
     EXPECT_TRUE(FindAction(*menu, "&Shortest Encodings")->isChecked());
 }

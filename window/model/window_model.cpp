@@ -211,7 +211,7 @@ void WindowModel::OnAssemble() {
 
     for (const std::string& rejection : rejections)
         AddEventInRun(rejection);
-    LogEncodingChoice();
+    LogEncodingChoice(m_choice);
     AddEvent(Printed(AssembledTotalFormat, total));
     UpdateData(false);
     MarkAvoided();

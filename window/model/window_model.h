@@ -21,9 +21,10 @@ namespace vexmora {
 // The time column of an event row: " %H:%M:%S" in local time, empty if that cannot be had.
 std::string EventTimeText(std::time_t when);
 
-// The encoding choice as the window shows it beside the assembly controls, and logs it after
-// "Encodings: ": "first fit", "shortest", "avoid 00,0A" or "shortest, avoid 00,0A" (avoiding
-// bytes takes the shortest clean encoding).
+// The encoding choice as the window logs it after "Encodings: ": "first fit", "shortest",
+// "avoid 00,0A" or "shortest, avoid 00,0A" (avoiding bytes takes the shortest clean encoding).
+// Shown beside the assembly controls, with "; programs shortest" or "; programs first fit" after
+// it where programs are assembled otherwise.
 std::string EncodingChoiceText(const EncodingChoice& choice);
 
 class WindowModel {
@@ -63,9 +64,11 @@ public:
     void OnStripGenius();
 
     // The boxes' extended menus. Assemble as Program takes its origin from "Initial Offset";
-    // the encoding choice applies to it and to Assemble.
+    // the encoding choice applies to it and to Assemble, but for shortest or first fit, which
+    // programs have of their own (shortest unless the user asks for table order).
     void OnAssembleProgram();
     void OnShortestEncodings(bool on);
+    void OnShortestInPrograms(bool on);
     void OnBytesToAvoid();
     // The choice remembered from an earlier run; shown like one the user makes.
     void SetEncodingChoice(const EncodingChoice& choice);
@@ -91,7 +94,8 @@ public:
 
     CDisasmFactory m_factory;
     EncodingChoice m_choice; // remembered between runs by the binding; set through the commands
-    double m_engineTimeLimit = 0; // method 1's, in seconds (0: the service's default); remembered
+    bool m_programShortest = true; // likewise
+    double m_engineTimeLimit = 0;  // method 1's, in seconds (0: the service's default); remembered
 
 private:
     // DisassembleText on the Opcode text into the listing, with the state's method and flag.
@@ -105,7 +109,7 @@ private:
     void LogSkippedHexCharacters();
     void ShowEncodingChoice();
     // Logs the choice in force before the total of an assembly it changes.
-    void LogEncodingChoice();
+    void LogEncodingChoice(const EncodingChoice& choice);
 
     std::vector<uint8_t> m_assembledMask; // of the Opcode text while its version is this one
     uint64_t m_assembledVersion = UINT64_MAX;

@@ -17,6 +17,7 @@ namespace vexmora {
 namespace {
 
 constexpr const char* ShortestKey = "assembly/shortest";
+constexpr const char* ProgramShortestKey = "assembly/programShortest";
 constexpr const char* AvoidKey = "assembly/avoid";
 constexpr const char* TimeLimitKey = "disassembly/engineTimeLimit";
 constexpr const char* CommandErrorCaption = "Vexmora";
@@ -84,6 +85,11 @@ void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
     shortest->setChecked(m_model.m_choice.shortest);
     connect(shortest, &QAction::toggled, this,
             [this](bool on) { m_model.OnShortestEncodings(on); });
+    QAction* programShortest = menu.addAction(QStringLiteral("Shortest Encodings in Pro&grams"));
+    programShortest->setCheckable(true);
+    programShortest->setChecked(m_model.m_programShortest);
+    connect(programShortest, &QAction::toggled, this,
+            [this](bool on) { m_model.OnShortestInPrograms(on); });
     menu.addAction(QStringLiteral("Bytes to A&void\u2026"), this,
                    [this, run] { run([this] { m_model.OnBytesToAvoid(); }); });
 }
@@ -153,6 +159,7 @@ void CVexmoraDlg::RestoreMenuChoices(const QSettings& settings) {
     std::bitset<256> avoid;
     if (ParseByteList(settings.value(QLatin1String(AvoidKey)).toString().toStdString(), avoid))
         choice.avoid = avoid;
+    m_model.m_programShortest = settings.value(QLatin1String(ProgramShortestKey), true).toBool();
     m_model.SetEncodingChoice(choice);
     const double seconds = settings.value(QLatin1String(TimeLimitKey), 0.0).toDouble();
     m_model.m_engineTimeLimit = IsEngineTimeLimit(seconds) ? seconds : 0;
@@ -168,6 +175,7 @@ void CVexmoraDlg::ShowEncodingChoice(std::string_view text) {
 
 void CVexmoraDlg::SaveMenuChoices(QSettings& settings) const {
     settings.setValue(QLatin1String(ShortestKey), m_model.m_choice.shortest);
+    settings.setValue(QLatin1String(ProgramShortestKey), m_model.m_programShortest);
     settings.setValue(QLatin1String(AvoidKey),
                       QString::fromStdString(FormatByteList(m_model.m_choice.avoid)));
     settings.setValue(QLatin1String(TimeLimitKey), m_model.m_engineTimeLimit);
