@@ -1,10 +1,11 @@
-// vexmora-cli's table of commands, its help, and the run of one command.
+// vexmora-cli's table of commands and the run of one command.
 #include "cli.h"
 
 #include <new>
 #include <string_view>
 
 #include "command.h"
+#include "help.h"
 #include "hex_text.h"
 
 namespace vexmora {
@@ -39,7 +40,10 @@ const Command Commands[] = {
      {OptSymbols},
      1,
      1,
-     &Cli::Info},
+     &Cli::Info,
+     "ELF files (32- and 64-bit) and PE files (PE32, PE32+) are read. Sections are listed with "
+     "name, virtual address, file offset, size, permissions and flags; symbols from ELF's .symtab "
+     "and .dynsym and PE's exports. A file that is neither is raw bytes, and info says why."},
     {"patch",
      {{"FILE (--at SYMBOL[+OFF] | --va HEX | --offset HEX) (-e 'LINE; LINE' | SOURCE)\n"
        "      (-o OUT | --in-place | --dry-run) [--fill 90|multi] [-m 1|2|3]",
@@ -53,7 +57,11 @@ const Command Commands[] = {
       OptCrlf},
      1,
      2,
-     &Cli::Patch},
+     &Cli::Patch,
+     "The patch is assembled as a program placed at that address, with the shortest encodings: "
+     "labels, $ and jumps to absolute addresses work. The file is written as a whole or not at "
+     "all. 64-bit code is listed and assembled as 32-bit code for now, with a warning; the "
+     "instructions a patch replaces are decoded in the file's own mode."},
     {"hex",
      {{"[--style 1|2|3|--format F] [-n|--bytes-per-line N] [-u|--upper] [-o OUT] [FILE]",
        "a binary file to hex text"}},
@@ -70,7 +78,10 @@ const Command Commands[] = {
      {OptFrom, OptVerbose, OptOutput},
      0,
      1,
-     &Cli::Unhex},
+     &Cli::Unhex,
+     "The whole text is read first. Address and text columns are never taken as bytes; addresses "
+     "must follow on from line to line, and the text column of xxd and hexdump must show the "
+     "bytes read, so a lost line or a dump of little-endian words is an error, not other bytes."},
     {"asm",
      {{"[--style 1|2|3] [-n N] [-u] [--each] [--mask] [--address HEX] [--short]\n"
        "      [--variant N] [FILE]",
@@ -79,7 +90,7 @@ const Command Commands[] = {
        "      (with --mask, the mask of determined bits after \" | \"); --address sets the\n"
        "      address of every line (default 400000), --short allows the short forms,\n"
        "      --variant N takes the N-th fitting form instead of the first"},
-      {"--program [--org HEX] [--listing] [FILE]",
+      {"--program [--org HEX] [--first-fit] [--listing] [FILE]",
        "a program: labels (name:, .local:), $ for the line's address, $$ for the\n"
        "      origin, NAME equ SUM, times N ITEM, db/dw/dd data, org/bits/section lines,\n"
        "      consecutive addresses from --org (default 0), jumps short where they reach;\n"
@@ -97,7 +108,11 @@ const Command Commands[] = {
       OptKeepSize, OptOutput, OptCrlf},
      0,
      1,
-     &Cli::Asm},
+     &Cli::Asm,
+     "Each line is one instruction, assembled on its own; the code of the lines that assemble is "
+     "written even when others are rejected (<stdin> names standard input in the messages). A "
+     "UTF-8 byte-order mark in front of the text is skipped; a NUL character inside a line is an "
+     "error at its column. A program with an error gives no code; every error is reported."},
     {"strip",
      {{"[-k|--count N] [FILE]",
        "cut N characters (default 32) from the front of every listing line"}},
@@ -106,55 +121,6 @@ const Command Commands[] = {
      1,
      &Cli::Strip},
 };
-
-constexpr const char* UsageHead =
-    "usage: vexmora-cli COMMAND [OPTIONS] [FILE]\n"
-    "\n"
-    "Commands (FILE absent or '-' means standard input where a FILE is optional):\n";
-
-constexpr const char* HelpForm = "\n"
-                                 "  COMMAND --help\n"
-                                 "      the usage of that command\n";
-
-// What every usage ends with.
-constexpr const char* UsageNotes =
-    "\n"
-    "Methods: 1 the engine component, 2 diStorm, 3 the libdasm layer (default 1); each\n"
-    "lists from the initial offset. Method 1 is ended after --timeout seconds (default 10\n"
-    "and 2 more per MiB of input). 64-bit code is listed as 32-bit code for now.\n"
-    "Styles: 1 \"\\x80\\xff\", 2 80ff, 3 \"80 ff \" (default 1); 16 bytes per line.\n"
-    "Formats: escaped, packed, spaced (the styles 1 to 3), c, python, nasm, raw (the bytes\n"
-    "themselves; to a terminal only with -o) and pattern (\"8B ?? 04\").\n"
-    "HEX values may carry 0x.\n"
-    "Texts use \"\\n\" line breaks, hex text one after its last line too; --crlf writes\n"
-    "\"\\r\\n\" instead.\n"
-    "Exit status: 0 success, 1 a conversion or file operation failed, a source line was\n"
-    "rejected, a symbol or address was not found or a patch was refused, 2 usage error.\n";
-
-// The forms of a command, each line led by `lead`.
-std::string FormsOf(const Command& command, std::string_view lead) {
-    std::string text;
-    for (const CommandForm& form : command.forms)
-        text.append(lead)
-            .append(command.name)
-            .append(" ")
-            .append(form.usage)
-            .append("\n      ")
-            .append(form.summary)
-            .append("\n");
-    return text;
-}
-
-std::string Usage() {
-    std::string text = UsageHead;
-    for (const Command& command : Commands)
-        text += FormsOf(command, "  ");
-    return text.append(HelpForm).append(UsageNotes);
-}
-
-std::string CommandUsage(const Command& command) {
-    return "usage:\n" + FormsOf(command, "  vexmora-cli ") + UsageNotes;
-}
 
 // Whether the arguments after the command ask for its usage.
 bool AsksForHelp(const std::vector<std::string>& args) {
@@ -173,25 +139,32 @@ const Command* FindCommand(std::string_view name) {
 
 } // namespace
 
+std::span<const Command> CommandTable() {
+    return Commands;
+}
+
 int Cli::Run(const std::vector<std::string>& args) {
     if (args.empty())
-        return Fail(ExitUsage, "no command given (try --help)");
+        return Fail(ExitUsage, "no command given");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         Write(Usage());
         return Finish();
     }
+    if (args[0] == "--version") {
+        Write(VersionText());
+        return Finish();
+    }
     const Command* command = FindCommand(args[0]);
-    if (command && AsksForHelp(args)) {
+    if (!command)
+        return Fail(ExitUsage, "unknown command '" + args[0] + "'");
+    command_ = command;
+    if (AsksForHelp(args)) {
         Write(CommandUsage(*command));
         return Finish();
     }
     Invocation inv;
-    const std::optional<std::string> error =
-        command ? ParseArgs(args, *command, inv) : "unknown command '" + args[0] + "'";
-    if (error) {
-        std::fprintf(err_, "vexmora-cli: %s\n%s", error->c_str(), Usage().c_str());
-        return ExitUsage;
-    }
+    if (const std::optional<std::string> error = ParseArgs(args, *command, inv))
+        return Fail(ExitUsage, *error);
     breaks_ = inv.Has("crlf") ? LineBreaks::CrLf : LineBreaks::Lf;
     try {
         return (this->*command->run)(inv);

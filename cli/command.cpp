@@ -46,7 +46,7 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, const
         if (!spec)
             return "unknown option '" + arg + "' for " + inv.command->name;
         std::string value;
-        if (spec->takesValue) {
+        if (spec->value) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
@@ -69,6 +69,10 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, const
 
 int Cli::Fail(int status, const std::string& message) {
     std::fprintf(err_, "vexmora-cli: %s\n", message.c_str());
+    // One line says what is wrong; the whole usage would bury it.
+    if (status == ExitUsage)
+        std::fprintf(err_, "Try 'vexmora-cli %s--help'\n",
+                     command_ ? (std::string(command_->name) + " ").c_str() : "");
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,50 +25,132 @@
 
 namespace vexmora {
 
+// An option, with what --help and the manual page say about it: both are written from these.
 struct OptionSpec {
     char shortName;       // 0 when there is none
     const char* longName; // without the dashes
-    bool takesValue;
+    const char* value;    // the value's name in the help ("HEX"); nullptr when it takes none
+    const char* help;     // what it does, one paragraph
 };
 
-inline constexpr OptionSpec OptMethod{'m', "method", true};
-inline constexpr OptionSpec OptCodeOnly{'c', "code-only", false};
-inline constexpr OptionSpec OptInitial{'a', "initial-offset", true};
-inline constexpr OptionSpec OptStart{'s', "start", true};
-inline constexpr OptionSpec OptStyle{0, "style", true};
-inline constexpr OptionSpec OptPerLine{'n', "bytes-per-line", true};
-inline constexpr OptionSpec OptUpper{'u', "upper", false};
-inline constexpr OptionSpec OptOutput{'o', "output", true};
-inline constexpr OptionSpec OptCrlf{0, "crlf", false};
-inline constexpr OptionSpec OptEach{0, "each", false};
-inline constexpr OptionSpec OptMask{0, "mask", false};
-inline constexpr OptionSpec OptAddress{0, "address", true};
-inline constexpr OptionSpec OptShort{0, "short", false};
-inline constexpr OptionSpec OptVariant{0, "variant", true};
-inline constexpr OptionSpec OptCount{'k', "count", true};
-inline constexpr OptionSpec OptFormat{0, "format", true};
-inline constexpr OptionSpec OptProgram{0, "program", false};
-inline constexpr OptionSpec OptOrg{0, "org", true};
-inline constexpr OptionSpec OptShortest{0, "shortest", false};
-inline constexpr OptionSpec OptFirstFit{0, "first-fit", false};
-inline constexpr OptionSpec OptAvoid{0, "avoid", true};
-inline constexpr OptionSpec OptListing{0, "listing", false};
-inline constexpr OptionSpec OptFromListing{0, "from-listing", false};
-inline constexpr OptionSpec OptKeepSize{0, "keep-size", false};
-inline constexpr OptionSpec OptTimeout{0, "timeout", true};
-inline constexpr OptionSpec OptSection{0, "section", true};
-inline constexpr OptionSpec OptSymbol{0, "symbol", true};
-inline constexpr OptionSpec OptVa{0, "va", true};
-inline constexpr OptionSpec OptLength{0, "length", true};
-inline constexpr OptionSpec OptSymbols{0, "symbols", false};
-inline constexpr OptionSpec OptAt{0, "at", true};
-inline constexpr OptionSpec OptOffset{0, "offset", true};
-inline constexpr OptionSpec OptExpression{'e', "expression", true};
-inline constexpr OptionSpec OptInPlace{0, "in-place", false};
-inline constexpr OptionSpec OptDryRun{0, "dry-run", false};
-inline constexpr OptionSpec OptFill{0, "fill", true};
-inline constexpr OptionSpec OptFrom{0, "from", true};
-inline constexpr OptionSpec OptVerbose{'v', "verbose", false};
+inline constexpr OptionSpec OptMethod{
+    'm', "method", "1|2|3",
+    "the disassembly method: 1 the engine component DisasmEngineDLL.so, run in its helper "
+    "vexmora-engine-host (the default), 2 diStorm, 3 the libdasm layer over Zydis; patch lists "
+    "the code before and after with it"};
+inline constexpr OptionSpec OptCodeOnly{
+    'c', "code-only", nullptr, "the instruction texts alone, without the address and byte columns"};
+inline constexpr OptionSpec OptInitial{
+    'a', "initial-offset", "HEX", "the address of the first byte, for every method (default 0)"};
+inline constexpr OptionSpec OptStart{'s', "start", "HEX",
+                                     "the file offset where open starts (default 0)"};
+inline constexpr OptionSpec OptStyle{
+    0, "style", "1|2|3",
+    "the hex text written: 1 escaped items in double quotes (the default), 2 packed pairs, 3 "
+    "pairs each followed by a space"};
+inline constexpr OptionSpec OptPerLine{'n', "bytes-per-line", "N",
+                                       "bytes per line of hex text (default 16)"};
+inline constexpr OptionSpec OptUpper{'u', "upper", nullptr, "upper-case hex digits"};
+inline constexpr OptionSpec OptOutput{
+    'o', "output", "OUT",
+    "the file written instead of standard output (for patch, the patched copy, with the "
+    "original's mode); it is replaced whole or not at all, so a failed run leaves it as it was"};
+inline constexpr OptionSpec OptCrlf{0, "crlf", nullptr,
+                                    "end written lines with a carriage return and a line feed"};
+inline constexpr OptionSpec OptEach{
+    0, "each", nullptr,
+    "one output line per input line: the code as hex pairs, an empty line for a line without an "
+    "instruction, or \"error: column COLUMN: MESSAGE\" for a rejected line"};
+inline constexpr OptionSpec OptMask{0, "mask", nullptr,
+                                    "with --each, the mask of determined bits after \" | \""};
+inline constexpr OptionSpec OptAddress{0, "address", "HEX",
+                                       "the address every line is assembled at (default 400000)"};
+inline constexpr OptionSpec OptShort{
+    0, "short", nullptr, "allow the short displacement and sign-extended 8-bit immediate forms"};
+inline constexpr OptionSpec OptVariant{0, "variant", "N",
+                                       "take the N-th fitting form (from 0) instead of the first"};
+inline constexpr OptionSpec OptCount{
+    'k', "count", "N", "the characters strip cuts from the front of every line (default 32)"};
+inline constexpr OptionSpec OptFormat{
+    0, "format", "F",
+    "escaped, packed, spaced (the styles 1 to 3), c (an unsigned char array), python (a bytes "
+    "literal), nasm (db lines), raw (the bytes themselves; to a terminal only with -o) or "
+    "pattern (?? for the nibbles an instruction leaves open)"};
+inline constexpr OptionSpec OptProgram{
+    0, "program", nullptr,
+    "assemble the lines as one program: labels (name:, .local:), $ and $$, NAME equ SUM, times "
+    "N ITEM, db/dw/dd data, org/bits/section lines, consecutive addresses from --org, jumps short "
+    "where they reach, the shortest encodings unless --first-fit"};
+inline constexpr OptionSpec OptOrg{0, "org", "HEX",
+                                   "the address of a program's first byte (default 0)"};
+inline constexpr OptionSpec OptShortest{
+    0, "shortest", nullptr,
+    "the shortest encoding of each instruction; ties go to the first in table order"};
+inline constexpr OptionSpec OptFirstFit{
+    0, "first-fit", nullptr,
+    "with --program, the first encoding that fits in table order instead of the shortest"};
+inline constexpr OptionSpec OptAvoid{
+    0, "avoid", "HEXLIST",
+    "the shortest encoding without any of the listed bytes (such as 00,0a,0d), or an error on "
+    "the line that names the byte and the best encoding found"};
+inline constexpr OptionSpec OptListing{
+    0, "listing", nullptr, "with --program, one line per source line: ADDRESS  BYTES  SOURCE"};
+inline constexpr OptionSpec OptFromListing{
+    0, "from-listing", nullptr,
+    "read a listing of any method (ADDRESS BYTES TEXT) and assemble each text at its line's "
+    "address"};
+inline constexpr OptionSpec OptKeepSize{
+    0, "keep-size", nullptr,
+    "with --from-listing, pad code shorter than the bytes it replaces with NOPs to their length, "
+    "and report code that is longer"};
+inline constexpr OptionSpec OptTimeout{
+    0, "timeout", "SECONDS",
+    "the time method 1 may take (above 0, fractions allowed, up to 1000000), after which its "
+    "helper is ended and the method fails naming the limit; by default 10 seconds and 2 more "
+    "per MiB of code. Methods 2 and 3 ignore it, with a warning"};
+inline constexpr OptionSpec OptSection{0, "section", "NAME",
+                                       "the code of a section, listed at its virtual addresses"};
+inline constexpr OptionSpec OptSymbol{
+    0, "symbol", "NAME[+OFF]",
+    "the code of a symbol from OFF (hexadecimal) bytes into it, for the symbol's size or to the "
+    "end of its section"};
+inline constexpr OptionSpec OptVa{
+    0, "va", "HEX",
+    "a virtual address: open lists from it to the end of its section, patch writes there"};
+inline constexpr OptionSpec OptLength{
+    0, "length", "HEX",
+    "how many bytes open lists from --section, --symbol or --va (default: the symbol's size or "
+    "the rest of the section)"};
+inline constexpr OptionSpec OptSymbols{
+    0, "symbols", nullptr,
+    "list every symbol too: address, size, kind and name (ELF .symtab and .dynsym, PE exports)"};
+inline constexpr OptionSpec OptAt{0, "at", "SYMBOL[+OFF]",
+                                  "patch at a symbol, OFF (hexadecimal) bytes into it"};
+inline constexpr OptionSpec OptOffset{0, "offset", "HEX", "patch at a file offset"};
+inline constexpr OptionSpec OptExpression{
+    'e', "expression", "'LINE; LINE'",
+    "the source on the command line, with ; between lines, instead of a SOURCE file"};
+inline constexpr OptionSpec OptInPlace{
+    0, "in-place", nullptr, "write the patched file over itself (keeping its mode), not a copy"};
+inline constexpr OptionSpec OptDryRun{0, "dry-run", nullptr,
+                                      "list the code before and after, and write nothing"};
+inline constexpr OptionSpec OptFill{
+    0, "fill", "90|multi",
+    "what fills the rest of the last replaced instruction: 90s (the default) or the "
+    "recommended multi-byte NOPs (66 90, 0F 1F 00, 0F 1F 40 00, ...)"};
+inline constexpr OptionSpec OptFrom{
+    0, "from", "FORMAT",
+    "the format unhex reads: auto (the default: recognised from the text), hex, c, python, nasm, "
+    "objdump (-d), xxd, hexdump (-C) or gdb (x/xb)"};
+inline constexpr OptionSpec OptVerbose{'v', "verbose", nullptr,
+                                       "tell on standard error which format unhex read"};
+// Taken before any other argument is read; listed in the help and the manual page alone.
+inline constexpr OptionSpec OptHelp{
+    'h', "help", nullptr,
+    "the usage of every command, or after a command that command's usage and options; nothing "
+    "else is done"};
+inline constexpr OptionSpec OptVersion{0, "version", nullptr,
+                                       "the program's name and version, alone"};
 
 // One way to call a command, as --help shows it.
 struct CommandForm {
@@ -85,7 +168,11 @@ struct Command {
     int minFiles;
     int maxFiles;
     int (Cli::*run)(const Invocation& inv);
+    const char* details = nullptr; // more than the summaries say, for its --help and the manual
 };
+
+// Every command, in the order --help lists them.
+std::span<const Command> CommandTable();
 
 struct Invocation {
     const Command* command = nullptr;
@@ -137,7 +224,8 @@ public:
     int Patch(const Invocation& inv);
 
 private:
-    // Writes "vexmora-cli: MESSAGE" to standard error; returns `status`.
+    // Writes "vexmora-cli: MESSAGE" to standard error, and for a usage error where to read more;
+    // returns `status`.
     int Fail(int status, const std::string& message);
     // Flushes standard output: ExitOk, or ExitFailed with a message when the output failed.
     int Finish();
@@ -172,6 +260,7 @@ private:
     std::FILE* in_;
     std::FILE* out_;
     std::FILE* err_;
+    const Command* command_ = nullptr; // the command being run, once it is known
     LineBreaks breaks_ = LineBreaks::Lf;
     CDisasmFactory factory_;
 };

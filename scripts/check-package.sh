@@ -29,6 +29,14 @@ for f in usr/bin/vexmora-cli usr/lib/vexmora/DisasmEngineDLL.so \
 done
 others=$(find "$root/usr/bin" -mindepth 1 ! -name vexmora ! -name vexmora-cli)
 [ -z "$others" ] || { printf '/usr/bin holds more than the programs:\n%s\n' "$others"; exit 1; }
+# Both programs name their version without a display, and the page is the one written from
+# vexmora-cli's help texts.
+for program in vexmora vexmora-cli; do
+    got=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$program" --version)
+    [[ "$got" == "$program "[0-9]* ]] || { echo "$program --version gave: $got"; exit 1; }
+done
+zgrep -q 'from\\-listing' "$root/usr/share/man/man1/vexmora-cli.1.gz" ||
+    { echo "the packaged vexmora-cli.1 does not describe --from-listing"; exit 1; }
 dpkg-deb --field "$deb" Depends | grep -q 'libcapstone' ||
     { echo "Depends misses the libraries found by dpkg-shlibdeps"; exit 1; }
 

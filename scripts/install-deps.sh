@@ -12,7 +12,7 @@ packages=(
     xvfb xdotool
     binutils xxd coreutils time hyperfine
     dpkg-dev file python3 python3-dev pybind11-dev
-    lintian python3-build python3-wheel python3-setuptools python3-venv
+    lintian man-db python3-build python3-wheel python3-setuptools python3-venv
     libelf-dev liblief-dev gcc-multilib gcc-mingw-w64-i686 python3-capstone
 )
 
