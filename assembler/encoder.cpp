@@ -395,8 +395,10 @@ EncodeOutcome Encoder::ImmediateOfOperandSize(const AsmOperand& op) {
     imm_.size = dataSize_;
     immOperand_ = operand_;
     if (row_.encodingFlags & FlagS) {
-        if (dataSize_ > 1 && (rq_.compactFlags & CompactImmediate) &&
-            (imm_.open || FitsSigned8(op.constant))) {
+        // BYTE written before the immediate asks for this form (the matcher checked the range).
+        const bool byteForm = op.sizeBytes == 1;
+        if (dataSize_ > 1 && (byteForm || ((rq_.compactFlags & CompactImmediate) &&
+                                           (imm_.open || FitsSigned8(op.constant))))) {
             body_[last_] |= 0x02;
             imm_.size = 1;
         }

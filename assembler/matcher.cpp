@@ -329,6 +329,16 @@ int JoinErrors(const OperandCheck& check, int32_t size, int32_t& dataSize) {
     return 0;
 }
 
+// BYTE before the immediate of a 16- or 32-bit operation (`push byte 1`, `add esp, byte 8`), as
+// shellcode sources write it: the sign-extended 8-bit form of a row with an S bit. The size of
+// the operation comes from the other operand, or for a lone immediate (PUSH) is 32 bits.
+bool IsByteFormImmediate(uint8_t code, const AsmOperand& op, const CommandEntry& row,
+                         int32_t dataSize) {
+    return (code == ArgImm || code == ArgImmLogic) && (row.encodingFlags & FlagS) &&
+           op.opType == ArgImm && op.sizeBytes == 1 &&
+           (dataSize == 2 || dataSize == 4 || (dataSize == 0 && row.operand2 == ArgNone));
+}
+
 // The checks of one written operand against the row's operand code. dataSize is the operand
 // size settled so far for this row.
 int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t& dataSize,
@@ -338,10 +348,12 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     }
     const OperandCheck& check = OperandChecks[code];
     const bool wFlag = (row.encodingFlags & (FlagW | FlagW3)) != 0; // 8-bit operands encodable
+    const bool byteForm = IsByteFormImmediate(code, op, row, dataSize);
+    const int32_t size = byteForm ? 0 : op.sizeBytes;
     int e = check.kind(op) ? 0 : ErrOperandKind;
-    e |= SizeErrors(check, op.sizeBytes, wFlag);
-    e |= JoinErrors(check, op.sizeBytes, dataSize);
-    if (!InRange(check.range, op.constant)) {
+    e |= SizeErrors(check, size, wFlag);
+    e |= JoinErrors(check, size, dataSize);
+    if (!InRange(byteForm ? RangeSigned8 : check.range, op.constant)) {
         e |= ErrRange;
     }
     // A jump or call form looks at the keywords; from then on they no longer count against

@@ -384,6 +384,14 @@ TEST(AssembleLine, ExtendedRowsAssembleWhatTheEnginesPrint) {
         {"FNSTSW DWORD PTR [EAX]", "DD 38"},
         {"PUSH DWORD 1C1", "68 C1 01 00 00"},
         {"PUSH WORD 10", "66 68 10 00"},
+        // BYTE before the immediate of a wider operation: its sign-extended 8-bit form.
+        {"PUSH BYTE 1", "6A 01"},
+        {"PUSH BYTE -1", "6A FF"},
+        {"SUB ESP,BYTE 8", "83 EC 08"},
+        {"AND AX,BYTE -10", "66 83 E0 F0"},
+        {"CMP DWORD PTR [ESI],BYTE 7F", "83 3E 7F"},
+        {"ADD AL,BYTE 1", "80 C0 01"},
+        {"ADD [ESI],BYTE 1", "80 06 01"},
         {"MOV FS,ECX", "8E E1"},
         {"MOV EAX,GS", "8C E8"},
         {"REP STOSD DWORD PTR ES:[EDI],EAX", "F3 AB"},
@@ -594,7 +602,7 @@ TEST(AssembleLine, ExtendedRowsRefuseWhatTheyDoNotTake) {
         {"MOVBE EAX,ECX", "Command does not support given operands", -13},
         {"MOVAPS XMM0,QWORD PTR [EAX]", "Command does not support given operands", -27},
         {"PTEST XMM0,MM1", "Command does not support given operands", -14},
-        {"PUSH BYTE 5", "Command does not support given operands", -11},
+        {"PUSH BYTE 80", "Command does not support given operands", -12}, // no 8-bit form holds it
         {"MOV AL,DWORD 5", "Command does not support given operands", -14},
     };
     for (const BadLine& c : cases) {
