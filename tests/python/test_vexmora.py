@@ -120,7 +120,8 @@ class Asm(unittest.TestCase):
     def test_no_encoding_without_the_avoided_bytes(self):
         with self.assertRaises(vexmora.AsmError) as caught:
             vexmora.asm("nop\n  mov eax,0", avoid=b"\0")
-        error = [(2, 3, "Every encoding holds byte 00; best: B8 00 00 00 00")]
+        error = [(2, 3, "Every encoding holds byte 00; best: B8 00 00 00 00; "
+                        "try: xor eax, eax (33 C0)")]
         self.assertEqual(caught.exception.errors, error)
         with self.assertRaises(vexmora.AsmError) as caught:
             vexmora.asm("nop\n  mov eax,0", program=True, avoid=b"\0")

@@ -131,7 +131,8 @@ TEST(AssembleSourceLines, ReportsEveryLineWithTheOptions) {
         {"no encoding without 00",
          {.choice = {.avoid = 1}},
          "push 0",
-         {"1: error 1: Every encoding holds byte 00; best: 6A 00"},
+         {"1: error 1: Every encoding holds byte 00; best: 6A 00; try: xor eax, eax / push eax (33 "
+          "C0 50)"},
          1},
         // The assembler reads a C string: a NUL would cut the line where it stands.
         {"NUL inside a line",
