@@ -139,6 +139,14 @@ public:
     }
     size_t insertAt = 0; // where InsertControlText puts its text
     void ShowEncodingChoice(std::string_view text) override { choiceShown = std::string(text); }
+    bool Confirm(std::string_view caption, std::string_view question,
+                 std::string_view details) override {
+        calls.push_back("confirm " + std::string(caption) + ": " + std::string(question));
+        confirmDetails = std::string(details);
+        return confirmAnswer;
+    }
+    bool confirmAnswer = true;
+    std::string confirmDetails; // of the last Confirm
     void PumpMessages() override {
         calls.push_back("pump");
         if (onPump) {

@@ -286,6 +286,8 @@ TEST_F(WindowProgramBindingTest, MenusExtendTheStandardOnes) {
         EXPECT_NE(FindAction(*opcode, format), nullptr) << format;
     EXPECT_NE(FindAction(*opcode, "Paste as &Bytes"), nullptr);
     EXPECT_EQ(FindAction(*source, "Paste as &Bytes"), nullptr);
+    EXPECT_NE(FindAction(*source, "&Go to\u2026\tCtrl+G"), nullptr);
+    EXPECT_NE(FindAction(*opcode, "Patch &into File\u2026"), nullptr);
 }
 
 TEST_F(WindowProgramBindingTest, PasteAsBytesInsertsAtTheCaret) {
@@ -388,7 +390,7 @@ TEST_F(WindowProgramBindingTest, LightViewMenusHaveTheProgramEntries) {
     EXPECT_TRUE(model.m_choice.shortest);
     EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)),
               ProgramEntries(*dlg.BoxMenu(IdcDisassemble, {})));
-    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 4u);
+    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 5u);
 
     dlg.textAnswer = "00";
     trigger("Bytes to A&void\u2026");

@@ -106,6 +106,10 @@ public:
     virtual void InsertControlText(int id, std::string_view text) = 0;
     // Shows the encoding choice in force beside the assembly controls, as one short line.
     virtual void ShowEncodingChoice(std::string_view text) = 0;
+    // A modal question with OK and Cancel, and `details` ("\n" between lines) shown below it in
+    // a fixed-pitch font to read before answering. True for OK.
+    virtual bool Confirm(std::string_view caption, std::string_view question,
+                         std::string_view details) = 0;
 };
 
 } // namespace vexmora

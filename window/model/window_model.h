@@ -13,6 +13,7 @@
 #include "data_exchange.h"
 #include "disasm_factory.h"
 #include "encoding_choice.h"
+#include "executable.h"
 #include "paste_formats.h"
 #include "window_host.h"
 
@@ -77,6 +78,12 @@ public:
     // Reads the clipboard as any dump the service knows and inserts its bytes into the Opcode
     // box as hex text in the chosen style.
     void OnPasteAsBytes();
+    // On the opened file as an executable. Go to asks for a section, symbol[+offset] or virtual
+    // address, sets "Start from" and "Initial Offset" to it and reloads; Patch into File writes
+    // the Opcode box's bytes over whole instructions at the shown place (the section address of
+    // "Start from"), NOPs after them, once the user has seen the listings before and after.
+    void OnGoTo();
+    void OnPatchIntoFile();
 
     // Window state.
     BoxText m_strOpcode;
@@ -110,6 +117,13 @@ private:
     void ShowEncodingChoice();
     // Logs the choice in force before the total of an assembly it changes.
     void LogEncodingChoice(const EncodingChoice& choice);
+    // Loads the opened file for `command`; false, with an event saying why, when there is none
+    // or it is no executable.
+    bool LoadOpenedExecutable(const char* command, LoadPart part, Executable& executable);
+    // The listing of patch bytes at their address, with the window's method.
+    std::string PatchListing(const std::vector<uint8_t>& bytes, uint64_t address);
+
+    std::string m_lastGoTo; // what Go to was last given, offered again
 
     std::vector<uint8_t> m_assembledMask; // of the Opcode text while its version is this one
     uint64_t m_assembledVersion = UINT64_MAX;

@@ -2,11 +2,15 @@
 // window: a line of text, the clipboard, marks in the Opcode box.
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include "disassembly.h"
 #include "text_view.h"
@@ -76,8 +80,12 @@ void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
             });
         menu.addAction(QStringLiteral("Engine &Time Limit\u2026"), this,
                        [this, run] { run([this] { m_model.OnEngineTimeLimit(); }); });
+        menu.addAction(QStringLiteral("Patch &into File\u2026"), this,
+                       [this, run] { run([this] { m_model.OnPatchIntoFile(); }); });
         return;
     }
+    menu.addAction(QStringLiteral("&Go to\u2026\tCtrl+G"), this,
+                   [this, run] { run([this] { m_model.OnGoTo(); }); });
     menu.addAction(QStringLiteral("Assemble as &Program"), this,
                    [this, run] { run([this] { m_model.OnAssembleProgram(); }); });
     QAction* shortest = menu.addAction(QStringLiteral("&Shortest Encodings"));
@@ -92,6 +100,32 @@ void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
             [this](bool on) { m_model.OnShortestInPrograms(on); });
     menu.addAction(QStringLiteral("Bytes to A&void\u2026"), this,
                    [this, run] { run([this] { m_model.OnBytesToAvoid(); }); });
+}
+
+bool CVexmoraDlg::Confirm(std::string_view caption, std::string_view question,
+                          std::string_view details) {
+    if (m_closing)
+        return false;
+    QDialog dialog(this);
+    dialog.setWindowTitle(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(
+        QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())), &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* text = new QPlainTextEdit(
+        QString::fromUtf8(details.data(), static_cast<qsizetype>(details.size())), &dialog);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setMinimumSize(560, 240);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<std::string> CVexmoraDlg::AskText(std::string_view caption, std::string_view label,

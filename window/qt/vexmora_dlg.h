@@ -69,6 +69,8 @@ public:
     std::string GetClipboardText() override;
     void InsertControlText(int id, std::string_view text) override;
     void ShowEncodingChoice(std::string_view text) override;
+    bool Confirm(std::string_view caption, std::string_view question,
+                 std::string_view details) override;
 
     // The right-click menu of the Opcode or the Disassemble box: the box's standard menu with
     // the program commands added (program_menus.cpp). The light view of a large text adds the
