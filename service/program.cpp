@@ -90,7 +90,12 @@ TermResult ProgramSource::ReadTerm(size_t& p, uint32_t& value, bool& symbolic, T
         return TermResult::Value;
     }
     if (IsDigit(c) || c == '\'') {
-        const size_t read = ReadAsmNumber(src_.c_str() + p, value);
+        AsmMessage wide = MsgNone;
+        const size_t read = ReadAsmNumber(src_.c_str() + p, value, &wide);
+        if (wide != MsgNone) {
+            Error(scope.index, p, AsmMessageString(wide));
+            return TermResult::Failed;
+        }
         if (read == 0)
             return TermResult::None; // the line assembler words the error
         p += read;
