@@ -215,6 +215,11 @@ void Cli::WarnIfEngineOptionsUnused(const Invocation& inv, int method) {
                      method);
 }
 
+void Cli::WarnAll(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings)
+        std::fprintf(err_, "vexmora-cli: warning: %s\n", warning.c_str());
+}
+
 int Cli::MethodFailed(int method, const std::string& why) {
     return Fail(ExitFailed, "disassembly method " + std::to_string(method) + " failed" +
                                 (why.empty() ? "" : ": " + why));
