@@ -176,7 +176,7 @@ constexpr CommandEntry CommandTable[] = {
     {0x000000FF, 0x000000FD, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STD"},           // 135
     {0x000000FF, 0x000000FA, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLI"},           // 136
     {0x000000FF, 0x000000FB, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STI"},           // 137
-    {0x000000FF, 0x0000008C, 1,   FlagWord16,    ArgRm,          ArgSeg,        ArgNone,      0x08, "MOV"},           // 138
+    {0x000000FF, 0x0000008C, 1,   FlagWord16,    ArgSegStore,    ArgSeg,        ArgNone,      0x08, "MOV"},           // 138
     {0x000000FF, 0x0000008E, 1,   FlagWord16,    ArgSeg,         ArgRm,         ArgNone,      0x08, "MOV"},           // 139
     {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x01, "CMPS"},          // 140
     {0x000000FE, 0x000000AC, 1,   FlagW,         ArgStrSrc,      ArgNone,       ArgNone,      0x01, "LODS"},          // 141
@@ -1125,6 +1125,14 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000F8FF, 0x0000D8D8, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FCOMP"},         // 1029
     {0x0000F8FF, 0x0000E0DD, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FUCOM"},         // 1030
     {0x0000F8FF, 0x0000E8DD, 2,   0,             ArgST0,         ArgSTi,        ArgNone,      0x40, "FUCOMP"},        // 1031
+
+    // The engines' spellings of PUSHAD and POPAD; random numbers into a 16- or 32-bit register;
+    // a segment register into a 16-bit one, which row 138 leaves to this row's 66 prefix.
+    {0x000000FF, 0x00000060, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "PUSHAL"},        // 1032
+    {0x000000FF, 0x00000061, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x20, "POPAL"},         // 1033
+    {0x0038FFFF, 0x0030C70F, 2,   0,             ArgRegInRm,     ArgNone,       ArgNone,      0x00, "RDRAND"},        // 1034
+    {0x0038FFFF, 0x0038C70F, 2,   0,             ArgRegInRm,     ArgNone,       ArgNone,      0x00, "RDSEED"},        // 1035
+    {0x000000FF, 0x0000008C, 1,   0,             ArgRegInRm,     ArgSeg,        ArgNone,      0x08, "MOV"},           // 1036
 
     {0x00000000, 0x00000000, 0,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, ""},              // terminator
 };

@@ -264,6 +264,8 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgRm16:
     case ArgRm32:
     case ArgReg32InRm:
+    case ArgRegInRm:
+    case ArgSegStore:
     case ArgMmxRm:
     case ArgMmxInRm:
     case Arg3DNowRm:
@@ -397,8 +399,14 @@ EncodeOutcome Encoder::ImmediateOfOperandSize(const AsmOperand& op) {
     if (row_.encodingFlags & FlagS) {
         // BYTE written before the immediate asks for this form (the matcher checked the range).
         const bool byteForm = op.sizeBytes == 1;
+        // A 16-bit field holds 0xFFFF as -1, which the sign-extended byte FF means as well;
+        // a value wider than 16 bits stays as it is, for Fields to refuse.
+        const uint32_t value = static_cast<uint32_t>(op.constant);
+        const int32_t held = dataSize_ == 2 && (value >> 16) == 0 ? static_cast<int16_t>(value)
+                                                                  : static_cast<int32_t>(value);
         if (dataSize_ > 1 && (byteForm || ((rq_.compactFlags & CompactImmediate) &&
-                                           (imm_.open || FitsSigned8(op.constant))))) {
+                                           (imm_.open || FitsSigned8(held))))) {
+            imm_.value = static_cast<uint32_t>(held);
             body_[last_] |= 0x02;
             imm_.size = 1;
         }

@@ -153,6 +153,10 @@ constexpr bool IsXmmZero(const AsmOperand& op) {
 constexpr bool IsMemoryOrXmm(const AsmOperand& op) {
     return IsMemory(op) || IsXmmRegister(op);
 }
+// 8C with a 16-bit register would write the whole 32-bit register: that form needs the 66 row.
+constexpr bool IsSegmentStore(const AsmOperand& op) {
+    return IsMemory(op) || (IsRegister(op) && op.sizeBytes != 2);
+}
 
 // How the written size is checked; a size of 0 means none was written.
 enum SizeRule : uint8_t {
@@ -257,6 +261,8 @@ constexpr OperandCheck OperandChecks[] = {
     {ArgMem8,          IsMemory,            SizeOneOf,  1,   JoinNone,   0,   RangeFree,    0},
     {ArgXmm0,          IsXmmZero,           SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
     {ArgMemSized,      IsMemory,            SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
+    {ArgRegInRm,       IsRegister,          SizeW,      0,   JoinStrict, 0,   RangeFree,    0},
+    {ArgSegStore,      IsSegmentStore,      SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
 };
 // clang-format on
 

@@ -75,6 +75,9 @@ enum OperandCode : uint8_t {
     ArgMem8 = 64,     // byte memory only (prefetch hints and CLFLUSH as the engines write them)
     ArgXmm0 = 65,     // XMM0 written as the implied third operand of the variable blends
     ArgMemSized = 66, // memory only, of the operand size (MOVBE)
+    ArgRegInRm = 67,  // general register of the operand size only, ModRM r/m (RDRAND)
+    ArgSegStore = 68, // memory, or a register other than a 16-bit one: what 8C writes to
+                      // without a 66 prefix
     // Implicit operands: never written in the source, never encoded. Where one stands in a
     // row, the row's list of written operands ends.
     ArgImplRet = 0x80,
@@ -99,7 +102,7 @@ enum JumpForm : int32_t {
 };
 
 // The highest written operand code.
-constexpr uint8_t LastWrittenOperandCode = ArgMemSized;
+constexpr uint8_t LastWrittenOperandCode = ArgSegStore;
 
 constexpr bool IsImplicitOperand(unsigned code) {
     return code >= 0x80;

@@ -233,17 +233,24 @@ int32_t ScanNumber(const char*& p, int32_t& value, AsmMessage& error) {
         p += 2;
         prefixed = true;
     }
-    // Both accumulators wrap modulo 2^32 by design.
+    // Both accumulators go on past 32 bits only to note that they did: a number that does not
+    // fit is an error, never a smaller one. A float's digits may be many.
     uint32_t hex = 0;
     uint32_t dec = 0;
+    bool hexWide = false;
+    bool decWide = false;
     bool hexLetter = false;
     const char* start = p;
     for (;; ++p) {
         char c = *p;
         if (Is(c, CcDigit)) {
+            hexWide = hexWide || hex > 0x0FFFFFFFu;
             hex = hex * 16 + uint32_t(c - '0');
-            dec = dec * 10 + uint32_t(c - '0');
+            const uint64_t wider = uint64_t(dec) * 10 + uint64_t(c - '0');
+            decWide = decWide || wider > 0xFFFFFFFFu;
+            dec = static_cast<uint32_t>(wider);
         } else if (Is(c, CcHexLetter)) {
+            hexWide = hexWide || hex > 0x0FFFFFFFu;
             hex = hex * 16 + uint32_t(UpperAscii(c) - 'A' + 10);
             hexLetter = true;
         } else {
@@ -255,6 +262,8 @@ int32_t ScanNumber(const char*& p, int32_t& value, AsmMessage& error) {
     if (*p == 'h' || *p == 'H') {
         if (prefixed)
             return Fail(error, MsgMixedHexForms);
+        if (hexWide)
+            return Fail(error, MsgNumberTooWide);
         value = static_cast<int32_t>(hex);
         p = SkipBlanks(p + 1);
         return TokInteger;
@@ -264,6 +273,8 @@ int32_t ScanNumber(const char*& p, int32_t& value, AsmMessage& error) {
             return Fail(error, MsgNotDecimal);
         ++p;
         if (!Is(*p, CcDigit) && *p != 'e' && *p != 'E') {
+            if (decWide)
+                return Fail(error, MsgNumberTooWide);
             value = static_cast<int32_t>(dec);
             p = SkipBlanks(p);
             return TokDecimal;
@@ -282,6 +293,8 @@ int32_t ScanNumber(const char*& p, int32_t& value, AsmMessage& error) {
         value = 0;
         return TokFloat; // blanks after it stay
     }
+    if (hexWide)
+        return Fail(error, MsgNumberTooWide);
     value = static_cast<int32_t>(hex);
     p = SkipBlanks(p);
     return TokInteger;
@@ -526,9 +539,11 @@ AsmNameKind ClassifyAsmName(const char* text) {
     }
 }
 
-size_t ReadAsmNumber(const char* text, uint32_t& value) {
+size_t ReadAsmNumber(const char* text, uint32_t& value, AsmMessage* error) {
     Scanner s(text);
     s.Read(0);
+    if (s.kind == TokError && s.error == MsgNumberTooWide && error != nullptr)
+        *error = MsgNumberTooWide;
     if (s.kind != TokInteger && s.kind != TokDecimal)
         return 0;
     value = static_cast<uint32_t>(s.value);

@@ -112,7 +112,12 @@ const Command Commands[] = {
      "Each line is one instruction, assembled on its own; the code of the lines that assemble is "
      "written even when others are rejected (<stdin> names standard input in the messages). A "
      "UTF-8 byte-order mark in front of the text is skipped; a NUL character inside a line is an "
-     "error at its column. A program with an error gives no code; every error is reported."},
+     "error at its column. A program with an error gives no code; every error is reported. Numbers "
+     "are hexadecimal unless a trailing . marks decimal, and one that does not fit 32 bits is an "
+     "error. PUSHA, POPA, PUSHF, POPF and IRET without a size letter are the 16-bit forms (pusha "
+     "is 66 60), PUSHAD and the others with D the 32-bit ones; a run that uses a plain name warns "
+     "once on standard error, e.g. \"PUSHA pushes 16-bit registers here; PUSHAD pushes 32-bit "
+     "ones\"."},
     {"strip",
      {{"[-k|--count N] [FILE]",
        "cut N characters (default 32) from the front of every listing line"}},

@@ -93,10 +93,13 @@ int Cli::Asm(const Invocation& inv) {
             }
         }
     };
+    DialectNotes notes;
     const int rejected =
-        fromListing ? AssembleListingLines(SplitListingLines(input, LineBreaks::Lf), options,
-                                           inv.Has("keep-size"), onLine)
-                    : AssembleSourceLines(SplitSourceLines(input, LineBreaks::Lf), options, onLine);
+        fromListing
+            ? AssembleListingLines(SplitListingLines(input, LineBreaks::Lf), options,
+                                   inv.Has("keep-size"), onLine, &notes)
+            : AssembleSourceLines(SplitSourceLines(input, LineBreaks::Lf), options, onLine, &notes);
+    WarnAll(notes.Warnings());
     if (each) {
         Write(lines);
         status = Finish();
@@ -136,6 +139,7 @@ int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format,
         std::fflush(err_);
         return ExitFailed;
     }
+    WarnAll(result.warnings);
     if (!inv.Has("listing"))
         return Output(inv, format, result.bytes.data(), result.mask.data(), result.bytes.size());
 

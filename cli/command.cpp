@@ -100,14 +100,27 @@ bool Cli::ReadHexOption(const Invocation& inv, const char* name, uint32_t& value
     if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
         rest.remove_prefix(2);
     std::string digits(rest);
-    try {
-        value = factory_.HexToLong(digits);
-        return true;
-    } catch (const HexDigitError&) {
-        status = Fail(ExitUsage, "--" + std::string(name) + " takes a hexadecimal number, not '" +
-                                     *text + "'");
+    // The reading wraps at 32 bits, as the window's boxes do; an option is refused instead, so a
+    // digit too many never stands for another address. Leading zeros count for nothing.
+    const size_t significant =
+        digits.size() - std::min(digits.find_first_not_of('0'), digits.size());
+    const std::string option = "--" + std::string(name);
+    if (digits.empty()) {
+        status = Fail(ExitUsage, option + " takes a hexadecimal number, not '" + *text + "'");
         return false;
     }
+    try {
+        value = factory_.HexToLong(digits);
+    } catch (const HexDigitError&) {
+        status = Fail(ExitUsage, option + " takes a hexadecimal number, not '" + *text + "'");
+        return false;
+    }
+    if (significant > 8) {
+        status =
+            Fail(ExitUsage, option + " takes a number of at most 32 bits, not '" + *text + "'");
+        return false;
+    }
+    return true;
 }
 
 bool Cli::ReadIntOption(const Invocation& inv, const char* name, int low, int high, int& value,
@@ -200,6 +213,11 @@ void Cli::WarnIfEngineOptionsUnused(const Invocation& inv, int method) {
                      "vexmora-cli: warning: --timeout is used by method 1 only; method %d "
                      "ignores it\n",
                      method);
+}
+
+void Cli::WarnAll(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings)
+        std::fprintf(err_, "vexmora-cli: warning: %s\n", warning.c_str());
 }
 
 int Cli::MethodFailed(int method, const std::string& why) {

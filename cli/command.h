@@ -242,6 +242,8 @@ private:
     ReadOptions InputOptions() const { return {.standardInput = ::fileno(in_)}; }
 
     void WarnIfEngineOptionsUnused(const Invocation& inv, int method);
+    // The dialect's warnings about the lines assembled, one line each on standard error.
+    void WarnAll(const std::vector<std::string>& warnings);
     int Listing(const uint8_t* bytes, size_t count, const ListingRequest& request);
     int MethodFailed(int method, const std::string& why);
     // Executables: reading one, and the warning for code listed in another mode.

@@ -258,6 +258,7 @@ struct Assembly {
     std::vector<uint8_t> mask;
     std::vector<Line> lines;
     std::vector<Rejection> rejections;
+    std::vector<std::string> warnings; // the dialect's, each once
 };
 
 // `perLine` fills out.lines and out.mask, which only a result per line needs.
@@ -275,7 +276,7 @@ void AssembleEachLine(std::string_view text, uint32_t address, const EncodingCho
         out.lines.reserve(source.size());
         out.mask.reserve(out.code.capacity());
     }
-    AssembleSourceLines(source, options, [&out, address, perLine](const AssembledLine& line) {
+    const auto onLine = [&out, address, perLine](const AssembledLine& line) {
         int rejection = -1;
         if (line.Rejected()) {
             rejection = static_cast<int>(out.rejections.size());
@@ -286,7 +287,10 @@ void AssembleEachLine(std::string_view text, uint32_t address, const EncodingCho
             out.mask.insert(out.mask.end(), line.mask.begin(), line.mask.end());
         }
         out.code.insert(out.code.end(), line.bytes.begin(), line.bytes.end());
-    });
+    };
+    DialectNotes notes;
+    AssembleSourceLines(source, options, onLine, &notes);
+    out.warnings = notes.Warnings();
 }
 
 void AssembleWholeProgram(std::string_view text, uint32_t origin, const EncodingChoice& choice,
@@ -301,6 +305,7 @@ void AssembleWholeProgram(std::string_view text, uint32_t origin, const Encoding
     }
     out.code = std::move(result.bytes);
     out.mask = std::move(result.mask);
+    out.warnings = std::move(result.warnings);
     for (const ProgramLine& line : result.lines)
         out.lines.push_back({line.address, line.codeOffset, line.codeLength, -1});
 }
@@ -339,6 +344,10 @@ py::object Asm(const py::object& sourceObject, uint32_t address, bool program,
         else
             AssembleEachLine(source, address, choice, each, assembly);
     }
+    // As warnings.warn does; a filter that turns them into errors raises here.
+    for (const std::string& warning : assembly.warnings)
+        if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0)
+            throw py::error_already_set();
     // Line by line, a rejected line is one result among the others; a program is placed whole or
     // not at all.
     if (!assembly.rejections.empty() && !(each && !program))

@@ -89,7 +89,7 @@ size_t HexRun(std::string_view text, size_t at) {
 } // namespace
 
 int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOptions& options,
-                        const AssembledLineReport& report) {
+                        const AssembledLineReport& report, DialectNotes* notes) {
     size_t longest = 0;
     for (const SourceLine& line : lines)
         longest = std::max(longest, line.text.size());
@@ -98,6 +98,8 @@ int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOpt
     for (const SourceLine& line : lines) {
         const AssembledLine result = work.Assemble(line, options.address, options);
         rejected += result.Rejected() ? 1 : 0;
+        if (notes && !result.bytes.empty())
+            notes->Note(line.text);
         report(result);
     }
     return rejected;
@@ -135,7 +137,7 @@ std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks bre
 }
 
 int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyOptions& options,
-                         bool keepSize, const AssembledLineReport& report) {
+                         bool keepSize, const AssembledLineReport& report, DialectNotes* notes) {
     size_t longest = 0;
     for (const ListingLine& line : lines)
         longest = std::max(longest, line.source.text.size());
@@ -152,6 +154,8 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
             result = work.Assemble(line.source, line.address, options);
             if (keepSize)
                 work.KeepSize(result, line.source, line.oldLength);
+            if (notes && !result.bytes.empty())
+                notes->Note(line.source.text);
         }
         rejected += result.Rejected() ? 1 : 0;
         report(result);

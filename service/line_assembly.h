@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,10 +37,26 @@ struct AssembledLine {
 
 using AssembledLineReport = std::function<void(const AssembledLine&)>;
 
-// Assembles every line and reports each to `report`. A line holding a NUL character is rejected
-// at the NUL's column. Returns the number of rejected lines.
+// PUSHA, POPA, PUSHF, POPF and IRET without a size letter are the 16-bit forms in this dialect,
+// as Intel names them, where other assemblers take the 32-bit ones. Every line that assembled is
+// noted, and each of these mnemonics met gives its warning once.
+class DialectNotes {
+public:
+    // The instruction text of a line that assembled: prefixes, mnemonic, operands.
+    void Note(std::string_view instruction);
+    // Each warning once, in the order first met.
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+
+private:
+    uint8_t seen_ = 0;
+    std::vector<std::string> warnings_;
+};
+
+// Assembles every line and reports each to `report`; the lines that assembled are noted in
+// `notes` when given. A line holding a NUL character is rejected at the NUL's column. Returns
+// the number of rejected lines.
 int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOptions& options,
-                        const AssembledLineReport& report);
+                        const AssembledLineReport& report, DialectNotes* notes = nullptr);
 
 // One line of a listing of any of the three disassembly methods: "ADDRESS BYTES TEXT", the
 // address and bytes in hexadecimal. A line that is not of that form keeps its whole text as
@@ -56,8 +73,10 @@ std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks bre
 // Assembles every listing line's text at that line's own address (options.address is not used),
 // so relative jumps and calls come back to their targets, and reports each line to `report`.
 // With keepSize, code shorter than the line's old bytes is padded with NOPs (90) to their length
-// and longer code is an error on that line. Returns the number of rejected lines.
+// and longer code is an error on that line. The lines that assembled are noted in `notes` when
+// given. Returns the number of rejected lines.
 int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyOptions& options,
-                         bool keepSize, const AssembledLineReport& report);
+                         bool keepSize, const AssembledLineReport& report,
+                         DialectNotes* notes = nullptr);
 
 } // namespace vexmora

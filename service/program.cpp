@@ -9,6 +9,7 @@
 
 #include "ascii.h"
 #include "line_assembler.h"
+#include "line_assembly.h"
 #include "program/program_parts.h"
 #include "program/program_text.h"
 
@@ -90,7 +91,12 @@ TermResult ProgramSource::ReadTerm(size_t& p, uint32_t& value, bool& symbolic, T
         return TermResult::Value;
     }
     if (IsDigit(c) || c == '\'') {
-        const size_t read = ReadAsmNumber(src_.c_str() + p, value);
+        AsmMessage wide = MsgNone;
+        const size_t read = ReadAsmNumber(src_.c_str() + p, value, &wide);
+        if (wide != MsgNone) {
+            Error(scope.index, p, AsmMessageString(wide));
+            return TermResult::Failed;
+        }
         if (read == 0)
             return TermResult::None; // the line assembler words the error
         p += read;
@@ -168,7 +174,18 @@ bool AssembleProgram(std::string_view text, const ProgramOptions& options, Progr
     source.Collect();
     InstructionCoder coder(source, options);
     const Relaxed relaxed = Relax(source, coder);
-    return WriteResult(source, relaxed, result);
+    if (!WriteResult(source, relaxed, result))
+        return false;
+    DialectNotes notes;
+    for (size_t i = 0; i < source.lines.size(); ++i) {
+        const LineState& line = source.lines[i];
+        if (line.kind != KindInstruction || line.length == 0)
+            continue;
+        notes.Note(source.Text().substr(line.textOffset + line.bodyStart,
+                                        line.textLength - line.bodyStart));
+    }
+    result.warnings = notes.Warnings();
+    return true;
 }
 
 } // namespace vexmora

@@ -40,8 +40,9 @@ struct ProgramResult {
     std::vector<uint8_t> bytes; // the code of the whole program; empty when there is an error
     std::vector<uint8_t> mask;  // per byte: 1 bits determined, 0 bits left open
     std::vector<ProgramLine> lines;
-    std::vector<ProgramError> errors; // every error, by line
-    int passes = 0;                   // passes over the lines until no length changed
+    std::vector<ProgramError> errors;  // every error, by line
+    std::vector<std::string> warnings; // DialectNotes' warnings for the lines of code
+    int passes = 0;                    // passes over the lines until no length changed
 };
 
 // Lines are cut as SplitSourceLines cuts them. Returns true when the program assembled without

@@ -43,6 +43,9 @@ inline std::string Canonical(std::string name) {
         {"PUSHFD", "PUSHF"},
         {"POPFD", "POPF"},
         {"IRETD", "IRET"},
+        // The engine component's spellings of the 32-bit forms.
+        {"PUSHAL", "PUSHA"},
+        {"POPAL", "POPA"},
         // The FPU control forms without the WAIT prefix are the FN spellings.
         {"FNSTSW", "FSTSW"},
         {"FNSTCW", "FSTCW"},

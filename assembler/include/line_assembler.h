@@ -101,6 +101,8 @@ enum AsmMessage : uint8_t {
     MsgCircularConstant,
     MsgRepeatRange,
     MsgNotRepeatable,
+    // Reading a number
+    MsgNumberTooWide,
     AsmMessageCount
 };
 
@@ -182,6 +184,7 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgCircularConstant,       "Constant %s depends on itself"},
     {MsgRepeatRange,            "Repeat count %s is out of range"},
     {MsgNotRepeatable,          "Not repeatable: the code depends on its address"},
+    {MsgNumberTooWide,          "Constant does not fit 32 bits"},
 };
 // clang-format on
 
@@ -325,8 +328,9 @@ bool IsAsmMnemonic(std::string_view upperName);
 
 // Reads one number at `text` as an operand does: an integer, a decimal number or a character
 // constant, with the blanks after it. Returns the characters read, or 0 when `text` holds no
-// such number there (value is left alone then).
-size_t ReadAsmNumber(const char* text, uint32_t& value);
+// such number there (value is left alone then). A number written there that does not fit 32
+// bits also gives 0, and sets *error, when given, to MsgNumberTooWide.
+size_t ReadAsmNumber(const char* text, uint32_t& value, AsmMessage* error = nullptr);
 
 // The instruction table, row by row, for tools that walk it: the number of rows and each row's
 // mnemonic field as the table writes it ("JE,JZ", "&PUSHA*", "REP MOVS", ...).

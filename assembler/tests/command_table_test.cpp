@@ -59,7 +59,7 @@ const SampleRow SampleRows[] = {
     {10, 0x000038FC, 0x00000080, 1, 3, 12, 41, 0, 0x01, "ADD"},
     {20, 0x000000FF, 0x000000C3, 1, 0, 0x80, 0, 0, 0x80, "RETN,RET"},
     {21, 0x000000F0, 0x000000B0, 1, 8, 2, 41, 0, 0x00, "MOV"},
-    {138, 0x000000FF, 0x0000008C, 1, 0x20, 12, 53, 0, 0x08, "MOV"},
+    {138, 0x000000FF, 0x0000008C, 1, 0x20, 68, 53, 0, 0x08, "MOV"},
     {145, 0x0000FEFF, 0x0000A4F3, 1, 1, 39, 38, 0x87, 0xB1, "REP MOVS"},
     {164, 0x000000FF, 0x000000E2, 1, 0, 50, 0x87, 0, 0x60, "$LOOP*"},
     {279, 0x00C0FFFF, 0x00C0220F, 2, 0, 55, 16, 0, 0x08, "MOV"},
@@ -202,7 +202,8 @@ TEST(CommandTable, RowOrderPicksTheEncoding) {
     };
     const Case cases[] = {
         // C6/C7 /0 (15) before B8+r (21): 'MOV EAX,5' takes C7 C0.
-        {"MOV", {2, 4, 15, 21, 22, 26, 138, 139, 279, 280, 281, 282, 646, 647}},
+        // 8C into memory or a 32-bit register (138) before 66 8C into a 16-bit one (1036).
+        {"MOV", {2, 4, 15, 21, 22, 26, 138, 139, 279, 280, 281, 282, 646, 647, 1036}},
         // 02/03 (37) before 00/01 (55): 'ADD EAX,EBX' takes 03 C3.
         {"ADD", {10, 37, 55, 68}},
         // The mnemonic decides: 'INT 3' is CD 03, never CC.

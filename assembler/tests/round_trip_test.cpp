@@ -151,6 +151,10 @@ std::vector<Arg> OperandChoices(uint8_t code, int size) {
         return {MemArg("DWORD PTR"), RegArg("EDI")};
     case ArgReg32InRm:
         return {RegArg("ESI")};
+    case ArgRegInRm:
+        return {RegArg(General(size, 6))};
+    case ArgSegStore:
+        return {MemArg("WORD PTR"), RegArg("EDI")};
     case ArgMmxRm:
     case Arg3DNowRm:
         return {MemArg("QWORD PTR"), RegArg("MM5")};
@@ -495,7 +499,8 @@ constexpr int VxDCallRow = 581 - 1;
 
 // Instructions newer than the diStorm we link: it shows their first byte as data.
 bool DistormPredates(const CommandEntry& row) {
-    static const std::set<std::string> names = {"ENDBR32", "RDTSCP", "XTEST", "RDPKRU", "WRPKRU"};
+    static const std::set<std::string> names = {"ENDBR32", "RDTSCP", "XTEST", "RDPKRU",
+                                                "WRPKRU",  "RDRAND", "RDSEED"};
     return names.count(row.mnemonics) != 0;
 }
 

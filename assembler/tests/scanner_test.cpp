@@ -117,12 +117,13 @@ TEST(ScannerNumber, Notations) {
         {"7FFFFFFF", 0, TokInteger, 0x7FFFFFFF, 8},
         {"80000000", 0, TokInteger, INT32_MIN, 8},
         {"0FFFFFFFF", 0, TokInteger, -1, 9},
-        // Both accumulators wrap modulo 2^32.
-        {"100000000", 0, TokInteger, 0, 9},
-        {"123456789", 0, TokInteger, 0x23456789, 9},
+        // Leading zeros are no digits too many.
+        {"000000000FFFFFFFFh", 0, TokInteger, -1, 18},
+        {"0x00000000ffffffff", 0, TokInteger, -1, 18},
         {"4294967295.", 0, TokDecimal, -1, 11},
-        {"4294967296.", 0, TokDecimal, 0, 11},
-        {"4294967297.", 0, TokDecimal, 1, 11},
+        {"0004294967295.", 0, TokDecimal, -1, 14},
+        // A float's digits are not counted.
+        {"12345678901234567890.5", 0, TokFloat, 0, 22},
     });
 }
 
@@ -154,6 +155,14 @@ TEST(ScannerNumber, Errors) {
         {"1.5Ex", 0, "Invalid exponent", 4},
         {"1.5E-", 0, "Invalid exponent", 5},
         {"1.e", 0, "Invalid exponent", 3},
+        // A number too wide for 32 bits is no smaller number.
+        {"100000000", 0, "Constant does not fit 32 bits", 9},
+        {"123456789", 0, "Constant does not fit 32 bits", 9},
+        {"68732f2f0", 0, "Constant does not fit 32 bits", 9},
+        {"100000000h", 0, "Constant does not fit 32 bits", 9},
+        {"0x100000000", 0, "Constant does not fit 32 bits", 11},
+        {"4294967296.", 0, "Constant does not fit 32 bits", 11},
+        {"10000000000000001.", 0, "Constant does not fit 32 bits", 18},
     });
 }
 

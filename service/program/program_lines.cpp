@@ -331,8 +331,9 @@ bool ProgramSource::Directive(int index, LineState& line, size_t p) {
 void ProgramSource::Origin(int index, size_t word, size_t arg, size_t argEnd) {
     uint32_t value = 0;
     char message[400];
-    if (ReadAsmNumber(src_.c_str() + arg, value) < argEnd - arg) {
-        Error(index, arg, AsmMessageString(MsgIntegerExpected));
+    AsmMessage wrong = MsgIntegerExpected;
+    if (ReadAsmNumber(src_.c_str() + arg, value, &wrong) < argEnd - arg) {
+        Error(index, arg, AsmMessageString(wrong));
     } else if (orgLine_ >= 0) {
         std::snprintf(message, sizeof message, AsmMessageString(MsgOriginTwice),
                       lines[orgLine_].lineNumber);
@@ -389,6 +390,7 @@ bool ProgramSource::ReadEquate(int index, size_t p) {
         const size_t start = p;
         uint32_t number = 0;
         int32_t label = -1;
+        AsmMessage wrong = MsgIntegerExpected;
         if (src_[p] == '$' && src_[p + 1] == '$') {
             number = origin_;
             p += 2;
@@ -402,10 +404,10 @@ bool ProgramSource::ReadEquate(int index, size_t p) {
                 return false;
             }
             p = e;
-        } else if (const size_t read = ReadAsmNumber(src_.c_str() + p, number); read > 0) {
+        } else if (const size_t read = ReadAsmNumber(src_.c_str() + p, number, &wrong); read > 0) {
             p += read;
         } else {
-            Error(index, start, AsmMessageString(MsgIntegerExpected));
+            Error(index, start, AsmMessageString(wrong));
             return false;
         }
         equTerms.push_back(EquTerm{label, number, subtract});

@@ -137,9 +137,10 @@ bool CountReader::Factor(size_t& p, int64_t& value) {
         return true;
     }
     uint32_t number = 0;
-    const size_t read = ReadAsmNumber(src_.c_str() + p, number);
+    AsmMessage wide = MsgIntegerExpected;
+    const size_t read = ReadAsmNumber(src_.c_str() + p, number, &wide);
     if (read == 0)
-        return Fail(p, MsgIntegerExpected);
+        return Fail(p, wide);
     value = number;
     p += read;
     return true;

@@ -28,6 +28,10 @@ TEST(AsmErrorPlace, IsTheTokenTheErrorIsAbout) {
         // Tokens
         {"mov eax, foo", MsgUnknownIdentifier, 10},
         {"mov eax, 0x", MsgHexDigitsExpected, 10},
+        {"push 68732f2f0", MsgNumberTooWide, 6},
+        {"mov eax, 100000000", MsgNumberTooWide, 10},
+        {"mov eax, [ebx+100000000]", MsgNumberTooWide, 15},
+        {"mov eax, 4294967296.", MsgNumberTooWide, 10},
         {"mov al, ''", MsgEmptyCharConst, 9},
         {"fld st(9)", MsgFpuIndex, 5},
         // Operands

@@ -97,7 +97,8 @@ TEST(AssembleLine, FirstFittingRowInTableOrder) {
         {"OUT 80,EAX", "E7 80"},
         {"XCHG EAX,ECX", "91"},
         {"XCHG ECX,EAX", "87 C1"},
-        {"MOV AX,DS", "8C D8"}, // the segment forms are 16-bit by themselves: no 66
+        {"MOV AX,DS", "66 8C D8"},          // 8C alone would write all of EAX
+        {"MOV WORD PTR [EAX],DS", "8C 18"}, // memory takes 16 bits either way: no 66
         {"MOV DS,AX", "8E D8"},
         {"MOV EAX,EBX,", "8B C3"},
         {"INT 3", "CD 03"}, // the mnemonic decides the row, not the operand
@@ -149,6 +150,8 @@ TEST(AssembleLine, SizeVariantsOfTheMnemonic) {
         {"PUSHAW", "66 60"},
         {"PUSHAD", "60"},
         {"POPAD", "61"},
+        {"PUSHAL", "60"}, // method 1's spellings of PUSHAD and POPAD
+        {"POPAL", "61"},
         {"PUSHFD", "9C"},
         {"POPF", "66 9D"},
         {"CBW", "66 98"},
@@ -259,6 +262,11 @@ TEST(AssembleLine, CompactDisplacementsAndImmediates) {
         {CompactImmediate, {"ADD EAX,-80", "83 C0 80"}},
         {CompactImmediate, {"ADD EAX,80", "81 C0 80 00 00 00"}},
         {CompactImmediate, {"ADD AX,5", "66 83 C0 05"}},
+        // A 16-bit field holds 0FFFF as -1, which the byte form writes too.
+        {CompactDisplacement | CompactImmediate, {"CMP WORD PTR [ESI+38],0FFFF", "66 83 7E 38 FF"}},
+        {CompactImmediate, {"ADD BX,0FF80", "66 83 C3 80"}},
+        {CompactImmediate, {"ADD BX,0FF7F", "66 81 C3 7F FF"}},
+        {CompactImmediate, {"ADD EBX,0FFFF", "81 C3 FF FF 00 00"}},
         {CompactImmediate, {"ADD AL,5", "80 C0 05"}}, // no S form for bytes
         {CompactImmediate, {"MOV EAX,5", "C7 C0 05 00 00 00"}},
         {CompactImmediate, {"PUSH 5", "6A 05"}},
@@ -398,6 +406,10 @@ TEST(AssembleLine, ExtendedRowsAssembleWhatTheEnginesPrint) {
         {"MOVSB BYTE PTR ES:[EDI],BYTE PTR [ESI]", "A4"},
         {"MOVSW WORD PTR ES:[EDI],WORD PTR [ESI]", "66 A5"},
         {"REPNE SCASB AL,BYTE PTR ES:[EDI]", "F2 AE"},
+        {"RDRAND EAX", "0F C7 F0"},
+        {"RDRAND SI", "66 0F C7 F6"},
+        {"RDSEED ECX", "0F C7 F9"},
+        {"RDSEED DX", "66 0F C7 FA"},
     };
     for (const Listing& c : cases) {
         ExpectListing(c, At, 0, 0);
@@ -602,6 +614,8 @@ TEST(AssembleLine, ExtendedRowsRefuseWhatTheyDoNotTake) {
         {"MOVBE EAX,ECX", "Command does not support given operands", -13},
         {"MOVAPS XMM0,QWORD PTR [EAX]", "Command does not support given operands", -27},
         {"PTEST XMM0,MM1", "Command does not support given operands", -14},
+        {"RDRAND AL", "Bad operand size", -9},
+        {"RDRAND DWORD PTR [EAX]", "Command does not support given operands", -22},
         {"PUSH BYTE 80", "Command does not support given operands", -12}, // no 8-bit form holds it
         {"MOV AL,DWORD 5", "Command does not support given operands", -14},
     };

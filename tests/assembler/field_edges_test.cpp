@@ -116,13 +116,14 @@ const Edge Edges[] = {
     {"MOV EAX,80000000",       Full,  "C7 C0 00 00 00 80"},
     {"MOV EAX,0FFFFFFFF",      Full,  "C7 C0 FF FF FF FF"},
     {"MOV EAX,4294967295.",    Full,  "C7 C0 FF FF FF FF"},
-    {"MOV EAX,100000000",      Full,  "C7 C0 00 00 00 00"},
+    {"MOV EAX,100000000",      Full,  "Constant does not fit 32 bits"},
+    {"MOV EAX,4294967296.",    Full,  "Constant does not fit 32 bits"},
     {"MOV EAX,-1",             Full,  "C7 C0 FF FF FF FF"},
     {"MOV EAX,-7FFFFFFF",      Full,  "C7 C0 01 00 00 80"},
     {"MOV EAX,-80000000",      Full,  "C7 C0 00 00 00 80"},
     {"MOV EAX,-80000001",      Full,  "C7 C0 FF FF FF 7F"},
     {"VXDCALL 0FFFFFFFF",      Full,  "CD 20 FF FF FF FF"},
-    {"VXDCALL 100000000",      Full,  "CD 20 00 00 00 00"},
+    {"VXDCALL 100000000",      Full,  "Constant does not fit 32 bits"},
 
     // The sign-extended 8-bit form (S bit) only where asked for and the value is -128..127.
     {"ADD EAX,7F",             Full,  "81 C0 7F 00 00 00"},
@@ -136,7 +137,10 @@ const Edge Edges[] = {
     {"ADD AX,-80",             Imm8,  "66 83 C0 80"},
     {"ADD AX,7F",              Imm8,  "66 83 C0 7F"},
     {"ADD AX,80",              Imm8,  "66 81 C0 80 00"},
-    {"ADD AX,0FFFF",           Imm8,  "66 81 C0 FF FF"},
+    {"ADD AX,0FFFF",           Imm8,  "66 83 C0 FF"}, // the 16-bit field's -1
+    {"ADD AX,0FF80",           Imm8,  "66 83 C0 80"},
+    {"ADD AX,0FF7F",           Imm8,  "66 81 C0 7F FF"},
+    {"ADD AX,1FFFF",           Imm8,  "Constant does not fit into operand"},
     {"ADD AX,10000",           Imm8,  "Constant does not fit into operand"},
     {"PUSH -81",               Imm8,  "68 7F FF FF FF"},
     {"PUSH -80",               Imm8,  "6A 80"},

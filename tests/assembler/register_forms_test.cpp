@@ -40,9 +40,15 @@ const Form Forms[] = {
     {"POP GS",      "0F A9"},
     {"POP CS",      "Unable to POP CS"},
 
-    // CS can be read but not loaded: no processor runs 8E /1.
-    {"MOV AX,CS",   "8C C8"},
+    // CS can be read but not loaded: no processor runs 8E /1. 8C into a register writes all
+    // 32 bits of it, so a 16-bit register needs the 66 prefix; memory takes 16 bits either way.
+    {"MOV AX,CS",   "66 8C C8"},
     {"MOV EAX,CS",  "8C C8"},
+    {"MOV DX,FS",   "66 8C E2"},
+    {"MOV EDX,FS",  "8C E2"},
+    {"MOV [EAX],FS", "8C 20"},
+    {"MOV WORD PTR [EAX],FS", "8C 20"},
+    {"MOV DWORD PTR [EAX],FS", "Command does not support given operands"},
     {"MOV DS,AX",   "8E D8"},
     {"MOV SS,EAX",  "8E D0"},
     {"MOV CS,AX",   "Invalid segment register"},

@@ -6,6 +6,7 @@ import subprocess
 import tempfile
 import threading
 import unittest
+import warnings
 
 import vexmora
 
@@ -126,6 +127,32 @@ class Asm(unittest.TestCase):
         with self.assertRaises(vexmora.AsmError) as caught:
             vexmora.asm("nop\n  mov eax,0", program=True, avoid=b"\0")
         self.assertEqual(caught.exception.errors, error)
+
+    def test_a_number_wider_than_32_bits_is_an_error(self):
+        with self.assertRaises(vexmora.AsmError) as caught:
+            vexmora.asm("push 68732f2f0")
+        self.assertEqual(caught.exception.message, "Constant does not fit 32 bits")
+        with self.assertRaises(vexmora.AsmError) as caught:
+            vexmora.asm("nop\ndb 1, 100000000", program=True)
+        self.assertEqual(caught.exception.errors, [(2, 7, "Constant does not fit 32 bits")])
+
+    def test_plain_pusha_and_its_kin_warn_once_per_call(self):
+        pusha = "PUSHA pushes 16-bit registers here; PUSHAD pushes 32-bit ones"
+        popf = "POPF pops 16-bit flags here; POPFD pops 32-bit ones"
+        for source, program, code, texts in [
+            ("pusha\npusha\npopf", False, b"\x66\x60\x66\x60\x66\x9d", [pusha, popf]),
+            ("x: pusha\npusha", True, b"\x66\x60\x66\x60", [pusha]),
+            ("pushad\npopfd", False, b"\x60\x9d", []),
+        ]:
+            with warnings.catch_warnings(record=True) as caught:
+                warnings.simplefilter("always")
+                self.assertEqual(vexmora.asm(source, program=program), code)
+            self.assertEqual([str(w.message) for w in caught], texts)
+            self.assertTrue(all(w.category is UserWarning for w in caught))
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            with self.assertRaises(UserWarning):
+                vexmora.asm("pusha")
 
     REJECTED_SOURCE = "\nnop\r\n  mov eax,ebx,ecx\r\n; comment\n\tlock lock nop\nint3"
 

@@ -244,3 +244,39 @@ TEST(AssembleListingLines, KeepSizePadsWithNopsAndRefusesLongerCode) {
         ListingReports(listing, true, {.compactFlags = CompactDisplacement | CompactImmediate}),
         (std::vector<std::string>{"1: 83 C0 05", "2: 0F 1F 00 90", "3: 90"}));
 }
+
+// The dialect's warnings come from the service on both roads: each plain mnemonic once, in the
+// order met, only for lines that assembled, and not at all without a DialectNotes.
+TEST(DialectNotes, EachPlainSizeMnemonicWarnsOnceOnEveryRoad) {
+    const std::vector<std::string> want = {
+        "PUSHA pushes 16-bit registers here; PUSHAD pushes 32-bit ones",
+        "IRET pops a 16-bit frame here; IRETD pops a 32-bit one",
+    };
+    DialectNotes lines;
+    const int rejected = AssembleSourceLines(
+        SplitSourceLines("pusha\n  PUSHA\npushad\niret\npopa eax\npushaw", LineBreaks::Lf), {},
+        [](const AssembledLine&) {}, &lines);
+    EXPECT_EQ(rejected, 1); // popa eax: no code, no warning
+    EXPECT_EQ(lines.Warnings(), want);
+
+    DialectNotes listing;
+    AssembleListingLines(
+        SplitListingLines("00401000 60  pusha\n00401001 CF  iret\n"
+                          "00401002 CF  iret\n00401003 9C  pushfd",
+                          LineBreaks::Lf),
+        {}, false, [](const AssembledLine&) {}, &listing);
+    EXPECT_EQ(listing.Warnings(), want);
+
+    DialectNotes none;
+    none.Note("pushad");
+    none.Note("popfd");
+    none.Note("mov eax, pusha");
+    EXPECT_TRUE(none.Warnings().empty());
+}
+
+// Method 3 lists a 16-bit -1 as 0xffff; --keep-size --shortest gives back its 5 bytes.
+TEST(AssembleListingLines, ShortestKeepsTheSignExtendedFormOfA16BitMinusOne) {
+    EXPECT_EQ(ListingReports("00401000 66837E38FF  cmp word ptr [esi+0x38], 0xffff", true,
+                             {.choice = {.shortest = true}}),
+              std::vector<std::string>{"1: 66 83 7E 38 FF"});
+}

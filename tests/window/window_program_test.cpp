@@ -58,6 +58,25 @@ TEST_F(WindowProgramTest, AssembleAsProgramStartsAtTheInitialOffset) {
     EXPECT_EQ(host.Events().back(), "Total 5bytes are assembled");
 }
 
+// PUSHA without a size letter keeps its 16-bit bytes and says so once per command, before the
+// total, in Assemble and in Assemble as Program alike.
+TEST_F(WindowProgramTest, PlainPushaIsOneEventPerAssembly) {
+    const std::string pusha = "PUSHA pushes 16-bit registers here; PUSHAD pushes 32-bit ones";
+    host.Type(IdcDisassemble, "pusha\r\npusha\r\npushad");
+    model.OnHexStyleRadio(HexStylePacked);
+    model.OnAssemble();
+    EXPECT_EQ(host.texts[IdcOpcode], "6660666060");
+    EXPECT_EQ(host.Events(), (Events{pusha, "Total 5bytes are assembled"}));
+    host.rows.clear();
+    model.OnAssembleProgram();
+    EXPECT_EQ(host.texts[IdcOpcode], "6660666060");
+    EXPECT_EQ(host.Events(), (Events{pusha, "Encodings: shortest", "Total 5bytes are assembled"}));
+    host.rows.clear();
+    host.Type(IdcDisassemble, "pushad\r\npopad");
+    model.OnAssemble();
+    EXPECT_EQ(host.Events(), Events{"Total 2bytes are assembled"});
+}
+
 // A failed program leaves no bytes behind that Copy as would take for its own: neither typed
 // ones nor the previous program's, nor that program's marks.
 TEST_F(WindowProgramTest, ProgramErrorsAreEventsAndEmptyTheOpcodeBox) {

@@ -195,22 +195,26 @@ void WindowModel::OnAssemble() {
     std::vector<uint8_t> code;
     std::vector<uint8_t> mask;
     std::vector<std::string> rejections;
-    AssembleSourceLines(SplitSourceLines(m_strDisassemble.Text(), LineBreaks::CrLf),
-                        {.choice = m_choice}, [&](const AssembledLine& line) {
-                            code.insert(code.end(), line.bytes.begin(), line.bytes.end());
-                            mask.insert(mask.end(), line.mask.begin(), line.mask.end());
-                            // A rejected line adds no byte; without its own event the total
-                            // would read like success.
-                            if (line.Rejected())
-                                rejections.push_back(
-                                    LineErrorText(line.lineNumber, line.column, line.message));
-                        });
+    DialectNotes notes;
+    AssembleSourceLines(
+        SplitSourceLines(m_strDisassemble.Text(), LineBreaks::CrLf), {.choice = m_choice},
+        [&](const AssembledLine& line) {
+            code.insert(code.end(), line.bytes.begin(), line.bytes.end());
+            mask.insert(mask.end(), line.mask.begin(), line.mask.end());
+            // A rejected line adds no byte; without its own event the total would read like
+            // success.
+            if (line.Rejected())
+                rejections.push_back(LineErrorText(line.lineNumber, line.column, line.message));
+        },
+        &notes);
     const int total = static_cast<int>(code.size());
     ShowAssembled(code, std::move(mask));
     code = {};
 
     for (const std::string& rejection : rejections)
         AddEventInRun(rejection);
+    for (const std::string& warning : notes.Warnings())
+        AddEventInRun(warning);
     LogEncodingChoice(m_choice);
     AddEvent(Printed(AssembledTotalFormat, total));
     UpdateData(false);

@@ -1,0 +1,75 @@
+// The warnings about mnemonics whose meaning here differs from what users of other assemblers
+// expect. Every road from source to code notes its lines here, so the CLI, the Python module
+// and the window word them alike.
+#include <iterator>
+#include <string_view>
+
+#include "ascii.h"
+#include "line_assembly.h"
+
+namespace vexmora {
+
+namespace {
+
+struct PlainForm {
+    std::string_view mnemonic;
+    const char* warning;
+};
+
+// Without a size letter these are the 16-bit forms, as Intel names them.
+constexpr PlainForm PlainForms[] = {
+    {"PUSHA", "PUSHA pushes 16-bit registers here; PUSHAD pushes 32-bit ones"},
+    {"POPA", "POPA pops 16-bit registers here; POPAD pops 32-bit ones"},
+    {"PUSHF", "PUSHF pushes 16-bit flags here; PUSHFD pushes 32-bit ones"},
+    {"POPF", "POPF pops 16-bit flags here; POPFD pops 32-bit ones"},
+    {"IRET", "IRET pops a 16-bit frame here; IRETD pops a 32-bit one"},
+};
+static_assert(std::size(PlainForms) <= 8, "one bit of DialectNotes::seen_ each");
+
+bool IsWordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '@';
+}
+
+bool SameUpper(std::string_view word, std::string_view upper) {
+    if (word.size() != upper.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (UpperAscii(word[i]) != upper[i])
+            return false;
+    return true;
+}
+
+bool IsPrefixWord(std::string_view word) {
+    for (const std::string_view prefix : {"LOCK", "REP", "REPE", "REPZ", "REPNE", "REPNZ"})
+        if (SameUpper(word, prefix))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void DialectNotes::Note(std::string_view instruction) {
+    // The mnemonic is the first word that is no prefix.
+    std::string_view word;
+    size_t p = 0;
+    do {
+        while (p < instruction.size() && IsAsciiBlank(instruction[p]))
+            ++p;
+        const size_t begin = p;
+        while (p < instruction.size() && IsWordChar(instruction[p]))
+            ++p;
+        word = instruction.substr(begin, p - begin);
+    } while (!word.empty() && IsPrefixWord(word));
+    for (size_t i = 0; i < std::size(PlainForms); ++i) {
+        if (!SameUpper(word, PlainForms[i].mnemonic))
+            continue;
+        if (!(seen_ & (1u << i))) {
+            seen_ |= static_cast<uint8_t>(1u << i);
+            warnings_.emplace_back(PlainForms[i].warning);
+        }
+        return;
+    }
+}
+
+} // namespace vexmora
