@@ -42,6 +42,9 @@ const Case Cases[] = {
     // Names: labels only where a number may stand
     {"mov eax, nowhere", 10, "Unknown identifier", "Undefined label nowhere"},
     {"mov eax, [ebx+nowhere]", 15, "Unknown identifier", "Undefined label nowhere"},
+    // A name glued to a non-ASCII letter is no label, as a whole or in part.
+    {"caf\xC3\xA9: nop", 4, "Unrecognized operand"},
+    {"jmp caf\xC3\xA9", 5, "Unknown identifier"},
 };
 
 TEST(ErrorColumns, AreTheTokenStartInSingleLines) {
