@@ -487,7 +487,10 @@ void Scanner::Read(int mode) {
         k = TokEnd; // p stays, so every further call gives TokEnd again
     } else if (Is(c, CcIdentStart)) {
         k = ScanIdentifier(p, mode, v, textLength, error);
-        if (names != nullptr && mode == 0 && IsResolvable(k, error))
+        // A name glued to a non-ASCII letter is not the name written: the scanner's own
+        // message stands rather than one about the ASCII part alone.
+        const bool whole = static_cast<unsigned char>(start[textLength]) < 0x80;
+        if (names != nullptr && mode == 0 && whole && IsResolvable(k, error))
             k = Resolve(v);
     } else if (Is(c, CcDigit)) {
         k = ScanNumber(p, v, error);

@@ -35,18 +35,24 @@ public:
             result.message = AsmMessageString(MsgNulInLine);
             return result;
         }
-        PrepareSourceLine(line.text, work_);
+        const size_t trimmed = PrepareSourceLine(line.text, work_);
         errorText_[0] = '\0';
+        // The line assembler's result counts the characters read; the error's column is the
+        // start of the token it is about, which is what a reader is shown.
+        AsmError error;
         const int32_t length =
             options.choice.Active()
-                ? AssembleChosen(work_.c_str(), address, options.choice, &model_, errorText_)
-                : AssembleLine(work_.c_str(), address, &model_, options.skipMatches,
-                               options.compactFlags, errorText_);
+                ? AssembleChosen(work_.c_str(), address, options.choice, &model_, errorText_, 0,
+                                 false, nullptr, &error)
+                : AssembleLineWith(work_.c_str(), address, nullptr, &model_, options.skipMatches,
+                                   options.compactFlags, errorText_, &error);
         if (length > 0) {
             result.bytes = {model_.codeBytes, static_cast<size_t>(length)};
             result.mask = {model_.codeMask, static_cast<size_t>(length)};
         } else if (errorText_[0] != '\0') {
-            result.column = ClampColumn(static_cast<long long>(line.firstColumn) - length);
+            result.column =
+                ClampColumn(static_cast<long long>(line.firstColumn) +
+                            static_cast<long long>(trimmed) + std::max(error.column, 1) - 1);
             result.message = errorText_;
         }
         return result;

@@ -18,7 +18,7 @@ enum DisasmMethod { MethodEngine = 1, MethodDistorm = 2, MethodLibdasm = 3 };
 // A source line that AssembleLines rejected.
 struct LineRejection {
     int line;            // 1-based index into the list of lines
-    int column;          // characters read plus one, counted in the trimmed line
+    int column;          // where the token the error is about starts, in the trimmed line
     std::string message; // the assembler's message
     int leadingBlanks;   // blanks trimmed from the line's front: column + leadingBlanks is the
                          // column in the line as given

@@ -29,7 +29,7 @@ struct AssembledLine {
     int lineNumber;
     std::span<const uint8_t> bytes; // empty for a line without instruction and a rejected line
     std::span<const uint8_t> mask;  // per byte: 1 bits are determined by the source
-    int column;                     // rejected: firstColumn + characters read; else 0
+    int column;                     // rejected: where the token the error is about starts; else 0
     std::string_view message;       // rejected: the assembler's message; else empty
 
     bool Rejected() const { return !message.empty(); }

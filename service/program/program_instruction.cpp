@@ -1,5 +1,6 @@
 // Instruction lines: each goes to the line assembler as written, and the line assembler asks for
 // the values of the labels and `$` it names (InstructionCoder::Names).
+#include <algorithm>
 #include <cstring>
 
 #include "encoding_choice.h"
@@ -136,13 +137,12 @@ void InstructionCoder::Assemble(int index, Values& values) {
     } else if (errorText[0] == '\0') {
         line.length = 0; // no instruction after all
     } else {
-        // An unknown name is shown where it starts, in full; other errors where reading stopped.
-        if (error.code == MsgUndefinedLabel) {
-            const size_t begin = line.bodyStart + static_cast<size_t>(error.column - 1);
+        // Every error is shown where the token it is about starts; an unknown name in full.
+        const size_t begin = line.bodyStart + static_cast<size_t>(std::max(error.column, 1) - 1);
+        if (error.code == MsgUndefinedLabel)
             source_.UndefinedLabel(index, begin);
-        } else {
-            source_.Error(index, line.bodyStart + static_cast<size_t>(-result), errorText);
-        }
+        else
+            source_.Error(index, begin, errorText);
     }
 }
 

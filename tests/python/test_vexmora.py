@@ -161,13 +161,13 @@ class Asm(unittest.TestCase):
             vexmora.asm(self.REJECTED_SOURCE)
         error = caught.exception
         self.assertEqual(
-            error.errors, [(3, 18, "Too many operands"), (5, 12, "Duplicated LOCK prefix")]
+            error.errors, [(3, 15, "Too many operands"), (5, 7, "Duplicated LOCK prefix")]
         )
         first = (error.line, error.column, error.message)
-        self.assertEqual(first, (3, 18, "Too many operands"))
+        self.assertEqual(first, (3, 15, "Too many operands"))
         self.assertEqual(
             str(error),
-            "line 3, column 18: Too many operands\nline 5, column 12: Duplicated LOCK prefix",
+            "line 3, column 15: Too many operands\nline 5, column 7: Duplicated LOCK prefix",
         )
         self.assertIsInstance(error, ValueError)
 
@@ -178,8 +178,8 @@ class Asm(unittest.TestCase):
         self.assertEqual(got[5], (0, b"\xcc", b"\xff"))
         errors = {n: (e.line, e.column, e.message) for n, e in enumerate(got)
                   if isinstance(e, vexmora.AsmError)}
-        self.assertEqual(errors, {2: (3, 18, "Too many operands"),
-                                  4: (5, 12, "Duplicated LOCK prefix")})
+        self.assertEqual(errors, {2: (3, 15, "Too many operands"),
+                                  4: (5, 7, "Duplicated LOCK prefix")})
         # A program is placed whole or not at all.
         with self.assertRaises(vexmora.AsmError):
             vexmora.asm("nop\nfoo", program=True, each=True)

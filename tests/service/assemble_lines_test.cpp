@@ -62,8 +62,8 @@ TEST(AssembleLines, RejectedLineLeavesAGapThatClosesAndIsReported) {
     EXPECT_EQ(out, (Bytes{0x81, 0xC0, 0x78, 0x56, 0x34, 0x12, 0x55}));
     ASSERT_EQ(rejections.size(), 1u);
     EXPECT_EQ(rejections[0].line, 2);
-    // "MOV EAX,EBX,ECX" is read whole before the extra operand is refused.
-    EXPECT_EQ(rejections[0].column, 16);
+    // The extra operand, counted in the trimmed line.
+    EXPECT_EQ(rejections[0].column, 13);
     EXPECT_EQ(rejections[0].leadingBlanks, 2);
     EXPECT_EQ(rejections[0].message, "Too many operands");
 }
@@ -117,7 +117,7 @@ TEST(AssembleSourceLines, ReportsEveryLineWithTheOptions) {
         {"defaults",
          {},
          "nop\n\n  jmp 400010\n mov eax,ebx,ecx",
-         {"1: 90 | FF", "2:", "3: EB 0E | FF FF", "4: error 17: Too many operands"},
+         {"1: 90 | FF", "2:", "3: EB 0E | FF FF", "4: error 14: Too many operands"},
          1},
         {"address", {.address = 0x400010}, "jmp 400010", {"1: EB FE | FF FF"}, 0},
         {"compact forms",
@@ -126,7 +126,7 @@ TEST(AssembleSourceLines, ReportsEveryLineWithTheOptions) {
          {"1: 83 C0 01 | FF FF FF", "2: 8B 43 04 | FF FF FF"},
          0},
         {"second fitting row", {.skipMatches = 1}, "mov eax,ebx", {"1: 89 D8 | FF FF"}, 0},
-        {"no fitting row left", {.skipMatches = 9}, "clc", {"1: error 4: Unrecognized command"}, 1},
+        {"no fitting row left", {.skipMatches = 9}, "clc", {"1: error 1: Unrecognized command"}, 1},
         {"shortest", {.choice = {.shortest = true}}, "push 1", {"1: 6A 01 | FF FF"}, 0},
         {"no encoding without 00",
          {.choice = {.avoid = 1}},
@@ -226,7 +226,7 @@ TEST(AssembleListingLines, RelativeTargetsComeBackAtEachLinesAddress) {
                                 "not a listing line\n";
     EXPECT_EQ(ListingReports(listing, false),
               (std::vector<std::string>{
-                  "1: E8 FB 0F 00 00", "2: 75 F9", "3: E2 F7", "4: error 36: Unrecognized command",
+                  "1: E8 FB 0F 00 00", "2: 75 F9", "3: E2 F7", "4: error 33: Unrecognized command",
                   "5: error 1: Listing line expected: address, bytes, text"}));
 }
 

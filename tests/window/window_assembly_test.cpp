@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "16",
                      false,
                      "90cc",
-                     {"Line 2, column 5: Unrecognized command",
+                     {"Line 2, column 1: Unrecognized command",
                       "Line 3, column 11: Too few operands", "Total 2bytes are assembled"}},
         // The whole-text trim takes two lines and two blanks ahead of "foo": the user still
         // sees it on line 3 at column 3.
@@ -177,15 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "16",
                      false,
                      "90",
-                     {"Line 3, column 6: Unrecognized command", "Total 1bytes are assembled"}},
+                     {"Line 3, column 3: Unrecognized command", "Total 1bytes are assembled"}},
         AssembleCase{"NothingAssembles",
                      "foo\r\nbar",
                      2,
                      "16",
                      false,
                      "",
-                     {"Line 1, column 4: Unrecognized command",
-                      "Line 2, column 4: Unrecognized command", "Total 0bytes are assembled"}}),
+                     {"Line 1, column 1: Unrecognized command",
+                      "Line 2, column 1: Unrecognized command", "Total 0bytes are assembled"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A pasted listing can reject tens of thousands of lines: each gets its row, but the events
@@ -199,9 +199,9 @@ TEST_F(WindowAssemblyTest, ManyRejectedLinesEachGetARowAndPumpInRuns) {
     model.OnAssemble();
     const Events events = host.Events();
     ASSERT_EQ(events.size(), static_cast<size_t>(Rejected + 1));
-    EXPECT_EQ(events.front(), "Line 1, column 4: Unrecognized command");
+    EXPECT_EQ(events.front(), "Line 1, column 1: Unrecognized command");
     EXPECT_EQ(events[Rejected - 1],
-              "Line " + std::to_string(Rejected) + ", column 4: Unrecognized command");
+              "Line " + std::to_string(Rejected) + ", column 1: Unrecognized command");
     EXPECT_EQ(events.back(), "Total 1bytes are assembled");
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "pump"), 4);
     // The total's row is handled at once, as every single event is.
