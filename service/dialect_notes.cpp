@@ -31,18 +31,9 @@ bool IsWordChar(char c) {
            c == '@';
 }
 
-bool SameUpper(std::string_view word, std::string_view upper) {
-    if (word.size() != upper.size())
-        return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (UpperAscii(word[i]) != upper[i])
-            return false;
-    return true;
-}
-
 bool IsPrefixWord(std::string_view word) {
     for (const std::string_view prefix : {"LOCK", "REP", "REPE", "REPZ", "REPNE", "REPNZ"})
-        if (SameUpper(word, prefix))
+        if (EqualsUpper(word, prefix))
             return true;
     return false;
 }
@@ -62,7 +53,7 @@ void DialectNotes::Note(std::string_view instruction) {
         word = instruction.substr(begin, p - begin);
     } while (!word.empty() && IsPrefixWord(word));
     for (size_t i = 0; i < std::size(PlainForms); ++i) {
-        if (!SameUpper(word, PlainForms[i].mnemonic))
+        if (!EqualsUpper(word, PlainForms[i].mnemonic))
             continue;
         if (!(seen_ & (1u << i))) {
             seen_ |= static_cast<uint8_t>(1u << i);

@@ -34,16 +34,6 @@ inline bool IsDecimalDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Whether `s`, in any case, is `upper`.
-inline bool EqualsUpper(std::string_view s, std::string_view upper) {
-    if (s.size() != upper.size())
-        return false;
-    for (size_t i = 0; i < s.size(); ++i)
-        if (UpperAscii(s[i]) != upper[i])
-            return false;
-    return true;
-}
-
 // FNV-1a over the upper-cased name, so that a name is looked up as written.
 inline uint32_t HashName(const char* p, size_t n) {
     uint32_t h = 2166136261u;

@@ -10,6 +10,7 @@
 #include "disassembly.h"
 #include "event_texts.h"
 #include "patch.h"
+#include "source_lines.h"
 #include "window_model.h"
 
 namespace vexmora {
@@ -30,13 +31,6 @@ constexpr const char* PatchedEvent =
     "Patched %zu bytes at address 0x%llx (file offset 0x%llx, %s) of %s";
 constexpr const char* ReadFailedEvent = "Cannot read %s: %s";
 constexpr const char* WriteFailedEvent = "Cannot write %s: %s";
-
-std::string Trimmed(std::string_view text) {
-    const size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos)
-        return {};
-    return std::string(text.substr(begin, text.find_last_not_of(" \t") - begin + 1));
-}
 
 unsigned long long Wide(uint64_t value) {
     return static_cast<unsigned long long>(value);
@@ -79,7 +73,7 @@ void WindowModel::OnGoTo() {
     const std::optional<std::string> answer = m_host.AskText(GoToCaption, GoToLabel, m_lastGoTo);
     if (!answer)
         return;
-    const std::string text = Trimmed(*answer);
+    const std::string text(TrimSource(*answer));
     m_lastGoTo = text;
     CodePlace place;
     std::string why;
