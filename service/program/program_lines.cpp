@@ -113,11 +113,6 @@ size_t ProgramSource::NameEnd(size_t begin) const {
     return e;
 }
 
-uint32_t ProgramSource::LabelHash(size_t begin, size_t end, int32_t scope) const {
-    return HashName(src_.data() + begin, end - begin) ^
-           (static_cast<uint32_t>(scope + 1) * 0x9E3779B1u);
-}
-
 int ProgramSource::FindLabel(size_t begin, size_t end, uint32_t hash, int32_t scope) const {
     if (labelSlots_.empty())
         return -1;

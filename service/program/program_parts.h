@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program.h"
+#include "program_text.h"
 
 namespace vexmora {
 
@@ -187,7 +188,12 @@ public:
 private:
     void CollectLine(int index, LineState& line);
     void DefineLabel(int index, LineState& line, size_t begin, size_t end);
-    uint32_t LabelHash(size_t begin, size_t end, int32_t scope) const;
+    // Local labels of different scopes may share a name: the scope is part of the key. Called
+    // for every name of every pass, so kept where the callers can inline it.
+    uint32_t LabelHash(size_t begin, size_t end, int32_t scope) const {
+        return HashName(src_.data() + begin, end - begin) ^
+               (static_cast<uint32_t>(scope + 1) * 0x9E3779B1u);
+    }
     bool Directive(int index, LineState& line, size_t p);
     size_t Times(int index, LineState& line, size_t count);
     void CheckRepeatCounts();
