@@ -98,11 +98,13 @@ const Command Commands[] = {
        "      --listing writes ADDRESS  BYTES  SOURCE for every line"},
       {"--from-listing [--keep-size] [FILE]",
        "a listing of any method (ADDRESS BYTES TEXT): each text assembled at its\n"
-       "      line's address; --keep-size pads shorter code with NOPs to the old length\n"
-       "      and reports longer code"},
+       "      line's address; --keep-size pads shorter code with NOPs to the old length,\n"
+       "      reports longer code and keeps the bytes of a line without instruction;\n"
+       "      a rejected line gives no code at all"},
       {"... [--shortest] [--avoid HEXLIST] [--format F] [-o OUT]",
        "--shortest takes the shortest encoding of each line, --avoid (e.g. 00,0a,0d)\n"
-       "      the shortest without those bytes, or reports the line"}},
+       "      the shortest without those bytes, or reports the line; -o takes the lines\n"
+       "      of --each and --listing too, which no --format, --style, -n or -u shape"}},
      {OptStyle, OptFormat, OptPerLine, OptUpper, OptEach, OptMask, OptAddress, OptShort, OptVariant,
       OptProgram, OptOrg, OptShortest, OptFirstFit, OptAvoid, OptListing, OptFromListing,
       OptKeepSize, OptOutput, OptCrlf},
@@ -110,9 +112,11 @@ const Command Commands[] = {
      1,
      &Cli::Asm,
      "Each line is one instruction, assembled on its own; the code of the lines that assemble is "
-     "written even when others are rejected (<stdin> names standard input in the messages). A "
+     "written to standard output even when others are rejected (<stdin> names standard input in "
+     "the messages), but with -o a rejected line leaves the file as it was. A listing (--from-"
+     "listing) or a program with an error gives no code; every error is reported. A "
      "UTF-8 byte-order mark in front of the text is skipped; a NUL character inside a line is an "
-     "error at its column. A program with an error gives no code; every error is reported. Numbers "
+     "error at its column. Numbers "
      "are hexadecimal unless a trailing . marks decimal, and one that does not fit 32 bits is an "
      "error. PUSHA, POPA, PUSHF, POPF and IRET without a size letter are the 16-bit forms (pusha "
      "is 66 60), PUSHAD and the others with D the 32-bit ones; a run that uses a plain name warns "

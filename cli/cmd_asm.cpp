@@ -33,6 +33,11 @@ int Cli::Asm(const Invocation& inv) {
     EncodingChoice choice;
     if (!ReadFormat(inv, format, status) || !ReadChoice(inv, choice, status))
         return status;
+    // --each and --listing write lines of text, which no hex format shapes.
+    if ((inv.Has("each") || inv.Has("listing")) &&
+        (inv.Has("format") || inv.Has("style") || inv.Has("bytes-per-line") || inv.Has("upper")))
+        return Fail(ExitUsage, "--each and --listing write their own lines; not --format, --style, "
+                               "--bytes-per-line or --upper");
     if (inv.Has("program"))
         return AsmProgram(inv, format, choice);
     if (inv.Has("org") || inv.Has("listing") || inv.Has("first-fit"))
@@ -63,8 +68,9 @@ int Cli::Asm(const Invocation& inv) {
         .address = address, .compactFlags = compactFlags, .skipMatches = variant, .choice = choice};
     std::vector<uint8_t> code;
     std::vector<uint8_t> codeMask; // only Output reads it
-    const bool keepMask = format.paste || inv.Has("output");
-    std::string lines; // --each output, written in pieces
+    const bool toFile = inv.Has("output");
+    const bool keepMask = format.paste || toFile;
+    std::string lines; // --each output, written in pieces to standard output
     const auto onLine = [&](const AssembledLine& line) {
         if (line.Rejected()) {
             std::fprintf(err_, "%s:%d:%d: error: %.*s\n", name.c_str(), line.lineNumber,
@@ -87,7 +93,7 @@ int Cli::Asm(const Invocation& inv) {
         }
         if (each) {
             lines.append(lineBreak);
-            if (lines.size() >= (1 << 16)) {
+            if (!toFile && lines.size() >= (1 << 16)) {
                 Write(lines);
                 lines.clear();
             }
@@ -100,13 +106,16 @@ int Cli::Asm(const Invocation& inv) {
                                    inv.Has("keep-size"), onLine, &notes)
             : AssembleSourceLines(SplitSourceLines(input, LineBreaks::Lf), options, onLine, &notes);
     WarnAll(notes.Warnings());
-    if (each) {
-        Write(lines);
-        status = Finish();
-    } else {
+    // A file is replaced only by the code of every line, and a listing comes back whole or not
+    // at all: code with a line missing would put everything after it at other addresses. Lines
+    // on standard output (--each, or plain lines) still show what did assemble.
+    if (rejected > 0 && (toFile || (fromListing && !each)))
+        return ExitFailed;
+    if (each)
+        status = Deliver(inv, lines);
+    else
         status =
             Output(inv, format, code.data(), keepMask ? codeMask.data() : nullptr, code.size());
-    }
     return status == ExitOk && rejected > 0 ? ExitFailed : status;
 }
 
@@ -148,6 +157,7 @@ int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format,
     std::string text;
     char head[16] = {};
     const std::string_view lineBreak = LineBreakText(breaks_);
+    const bool toFile = inv.Has("output");
     for (const ProgramLine& line : result.lines) {
         for (uint32_t done = 0; done == 0 || done < line.codeLength; done += PerRow) {
             char* end = hex_tables::PutHex(head, line.address + done, 8, true);
@@ -171,13 +181,12 @@ int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format,
                 text.pop_back();
             text += lineBreak;
         }
-        if (text.size() >= (1 << 16)) {
+        if (!toFile && text.size() >= (1 << 16)) {
             Write(text);
             text.clear();
         }
     }
-    Write(text);
-    return Finish();
+    return Deliver(inv, text);
 }
 
 } // namespace vexmora

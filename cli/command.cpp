@@ -262,6 +262,10 @@ int Cli::Output(const Invocation& inv, const OutputFormat& format, const uint8_t
                       LineBreakText(breaks_), text);
         EndWithLineBreak(text, LineBreakText(breaks_));
     }
+    return Deliver(inv, text);
+}
+
+int Cli::Deliver(const Invocation& inv, std::string_view text) {
     if (const std::string* path = inv.Find("output")) {
         if (const int error = WriteFileReplacing(*path, text.data(), text.size()))
             return Fail(ExitFailed, "cannot write " + *path + ": " + std::strerror(error));

@@ -102,7 +102,8 @@ inline constexpr OptionSpec OptFromListing{
 inline constexpr OptionSpec OptKeepSize{
     0, "keep-size", nullptr,
     "with --from-listing, pad code shorter than the bytes it replaces with NOPs to their length, "
-    "and report code that is longer"};
+    "report code that is longer, and keep the bytes of a line without instruction (an empty "
+    "text or a comment), so that no code moves"};
 inline constexpr OptionSpec OptTimeout{
     0, "timeout", "SECONDS",
     "the time method 1 may take (above 0, fractions allowed, up to 1000000), after which its "
@@ -255,6 +256,8 @@ private:
     int ReadingFailed(const std::string& path, const TextError& error);
     int Output(const Invocation& inv, const OutputFormat& format, const uint8_t* bytes,
                const uint8_t* mask, size_t count);
+    // Writes a whole text to standard output, or with -o to the file, replaced whole.
+    int Deliver(const Invocation& inv, std::string_view text);
     void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
 
     int AsmProgram(const Invocation& inv, const OutputFormat& format, const EncodingChoice& choice);

@@ -58,11 +58,21 @@ public:
         return result;
     }
 
-    // Pads the code of `result` with NOPs up to `length` bytes, or rejects it when it is
-    // longer; the error points at the line's text.
-    void KeepSize(AssembledLine& result, const SourceLine& line, int length) {
+    // Pads the code of `result` with NOPs up to the listing line's length, or rejects it when
+    // it is longer; the error points at the line's text. A line without instruction keeps the
+    // listing's bytes.
+    void KeepSize(AssembledLine& result, const ListingLine& listing) {
+        const SourceLine& line = listing.source;
+        const int length = listing.oldLength;
         const int have = static_cast<int>(result.bytes.size());
-        if (have == 0 || have == length) {
+        if (result.Rejected() || have == length) {
+            return;
+        }
+        if (have == 0) {
+            std::copy_n(listing.oldBytes.begin(), length, model_.codeBytes);
+            std::fill(model_.codeMask, model_.codeMask + length, uint8_t{0xFF});
+            result.bytes = {model_.codeBytes, static_cast<size_t>(length)};
+            result.mask = {model_.codeMask, static_cast<size_t>(length)};
             return;
         }
         if (have > length) {
@@ -132,6 +142,10 @@ std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks bre
             for (size_t i = 0; i < addressDigits; ++i)
                 listing.address = listing.address << 4 | hex_tables::DigitValue(t[i]);
             listing.oldLength = static_cast<int>(byteDigits / 2);
+            for (int i = 0; i < listing.oldLength; ++i)
+                listing.oldBytes[static_cast<size_t>(i)] = static_cast<uint8_t>(
+                    hex_tables::DigitValue(t[at + 2 * static_cast<size_t>(i)]) << 4 |
+                    hex_tables::DigitValue(t[at + 2 * static_cast<size_t>(i) + 1]));
             const std::string_view rest = TrimSource(t.substr(bytesEnd));
             const size_t skipped = static_cast<size_t>(rest.data() - t.data());
             listing.source.text = rest;
@@ -159,7 +173,7 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
         } else {
             result = work.Assemble(line.source, line.address, options);
             if (keepSize)
-                work.KeepSize(result, line.source, line.oldLength);
+                work.KeepSize(result, line);
             if (notes && !result.bytes.empty())
                 notes->Note(line.source.text);
         }

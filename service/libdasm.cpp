@@ -3,6 +3,8 @@
 
 #include "libdasm.h"
 
+#include <cstring>
+
 #include "hex_tables.h"
 
 namespace {
@@ -26,9 +28,33 @@ ZyanStatus PrintAddress32(const ZydisFormatter*, ZydisFormatterBuffer* buffer,
     return ZyanStringAppend(string, &view);
 }
 
+// String instructions (and XLAT) name their memory operands by the mnemonic alone, so a segment
+// override or an address-size prefix would vanish from "cmpsb"; their text then spells out the
+// operands, as the line assembler reads them back: "cmpsb byte ptr ss:[esi], byte ptr es:[edi]".
+bool NeedsOperands(const ZydisDecodedInstruction& decoded) {
+    return (decoded.meta.category == ZYDIS_CATEGORY_STRINGOP ||
+            decoded.meta.category == ZYDIS_CATEGORY_IOSTRINGOP ||
+            decoded.mnemonic == ZYDIS_MNEMONIC_XLAT) &&
+           (decoded.attributes & (ZYDIS_ATTRIB_HAS_SEGMENT | ZYDIS_ATTRIB_HAS_ADDRESSSIZE)) != 0;
+}
+
+// The operands written for such an instruction: its memory operands and the accumulator or DX
+// it reads or writes, not the pointer, counter and flags registers it updates. XLAT's AL is part
+// of its address.
+bool IsSpelledOut(const ZydisDecodedInstruction& decoded, const ZydisDecodedOperand& operand) {
+    if (operand.type == ZYDIS_OPERAND_TYPE_MEMORY)
+        return true;
+    if (operand.type != ZYDIS_OPERAND_TYPE_REGISTER || decoded.mnemonic == ZYDIS_MNEMONIC_XLAT)
+        return false;
+    const ZydisRegister r = operand.reg.value;
+    return r == ZYDIS_REGISTER_AL || r == ZYDIS_REGISTER_AX || r == ZYDIS_REGISTER_EAX ||
+           r == ZYDIS_REGISTER_DX;
+}
+
 struct Zydis {
     ZydisDecoder decoder;
     ZydisFormatter formatter;
+    ZydisFormatter withSegments; // every memory operand with its segment
 
     Zydis() {
         ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
@@ -45,6 +71,8 @@ struct Zydis {
                                   ZYDIS_PADDING_DISABLED);
         const void* print = reinterpret_cast<const void*>(&PrintAddress32);
         ZydisFormatterSetHook(&formatter, ZYDIS_FORMATTER_FUNC_PRINT_ADDRESS_ABS, &print);
+        withSegments = formatter;
+        ZydisFormatterSetProperty(&withSegments, ZYDIS_FORMATTER_PROP_FORCE_SEGMENT, ZYAN_TRUE);
     }
 };
 
@@ -82,15 +110,45 @@ extern "C" int get_instruction_string(INSTRUCTION* inst, enum Format format, uin
         return 0;
     }
     const Zydis& engine = Engine();
-    ZydisDecodedOperand operands[ZYDIS_MAX_OPERAND_COUNT_VISIBLE];
-    const ZyanU8 count = inst->decoded.operand_count_visible;
+    ZydisDecodedOperand operands[ZYDIS_MAX_OPERAND_COUNT];
+    const bool spellOut = NeedsOperands(inst->decoded);
+    const ZyanU8 count =
+        spellOut ? inst->decoded.operand_count : inst->decoded.operand_count_visible;
     if (ZYAN_FAILED(ZydisDecoderDecodeOperands(&engine.decoder, &inst->context, &inst->decoded,
                                                operands, count)) ||
-        ZYAN_FAILED(ZydisFormatterFormatInstruction(&engine.formatter, &inst->decoded, operands,
-                                                    count, string, static_cast<ZyanUSize>(size),
-                                                    offset, nullptr))) {
+        ZYAN_FAILED(ZydisFormatterFormatInstruction(
+            &engine.formatter, &inst->decoded, operands, inst->decoded.operand_count_visible,
+            string, static_cast<ZyanUSize>(size), offset, nullptr))) {
         string[0] = 0;
         return 0;
+    }
+    if (!spellOut)
+        return 1;
+    size_t used = std::strlen(string);
+    const char* separator = " ";
+    for (ZyanU8 i = 0; i < count; ++i) {
+        if (!IsSpelledOut(inst->decoded, operands[i]))
+            continue;
+        const size_t gap = std::strlen(separator);
+        if (used + gap >= static_cast<size_t>(size) ||
+            ZYAN_FAILED(ZydisFormatterFormatOperand(
+                &engine.withSegments, &inst->decoded, &operands[i], string + used + gap,
+                static_cast<ZyanUSize>(static_cast<size_t>(size) - used - gap), offset, nullptr))) {
+            string[0] = 0;
+            return 0;
+        }
+        std::memcpy(string + used, separator, gap);
+        used += gap + std::strlen(string + used + gap);
+        separator = ", ";
+        // The formatter shows XLAT's table as [ebx]; the address it reads is [ebx+al].
+        if (inst->decoded.mnemonic == ZYDIS_MNEMONIC_XLAT && string[used - 1] == ']') {
+            if (used + 3 >= static_cast<size_t>(size)) {
+                string[0] = 0;
+                return 0;
+            }
+            std::memcpy(string + used - 1, "+al]", 5);
+            used += 3;
+        }
     }
     return 1;
 }

@@ -5,6 +5,7 @@
 // address.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -65,6 +66,7 @@ struct ListingLine {
     SourceLine source; // the instruction text, with its place in the listing
     uint32_t address;  // where the listing puts the instruction
     int oldLength;     // how many bytes the listing shows; -1: not a listing line
+    std::array<uint8_t, 16> oldBytes = {}; // the first oldLength of them are the listing's bytes
 };
 
 // Cuts a listing into its lines once.
@@ -73,8 +75,9 @@ std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks bre
 // Assembles every listing line's text at that line's own address (options.address is not used),
 // so relative jumps and calls come back to their targets, and reports each line to `report`.
 // With keepSize, code shorter than the line's old bytes is padded with NOPs (90) to their length
-// and longer code is an error on that line. The lines that assembled are noted in `notes` when
-// given. Returns the number of rejected lines.
+// and longer code is an error on that line; a line without instruction (an empty text, a
+// comment) keeps its old bytes, so nothing after it moves. The lines that assembled are noted in
+// `notes` when given. Returns the number of rejected lines.
 int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyOptions& options,
                          bool keepSize, const AssembledLineReport& report,
                          DialectNotes* notes = nullptr);

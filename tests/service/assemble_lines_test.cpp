@@ -233,16 +233,22 @@ TEST(AssembleListingLines, RelativeTargetsComeBackAtEachLinesAddress) {
 TEST(AssembleListingLines, KeepSizePadsWithNopsAndRefusesLongerCode) {
     const std::string listing = "00000010 83c005                 add eax, 0x5\n"
                                 "00000013 0f1f4000               nop dword ptr [eax]\n"
-                                "00000017 90                     xchg eax, eax\n";
-    // Full-size fields: ADD takes 81 C0 and six bytes, longer than its three.
+                                "00000017 90                     xchg eax, eax\n"
+                                "00000018 CCcc\n"
+                                "0000001A 0F0B  ; ud2\n";
+    // Full-size fields: ADD takes 81 C0 and six bytes, longer than its three. A line without
+    // instruction keeps its own bytes.
     EXPECT_EQ(ListingReports(listing, true),
               (std::vector<std::string>{"1: error 33: New code is longer than the bytes it "
                                         "replaces",
-                                        "2: 0F 1F 00 90", "3: 90"}));
+                                        "2: 0F 1F 00 90", "3: 90", "4: CC CC", "5: 0F 0B"}));
     // The short forms fit.
     EXPECT_EQ(
         ListingReports(listing, true, {.compactFlags = CompactDisplacement | CompactImmediate}),
-        (std::vector<std::string>{"1: 83 C0 05", "2: 0F 1F 00 90", "3: 90"}));
+        (std::vector<std::string>{"1: 83 C0 05", "2: 0F 1F 00 90", "3: 90", "4: CC CC",
+                                  "5: 0F 0B"}));
+    // Without --keep-size such a line has no code.
+    EXPECT_EQ(ListingReports("00000018 CCCC\n", false), std::vector<std::string>{"1:"});
 }
 
 // The dialect's warnings come from the service on both roads: each plain mnemonic once, in the

@@ -65,7 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
                     0xbc, 0x9a},
                    0,
                    15,
-                   "mov dword ptr fs:[eax+ecx*4+0x12345678], 0x9abcdef0"}),
+                   "mov dword ptr fs:[eax+ecx*4+0x12345678], 0x9abcdef0"},
+        // A string instruction's prefixes show in its operands, which it names only then.
+        DecodeCase{"PlainStringInstruction", {0xf3, 0xa4}, 0, 2, "rep movsb"},
+        DecodeCase{"SegmentOfAStringSource",
+                   {0x36, 0xa6},
+                   0,
+                   2,
+                   "cmpsb byte ptr ss:[esi], byte ptr es:[edi]"},
+        DecodeCase{"RepeatedSegmentPrefix",
+                   {0x64, 0x64, 0xa5},
+                   0,
+                   3,
+                   "movsd dword ptr es:[edi], dword ptr fs:[esi]"},
+        DecodeCase{
+            "AddressSizeOfAStringInstruction", {0x67, 0xac}, 0, 2, "lodsb al, byte ptr ds:[si]"},
+        DecodeCase{"SegmentOfAnOutputString", {0x64, 0x6e}, 0, 2, "outsb dx, byte ptr fs:[esi]"},
+        DecodeCase{"SegmentOfXlatsTable", {0x64, 0xd7}, 0, 2, "xlat byte ptr fs:[ebx+al]"},
+        DecodeCase{"RepeatWithASegment",
+                   {0x65, 0xf3, 0xa7},
+                   0,
+                   3,
+                   "repe cmpsd dword ptr gs:[esi], dword ptr es:[edi]"}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(LibdasmLayerRejects, BytesThatStartNoInstruction) {
