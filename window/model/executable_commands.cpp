@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "compare_methods.h"
 #include "disassembly.h"
 #include "event_texts.h"
 #include "patch.h"
@@ -159,6 +160,30 @@ void WindowModel::OnPatchIntoFile() {
     AddEvent(Printed(PatchedEvent, plan.after.size(), Wide(plan.address), Wide(plan.offset),
                      plan.sectionName.c_str(), m_strFilePath.c_str()));
     LoadFileAndDisassemble(m_strFilePath);
+}
+
+void WindowModel::OnCompareMethods() {
+    UpdateData(true);
+    const std::string_view opcode = m_strOpcode.Text();
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[opcode.size() / 2 + 1]);
+    if (!bytes)
+        return;
+    const int count = m_factory.ParseHexText(opcode, bytes.get());
+    if (count == 0) {
+        AddEvent("Compare Methods: the Opcode box holds no byte");
+        return;
+    }
+    // Every method from the initial offset, so that their addresses line up.
+    const uint32_t address = m_factory.HexToLong(m_strInitialOffset);
+    const MethodComparison comparison =
+        CompareMethods(bytes.get(), static_cast<size_t>(count), address, m_engineTimeLimit);
+    const std::string report = CompareReport(comparison, bytes.get());
+    bytes.reset();
+    AddEvent(Printed("Compare Methods: %zu disagreement%s in %d bytes%s",
+                     comparison.disagreements.size(),
+                     comparison.disagreements.size() == 1 ? "" : "s", count,
+                     comparison.engineRan ? "" : ", method 1 not compared"));
+    m_host.ShowTextWindow("Compare Methods", report);
 }
 
 } // namespace vexmora
