@@ -9,8 +9,12 @@
 #include "engine_runner.h"
 #include "hex_tables.h"
 #include "instructions.h"
+#include "large_memory.h"
 
 namespace vexmora {
+
+// SpellingKey written straight after the text it is made from, with no string between.
+void AppendSpellingKey(std::string_view text, std::string& key);
 
 namespace {
 
@@ -19,7 +23,7 @@ namespace {
 struct Decoded {
     size_t offset;
     uint32_t length;
-    uint32_t textBegin;
+    size_t textBegin;
     uint32_t textSize;
     uint32_t keySize; // the key follows the text
 };
@@ -30,12 +34,11 @@ struct MethodDecoding {
     std::string texts;
 
     void Add(size_t offset, uint32_t length, std::string_view text) {
-        const std::string key = SpellingKey(text);
-        instructions.push_back({offset, length, static_cast<uint32_t>(texts.size()),
-                                static_cast<uint32_t>(text.size()),
-                                static_cast<uint32_t>(key.size())});
+        const size_t begin = texts.size();
         texts += text;
-        texts += key;
+        AppendSpellingKey(text, texts);
+        instructions.push_back({offset, length, begin, static_cast<uint32_t>(text.size()),
+                                static_cast<uint32_t>(texts.size() - begin - text.size())});
     }
     std::string_view Text(const Decoded& d) const {
         return std::string_view(texts).substr(d.textBegin, d.textSize);
@@ -47,8 +50,8 @@ struct MethodDecoding {
 
 void DecodeRecords(int method, const uint8_t* bytes, size_t count, uint32_t address,
                    MethodDecoding& out) {
-    out.instructions.reserve(count / 3 + 16);
-    out.texts.reserve(count * 12);
+    ReserveLarge(out.instructions, count / 3 + 16);
+    ReserveLarge(out.texts, count * 12);
     std::string text;
     DecodeInstructions(method, bytes, count, address,
                        [&](const InstructionRecord* records, size_t n) {
@@ -71,8 +74,8 @@ bool DecodeWithEngine(const uint8_t* bytes, size_t count, uint32_t address, doub
                       MethodDecoding& out, std::string& why) {
     if (!MethodTakes(MethodEngine, count, &why))
         return false;
-    out.instructions.reserve(count / 3 + 16);
-    out.texts.reserve(count * 12);
+    ReserveLarge(out.instructions, count / 3 + 16);
+    ReserveLarge(out.texts, count * 12);
     std::string text;
     size_t end = 0;
     const EngineRunResult run = RunEngine(
@@ -193,7 +196,7 @@ int OperandWidth(std::string_view mnemonic, const std::vector<std::string_view>&
 
 } // namespace
 
-std::string SpellingKey(std::string_view text) {
+void AppendSpellingKey(std::string_view text, std::string& key) {
     // Called for every instruction of every method: tokens are views, into the lower-cased text
     // or into `made` for the ones written anew, which is reserved so that it never moves.
     thread_local std::string lower, made;
@@ -252,25 +255,34 @@ std::string SpellingKey(std::string_view text) {
         auto next = [&](size_t k) {
             return i + k < tokens.size() ? tokens[i + k] : std::string_view();
         };
-        if (t == "ptr")
+        // Most tokens are registers and mnemonics, kept as they are: the first character
+        // decides which few comparisons a token needs.
+        const char c = t[0];
+        if (c >= '0' && c <= '9') {
+            // 0x14 is already written as the key writes it, unless it has leading zeros.
+            if (t.size() > 2 && t[1] == 'x' && (t[2] != '0' || t.size() == 3))
+                out.push_back(t);
+            else if (NumberValue(t, value))
+                out.push_back(number(value));
+            else
+                out.push_back(t);
+        } else if (c == 'p' && t == "ptr") {
             continue;
-        if (t == "xword") {
+        } else if (c == 'x' && t == "xword") {
             out.emplace_back("tbyte");
-        } else if (t == "st" && next(1) == "(" && next(3) == ")") {
+        } else if (c == 's' && t == "st" && next(1) == "(" && next(3) == ")") {
             out.push_back(make("st", tokens[i + 2]));
             i += 3;
-        } else if (IsOneOf(t, {"cs", "ds", "es", "fs", "gs", "ss"}) && next(1) == ":" &&
-                   next(2) == "[") {
+        } else if (t.size() == 2 && t[1] == 's' && next(1) == ":" && next(2) == "[" &&
+                   IsOneOf(t, {"cs", "ds", "es", "fs", "gs", "ss"})) {
             out.emplace_back("[");
             out.push_back(t);
             out.emplace_back(":");
             i += 2;
-        } else if (t == "*" && NumberValue(next(1), value) && value == 1) {
+        } else if (c == '*' && NumberValue(next(1), value) && value == 1) {
             ++i;
-        } else if (t == "+" && NumberValue(next(1), value) && value == 0 && next(2) == "]") {
+        } else if (c == '+' && NumberValue(next(1), value) && value == 0 && next(2) == "]") {
             ++i;
-        } else if (NumberValue(t, value)) {
-            out.push_back(number(value));
         } else {
             out.push_back(t);
         }
@@ -289,11 +301,10 @@ std::string SpellingKey(std::string_view text) {
     }
     const std::string_view mnemonic = first < out.size() ? out[first] : std::string_view();
     // A lone negative immediate: its value in the operand's size.
-    const int width = OperandWidth(mnemonic, out);
     for (size_t k = 0; k < count; ++k) {
         auto& operand = operands[k];
         if (operand.size() == 2 && operand[0] == "-" && NumberValue(operand[1], value)) {
-            const uint64_t mask = (uint64_t{1} << width) - 1;
+            const uint64_t mask = (uint64_t{1} << OperandWidth(mnemonic, out)) - 1;
             operand.assign(1, number((0 - value) & mask));
         }
     }
@@ -318,10 +329,9 @@ std::string SpellingKey(std::string_view text) {
     if (mnemonic == "xchg" && count == 2 && operands[0].size() == 1 && operands[1].size() == 1 &&
         operands[1][0] < operands[0][0])
         std::swap(operands[0], operands[1]); // either way round
-    std::string key;
-    key.reserve(text.size() + 16);
+    const size_t base = key.size();
     auto put = [&](std::string_view t) {
-        if (!key.empty())
+        if (key.size() != base)
             key += ' ';
         key += t;
     };
@@ -333,6 +343,11 @@ std::string SpellingKey(std::string_view text) {
         for (const std::string_view t : operands[k])
             put(t);
     }
+}
+
+std::string SpellingKey(std::string_view text) {
+    std::string key;
+    AppendSpellingKey(text, key);
     return key;
 }
 
