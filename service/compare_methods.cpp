@@ -1,6 +1,7 @@
 #include "compare_methods.h"
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 
 #include "ascii.h"
@@ -17,6 +18,9 @@ namespace vexmora {
 void AppendSpellingKey(std::string_view text, std::string& key);
 
 namespace {
+
+// Room is made at once for the decoding of up to this many bytes; beyond it grows as needed.
+constexpr size_t MaxReservedBytes = size_t{64} << 20;
 
 // One instruction of one method: where, how long, and its text and spelling key in the
 // method's texts.
@@ -50,8 +54,8 @@ struct MethodDecoding {
 
 void DecodeRecords(int method, const uint8_t* bytes, size_t count, uint32_t address,
                    MethodDecoding& out) {
-    ReserveLarge(out.instructions, count / 3 + 16);
-    ReserveLarge(out.texts, count * 12);
+    ReserveLarge(out.instructions, std::min<size_t>(count, MaxReservedBytes) / 3 + 16);
+    ReserveLarge(out.texts, std::min<size_t>(count, MaxReservedBytes) * 12);
     std::string text;
     DecodeInstructions(method, bytes, count, address,
                        [&](const InstructionRecord* records, size_t n) {
@@ -74,8 +78,8 @@ bool DecodeWithEngine(const uint8_t* bytes, size_t count, uint32_t address, doub
                       MethodDecoding& out, std::string& why) {
     if (!MethodTakes(MethodEngine, count, &why))
         return false;
-    ReserveLarge(out.instructions, count / 3 + 16);
-    ReserveLarge(out.texts, count * 12);
+    ReserveLarge(out.instructions, std::min<size_t>(count, MaxReservedBytes) / 3 + 16);
+    ReserveLarge(out.texts, std::min<size_t>(count, MaxReservedBytes) * 12);
     std::string text;
     size_t end = 0;
     const EngineRunResult run = RunEngine(
@@ -454,14 +458,29 @@ MethodComparison CompareMethods(const uint8_t* bytes, size_t count, uint32_t add
     std::array<MethodDecoding, 3> decodings;
     // Method 1 works in its helper process and method 3 beside method 2: the comparison takes
     // about as long as the slowest of them, not their sum.
-    std::thread engine([&] {
+    // A failure on a thread (out of memory) is thrown again here, once every thread is done.
+    std::array<std::exception_ptr, 3> failures;
+    auto guarded = [&failures](size_t m, auto work) {
+        return [&failures, m, work] {
+            try {
+                work();
+            } catch (...) {
+                failures[m] = std::current_exception();
+            }
+        };
+    };
+    std::thread engine(guarded(0, [&] {
         result.engineRan = DecodeWithEngine(bytes, count, address, engineTimeLimit, decodings[0],
                                             result.engineWhy);
-    });
-    std::thread libdasm([&] { DecodeRecords(MethodLibdasm, bytes, count, address, decodings[2]); });
-    DecodeRecords(MethodDistorm, bytes, count, address, decodings[1]);
+    }));
+    std::thread libdasm(
+        guarded(2, [&] { DecodeRecords(MethodLibdasm, bytes, count, address, decodings[2]); }));
+    guarded(1, [&] { DecodeRecords(MethodDistorm, bytes, count, address, decodings[1]); })();
     libdasm.join();
     engine.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     Walk({result.engineRan ? &decodings[0] : nullptr, &decodings[1], &decodings[2]}, address,
          result.disagreements);
     return result;
