@@ -24,13 +24,18 @@ constexpr size_t MaxReservedBytes = size_t{64} << 20;
 
 // One instruction of one method: where, how long, and its text and spelling key in the
 // method's texts.
+// Small, as there is one per instruction and three per byte or so: the instruction is at most
+// 15 bytes long and its text a line.
 struct Decoded {
     size_t offset;
-    uint32_t length;
     size_t textBegin;
-    uint32_t textSize;
-    uint32_t keySize; // the key follows the text
+    uint16_t length;
+    uint16_t textSize;
+    uint16_t keySize; // the key follows the text
 };
+
+// Longer texts are cut, so that text and key sizes fit their fields; no method writes one.
+constexpr size_t LongestText = 4096;
 
 // The keys are made as each method decodes, on its own thread: the walk only compares them.
 struct MethodDecoding {
@@ -38,11 +43,14 @@ struct MethodDecoding {
     std::string texts;
 
     void Add(size_t offset, uint32_t length, std::string_view text) {
+        text = text.substr(0, LongestText);
         const size_t begin = texts.size();
         texts += text;
         AppendSpellingKey(text, texts);
-        instructions.push_back({offset, length, begin, static_cast<uint32_t>(text.size()),
-                                static_cast<uint32_t>(texts.size() - begin - text.size())});
+        instructions.push_back({offset, begin,
+                                static_cast<uint16_t>(std::min<uint32_t>(length, 15)),
+                                static_cast<uint16_t>(text.size()),
+                                static_cast<uint16_t>(texts.size() - begin - text.size())});
     }
     std::string_view Text(const Decoded& d) const {
         return std::string_view(texts).substr(d.textBegin, d.textSize);
@@ -89,7 +97,8 @@ bool DecodeWithEngine(const uint8_t* bytes, size_t count, uint32_t address, doub
                 const size_t offset = static_cast<uint32_t>(l->address - address);
                 if (offset < end || offset >= count)
                     continue;
-                const size_t length = std::clamp<size_t>(l->hexText.size() / 2, 1, count - offset);
+                const size_t length = std::clamp<size_t>(l->hexText.size() / 2, 1,
+                                                         std::min<size_t>(15, count - offset));
                 text.resize(l->instructionText.size());
                 std::transform(l->instructionText.begin(), l->instructionText.end(), text.begin(),
                                UpperAscii);
