@@ -34,6 +34,25 @@ const Command Commands[] = {
      1,
      1,
      &Cli::Open},
+    {"compare",
+     {{"[-a|--initial-offset HEX] [--timeout SECONDS] [FILE]",
+       "hex text decoded by the three methods; a line for each place where they\n"
+       "      disagree (another length, mnemonic or operand)"},
+      {"--file FILE [-s HEX | --section NAME | --symbol NAME[+OFF] | --va HEX]\n"
+       "      [--length HEX] [-a HEX] [--timeout SECONDS]",
+       "the same for a binary file, read as open reads it"}},
+     {OptFile, OptStart, OptInitial, OptTimeout, OptSection, OptSymbol, OptVa, OptLength, OptCrlf},
+     0,
+     1,
+     &Cli::Compare,
+     "The first line names the methods; each line after it is ADDRESS BYTES | METHOD 1 | METHOD 2 "
+     "| METHOD 3: where the lengths differ, the bytes up to the next address every method "
+     "reaches, with each method's instructions there joined by \" ; \". Spellings of one thing "
+     "are not disagreements: case, blanks, number notation (8, 0x8), ptr, where the segment is "
+     "written, a scale of 1, a zero displacement, the names of one condition (je, jz), the "
+     "operands of movsd and its kin, and a size keyword one method leaves to a register. When "
+     "method 1 cannot run, methods 2 and 3 are compared and a line says why. The exit status is 0 "
+     "whether or not the methods disagree."},
     {"info",
      {{"FILE [--symbols]", "an ELF or PE file's format, machine, entry point, sections and number\n"
                            "      of symbols; --symbols lists them"}},

@@ -228,6 +228,8 @@ int Cli::MethodFailed(int method, const std::string& why) {
 // Every method streams: the listing goes out piece by piece and never sits in memory whole.
 // The request's line breaks are the command line's.
 int Cli::Listing(const uint8_t* bytes, size_t count, const ListingRequest& request) {
+    if (command_ && command_->run == &Cli::Compare)
+        return CompareListing(bytes, count, request);
     std::string why;
     ListingRequest asked = request;
     asked.breaks = breaks_;

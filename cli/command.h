@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "compare_methods.h"
 #include "disasm_factory.h"
 #include "disassembly.h"
 #include "dump_formats.h"
@@ -145,6 +146,10 @@ inline constexpr OptionSpec OptFrom{
     "objdump (-d), xxd, hexdump (-C) or gdb (x/xb)"};
 inline constexpr OptionSpec OptVerbose{'v', "verbose", nullptr,
                                        "tell on standard error which format unhex read"};
+inline constexpr OptionSpec OptFile{
+    0, "file", nullptr,
+    "FILE holds the bytes themselves, read as open reads it (implied by -s, --section, --symbol, "
+    "--va and --length), not hex text"};
 // Taken before any other argument is read; listed in the help and the manual page alone.
 inline constexpr OptionSpec OptHelp{
     'h', "help", nullptr,
@@ -223,6 +228,7 @@ public:
     int Strip(const Invocation& inv);
     int Info(const Invocation& inv);
     int Patch(const Invocation& inv);
+    int Compare(const Invocation& inv);
 
 private:
     // Writes "vexmora-cli: MESSAGE" to standard error, and for a usage error where to read more;
@@ -245,7 +251,9 @@ private:
     void WarnIfEngineOptionsUnused(const Invocation& inv, int method);
     // The dialect's warnings about the lines assembled, one line each on standard error.
     void WarnAll(const std::vector<std::string>& warnings);
+    // The listing of the bytes, or for compare the comparison of the methods on them.
     int Listing(const uint8_t* bytes, size_t count, const ListingRequest& request);
+    int CompareListing(const uint8_t* bytes, size_t count, const ListingRequest& request);
     int MethodFailed(int method, const std::string& why);
     // Executables: reading one, and the warning for code listed in another mode.
     bool LoadExecutable(const std::string& path, LoadPart part, Executable& executable,

@@ -98,6 +98,21 @@ def instructions(
 ) -> Iterator[Instruction]:
     """Walks bytes and yields one Instruction per instruction."""
 
+class Disagreement(NamedTuple):
+    """Where the methods disagree: the address, the bytes up to where all three meet again, and
+    each method's instructions there joined by ' ; ' (method1 None when method 1 did not run)."""
+
+    address: int
+    bytes: bytes
+    method1: Optional[str]
+    method2: str
+    method3: str
+
+def compare(
+    code: _BytesLike, address: int = 0, timeout: Optional[float] = None
+) -> list[Disagreement]:
+    """Where the three methods decode the bytes differently, one Disagreement each."""
+
 def hex(
     code: _BytesLike,
     format: str = "escaped",

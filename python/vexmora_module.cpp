@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "compare_methods.h"
 #include "disasm_factory.h"
 #include "disassembly.h"
 #include "dump_formats.h"
@@ -163,6 +164,32 @@ std::string Disasm(const py::object& code, int method, uint32_t address, bool co
         throw std::runtime_error("disassembly method " + std::to_string(method) + " failed" +
                                  (why.empty() ? "" : ": " + why));
     return listing;
+}
+
+// One namedtuple per place where the methods disagree; method1 is None when method 1 did not
+// run, and a RuntimeWarning then says why.
+py::list Compare(const py::object& code, uint32_t address, std::optional<double> timeout) {
+    if (timeout && !IsEngineTimeLimit(*timeout))
+        throw py::value_error("timeout must be a number of seconds above 0 (up to 1000000)");
+    ByteView bytes(code);
+    MethodComparison comparison;
+    {
+        py::gil_scoped_release release;
+        comparison = CompareMethods(bytes.data(), bytes.size(), address, timeout.value_or(0));
+    }
+    const py::object disagreement = py::module_::import("vexmora").attr("Disagreement");
+    if (!comparison.engineRan)
+        PyErr_WarnEx(PyExc_RuntimeWarning,
+                     ("method 1 not compared: " + comparison.engineWhy).c_str(), 1);
+    py::list out;
+    for (const MethodDisagreement& d : comparison.disagreements) {
+        const py::object method1 =
+            comparison.engineRan ? py::object(py::str(d.texts[0])) : py::object(py::none());
+        out.append(disagreement(
+            d.address, py::bytes(reinterpret_cast<const char*>(bytes.data()) + d.offset, d.length),
+            method1, py::str(d.texts[1]), py::str(d.texts[2])));
+    }
+    return out;
 }
 
 constexpr const char* FormatNames = "escaped, packed, spaced, c, python, nasm or pattern";
@@ -530,6 +557,9 @@ The conversions of vexmora-cli as functions; nothing prints, failures raise.
   instructions(code, method=2, address=0, bits=32)
       bytes to Instruction records (address, size, bytes, mnemonic,
       operands, text), one per instruction
+  compare(code, address=0, timeout=None)
+      where the three methods decode the bytes differently: a list of
+      Disagreement(address, bytes, method1, method2, method3)
   hex(code, format="escaped", per_line=16, upper=False, mask=None)
       bytes to hex text, or to text to paste into C, Python or NASM
   unhex(text, from_="auto")
@@ -585,6 +615,23 @@ all: a rejected line raises there too.
 
 Otherwise raises AsmError, carrying every rejected line, when any line is
 rejected; no code is returned then.)";
+
+constexpr const char* CompareDoc =
+    R"(compare(code, address=0, timeout=None) -> list[Disagreement]
+
+Decodes the bytes with the three methods, the first at `address`, and returns
+a Disagreement(address, bytes, method1, method2, method3) for each place where
+they differ: another length, mnemonic or operand. Where the lengths differ,
+`bytes` runs to the next address all methods reach and each text holds the
+method's instructions there joined by " ; ". Spellings of one thing (case,
+number notation, ptr, je/jz, implied operands...) are no disagreement.
+Method 1 runs in its helper with `timeout` seconds (None: its default); when it
+cannot run, methods 2 and 3 are compared, method1 is None and a RuntimeWarning
+says why.
+
+  >>> vexmora.compare(bytes.fromhex("0f01ee"))[0].method3
+  'rdpkru'
+)";
 
 constexpr const char* DisasmDoc =
     R"(disasm(code, method=2, address=0, code_only=False, timeout=None) -> str
@@ -686,6 +733,16 @@ PYBIND11_MODULE(vexmora, m) {
           py::arg("avoid") = py::bytes(), py::arg("each") = false);
     m.def("disasm", &Disasm, DisasmDoc, py::arg("code"), py::arg("method") = 2,
           py::arg("address") = 0, py::arg("code_only") = false, py::arg("timeout") = py::none());
+    m.attr("Disagreement") =
+        py::module_::import("collections")
+            .attr("namedtuple")("Disagreement", "address bytes method1 method2 method3");
+    m.attr("Disagreement").attr("__doc__") =
+        "Where the methods disagree: the address, the bytes up to where all three meet again, "
+        "and each method's instructions there joined by ' ; ' (method1 None when method 1 did "
+        "not run).";
+    m.attr("Disagreement").attr("__module__") = "vexmora";
+    m.def("compare", &Compare, CompareDoc, py::arg("code"), py::arg("address") = 0,
+          py::arg("timeout") = py::none());
     m.def("hex", &Hex, HexDoc, py::arg("code"), py::arg("format") = "escaped",
           py::arg("per_line") = 16, py::arg("upper") = false, py::arg("mask") = py::none());
     m.def("unhex", &Unhex, UnhexDoc, py::arg("text"), py::arg("from_") = "auto");

@@ -322,6 +322,26 @@ class Instructions(unittest.TestCase):
         self.assertEqual(len(list(walk)), 10)
 
 
+class Compare(unittest.TestCase):
+    def test_lists_where_the_methods_part(self):
+        # rdpkru, which methods 1 and 2 read as a byte and an add; nop and ret all read alike.
+        found = vexmora.compare(bytes.fromhex("900f01eec3"), address=0x400)
+        self.assertEqual(len(found), 1)
+        d = found[0]
+        self.assertEqual((d.address, d.bytes), (0x401, bytes.fromhex("0f01ee")))
+        self.assertEqual(d.method1, "DB 0X0F ; ADD ESI, EBP")
+        self.assertEqual(d.method2, "DB 0xf ; ADD ESI, EBP")
+        self.assertEqual(d.method3, "rdpkru")
+        self.assertEqual(vexmora.compare(bytearray(b"\x90\xc3")), [])
+        self.assertEqual(vexmora.compare(b""), [])
+
+    def test_bad_arguments_raise(self):
+        with self.assertRaises(TypeError):
+            vexmora.compare("90")
+        with self.assertRaises(ValueError):
+            vexmora.compare(b"\x90", timeout=0)
+
+
 class Hex(unittest.TestCase):
     CODE = bytes.fromhex("80ffcde090")
 
@@ -473,13 +493,13 @@ class Documentation(unittest.TestCase):
 
     def test_every_function_is_described(self):
         self.assertTrue(vexmora.Binary.__doc__.startswith("Binary("))
-        for name in ("asm", "disasm", "instructions", "hex", "unhex", "dump_format"):
+        for name in ("asm", "disasm", "instructions", "compare", "hex", "unhex", "dump_format"):
             with self.subTest(name=name):
                 doc = getattr(vexmora, name).__doc__
                 self.assertTrue(doc.startswith(name + "("), doc)
                 self.assertIn(name + "(", vexmora.__doc__)
         for error in (vexmora.AsmError, vexmora.HexDigitError, vexmora.DumpError,
-                      vexmora.ExecutableError, vexmora.Instruction):
+                      vexmora.ExecutableError, vexmora.Instruction, vexmora.Disagreement):
             self.assertTrue(error.__doc__)
             self.assertEqual(error.__module__, "vexmora")
 

@@ -146,7 +146,12 @@ public:
         return confirmAnswer;
     }
     bool confirmAnswer = true;
-    std::string confirmDetails; // of the last Confirm
+    void ShowTextWindow(std::string_view caption, std::string_view text) override {
+        calls.push_back("text window " + std::string(caption));
+        textWindows.emplace_back(text);
+    }
+    std::vector<std::string> textWindows; // every text shown in a window of its own
+    std::string confirmDetails;           // of the last Confirm
     void PumpMessages() override {
         calls.push_back("pump");
         if (onPump) {

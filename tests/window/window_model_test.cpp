@@ -327,3 +327,29 @@ TEST(WindowButtonCommands, AltKeyIsTheButtonsCaptionMnemonic) {
 }
 
 } // namespace
+
+TEST_F(WindowModelTest, CompareMethodsShowsTheReportInAWindowOfItsOwn) {
+    model.OnInitDialog();
+    // rdpkru, where the methods part, between a nop and a ret that all read alike.
+    host.Type(IdcOpcode, "90 0f 01 ee\r\nc3");
+    host.Type(IdcInitialOffset, "400");
+    host.calls.clear();
+    model.OnCompareMethods();
+    ASSERT_EQ(host.textWindows.size(), 1u);
+    const std::string& report = host.textWindows[0];
+    EXPECT_EQ(report.find("address  bytes"), 0u) << report;
+    EXPECT_NE(report.find("\n00000401 0f01ee "), std::string::npos) << report;
+    EXPECT_NE(report.find("| rdpkru\n"), std::string::npos) << report;
+    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "text window Compare Methods"),
+              host.calls.end());
+    ASSERT_FALSE(host.rows.empty());
+    EXPECT_NE(host.rows.back().text.find("Compare Methods: 1 disagreement in 5 bytes"),
+              std::string::npos)
+        << host.rows.back().text;
+
+    // No byte: an event, and no window.
+    host.Type(IdcOpcode, "");
+    model.OnCompareMethods();
+    EXPECT_EQ(host.textWindows.size(), 1u);
+    EXPECT_NE(host.rows.back().text.find("the Opcode box holds no byte"), std::string::npos);
+}

@@ -300,6 +300,21 @@ TEST_F(WindowProgramBindingTest, MenusExtendTheStandardOnes) {
     EXPECT_NE(FindAction(*source, "Assemble as &Program"), nullptr);
     EXPECT_NE(FindAction(*source, "Bytes to A&void\u2026"), nullptr);
     EXPECT_EQ(FindAction(*opcode, "Assemble as &Program"), nullptr);
+
+    // Compare Methods opens a window of its own and leaves the main window usable.
+    Box(IdcOpcode)->setPlainText("0f 01 ee");
+    FindAction(*source, "Compare &Methods")->trigger();
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "Compare Methods" && w->isVisible())
+            shown = w;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isModal());
+    const auto* report = shown->findChild<QPlainTextEdit*>();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isReadOnly());
+    EXPECT_TRUE(report->toPlainText().contains("rdpkru")) << report->toPlainText().toStdString();
+    shown->close();
     for (const char* format :
          {"&C Array", "&Python Bytes", "&NASM db", "&Raw Bytes", "Search &Pattern"})
         EXPECT_NE(FindAction(*opcode, format), nullptr) << format;
@@ -409,7 +424,7 @@ TEST_F(WindowProgramBindingTest, LightViewMenusHaveTheProgramEntries) {
     EXPECT_TRUE(model.m_choice.shortest);
     EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)),
               ProgramEntries(*dlg.BoxMenu(IdcDisassemble, {})));
-    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 5u);
+    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 6u);
 
     dlg.textAnswer = "00";
     trigger("Bytes to A&void\u2026");

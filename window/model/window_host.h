@@ -110,6 +110,9 @@ public:
     // a fixed-pitch font to read before answering. True for OK.
     virtual bool Confirm(std::string_view caption, std::string_view question,
                          std::string_view details) = 0;
+    // A window of its own, not modal, showing `text` ("\n" between lines) read-only in a
+    // fixed-pitch font, under `caption`. The main window stays usable beside it.
+    virtual void ShowTextWindow(std::string_view caption, std::string_view text) = 0;
 };
 
 } // namespace vexmora

@@ -84,6 +84,9 @@ public:
     // "Start from"), NOPs after them, once the user has seen the listings before and after.
     void OnGoTo();
     void OnPatchIntoFile();
+    // Decodes the Opcode box's bytes with the three methods from "Initial Offset" and shows
+    // where they disagree in a window of its own.
+    void OnCompareMethods();
 
     // Window state.
     BoxText m_strOpcode;

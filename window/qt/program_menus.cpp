@@ -100,6 +100,28 @@ void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
             [this](bool on) { m_model.OnShortestInPrograms(on); });
     menu.addAction(QStringLiteral("Bytes to A&void\u2026"), this,
                    [this, run] { run([this] { m_model.OnBytesToAvoid(); }); });
+    menu.addAction(QStringLiteral("Compare &Methods"), this,
+                   [this, run] { run([this] { m_model.OnCompareMethods(); }); });
+}
+
+void CVexmoraDlg::ShowTextWindow(std::string_view caption, std::string_view text) {
+    if (m_closing)
+        return;
+    // Its own top-level window, deleted when closed; it lives no longer than the main window.
+    auto* window = new QDialog(this, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setModal(false);
+    window->setWindowTitle(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    auto* layout = new QVBoxLayout(window);
+    auto* view = new QPlainTextEdit(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), window);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view->setMinimumSize(720, 320);
+    layout->addWidget(view);
+    window->show();
 }
 
 bool CVexmoraDlg::Confirm(std::string_view caption, std::string_view question,

@@ -71,6 +71,7 @@ public:
     void ShowEncodingChoice(std::string_view text) override;
     bool Confirm(std::string_view caption, std::string_view question,
                  std::string_view details) override;
+    void ShowTextWindow(std::string_view caption, std::string_view text) override;
 
     // The right-click menu of the Opcode or the Disassemble box: the box's standard menu with
     // the program commands added (program_menus.cpp). The light view of a large text adds the
