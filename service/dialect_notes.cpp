@@ -41,9 +41,17 @@ bool IsPrefixWord(std::string_view word) {
 } // namespace
 
 void DialectNotes::Note(std::string_view instruction) {
+    // Every line comes here: most start with a letter that neither the plain forms (P, I) nor
+    // the prefixes (L, R) start with.
+    const size_t first = instruction.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return;
+    const char initial = UpperAscii(instruction[first]);
+    if (initial != 'P' && initial != 'I' && initial != 'L' && initial != 'R')
+        return;
     // The mnemonic is the first word that is no prefix.
     std::string_view word;
-    size_t p = 0;
+    size_t p = first;
     do {
         while (p < instruction.size() && IsAsciiBlank(instruction[p]))
             ++p;
