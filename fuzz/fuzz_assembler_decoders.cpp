@@ -97,11 +97,13 @@ Decoded WithZydis(const AsmModel& m) {
         d.name = "retf";
     }
     // What the diStorm we link refuses: instructions newer than it (it reads their first byte
-    // as data), DR4 and DR5 (the old names of DR6 and DR7), and the compare predicates above 7
-    // of CMPPS, CMPPD, CMPSS and CMPSD, whose high bits the processor ignores.
-    for (const char* name : {"endbr32", "rdtscp", "xtest", "rdpkru", "wrpkru"}) {
+    // as data; of RDRAND it knows the 32-bit form only), DR4 and DR5 (the old names of DR6 and
+    // DR7), and the compare predicates above 7 of CMPPS, CMPPD, CMPSS and CMPSD, whose high bits
+    // the processor ignores.
+    for (const char* name : {"endbr32", "rdtscp", "xtest", "rdpkru", "wrpkru", "rdseed"}) {
         d.distormBlind = d.distormBlind || d.name == name;
     }
+    d.distormBlind = d.distormBlind || (d.name == "rdrand" && instruction.operand_width == 16);
     for (int i = 0; i < instruction.operand_count; ++i) {
         const ZydisRegister reg = operands[i].type == ZYDIS_OPERAND_TYPE_REGISTER
                                       ? operands[i].reg.value
