@@ -118,11 +118,9 @@ void WindowModel::OnPatchIntoFile() {
     Executable executable;
     if (!LoadOpenedExecutable(PatchCaption, LoadPart::Whole, executable))
         return;
-    const std::string_view opcode = m_strOpcode.Text();
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[opcode.size() / 2 + 1]);
+    const auto [bytes, count] = ReadOpcodeBytes();
     if (!bytes)
         return;
-    const int count = m_factory.ParseHexText(opcode, bytes.get());
     // The shown place: the file offset the box starts from, at its section's address.
     const uint64_t offset = m_factory.HexToLong(m_strStartFrom);
     const ExecutableSection* section = executable.SectionAtOffset(offset);

@@ -221,14 +221,21 @@ void WindowModel::OnAssemble() {
     MarkAvoided();
 }
 
+WindowModel::OpcodeBytes WindowModel::ReadOpcodeBytes() const {
+    const std::string_view opcode = m_strOpcode.Text();
+    OpcodeBytes bytes{
+        std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[opcode.size() / 2 + 1])};
+    if (bytes.data)
+        bytes.count = m_factory.ParseHexText(opcode, bytes.data.get());
+    return bytes;
+}
+
 void WindowModel::OnSaveAs() {
     UpdateData(true);
-    // The bytes are fixed before the dialog opens. The parser needs half a byte per character.
-    const std::string_view opcode = m_strOpcode.Text();
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[opcode.size() / 2 + 1]);
+    // The bytes are fixed before the dialog opens.
+    auto [bytes, count] = ReadOpcodeBytes();
     if (!bytes)
         return;
-    const int count = m_factory.ParseHexText(opcode, bytes.get());
 
     const std::optional<std::string> path = m_host.AskSavePath();
     if (!path)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,13 @@ public:
     double m_engineTimeLimit = 0;  // method 1's, in seconds (0: the service's default); remembered
 
 private:
+    // The bytes of the Opcode text as the hex text reader takes them; `data` is null when there
+    // is no memory for them (the reader needs half a byte per character).
+    struct OpcodeBytes {
+        std::unique_ptr<uint8_t[]> data;
+        int count = 0;
+    };
+    OpcodeBytes ReadOpcodeBytes() const;
     // DisassembleText on the Opcode text into the listing, with the state's method and flag.
     int Disassemble(uint32_t initialAddress);
     // Shows the assembled code in the Opcode box and marks its avoided bytes; keeps its mask for
