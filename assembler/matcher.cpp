@@ -432,6 +432,14 @@ struct Instruction {
     std::string_view Mnemonic() const { return {mnemonic, mnemonicLength}; }
 };
 
+// An operand, and for the resolver what it adds up to when it named names.
+void ReadOperand(Scanner& s, AsmOperand& op) {
+    const int32_t before = s.namesRead;
+    ParseOperand(s, op);
+    if (s.namesRead != before && s.kind != TokError)
+        s.names->OperandValue(static_cast<uint32_t>(op.constant));
+}
+
 // The scanner stands on the line's first token, which is no end. Returns MsgNone when the line
 // reads as an instruction, else the message, with the scanner where reading stopped.
 AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
@@ -473,15 +481,15 @@ AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
 
     s.Read(0);
     in.operandAt[0] = in.operandAt[1] = in.operandAt[2] = s.start;
-    ParseOperand(s, in.ops[0]);
+    ReadOperand(s, in.ops[0]);
     if (s.IsPunct(',')) {
         s.Read(0);
         in.operandAt[1] = in.operandAt[2] = s.start;
-        ParseOperand(s, in.ops[1]);
+        ReadOperand(s, in.ops[1]);
         if (s.IsPunct(',')) {
             s.Read(0);
             in.operandAt[2] = s.start;
-            ParseOperand(s, in.ops[2]);
+            ReadOperand(s, in.ops[2]);
         } else if (s.kind == TokPunct) {
             return MsgExtraInput;
         }

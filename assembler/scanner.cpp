@@ -473,6 +473,7 @@ int32_t Scanner::Resolve(int32_t& v) {
         return TokError;
     }
     v = static_cast<int32_t>(resolved);
+    ++namesRead;
     return TokInteger;
 }
 

@@ -64,6 +64,7 @@ struct Scanner {
     AsmMessage error = MsgNone; // why, while kind is TokError
     // With a resolver, mode 0 reads its names and "$" as TokInteger with their values.
     AsmNameResolver* names = nullptr;
+    int32_t namesRead = 0; // names the resolver gave values for
 
     explicit Scanner(const char* line, AsmNameResolver* resolver = nullptr)
         : pos(line), start(line), names(resolver) {}

@@ -32,7 +32,9 @@ bool IsWordChar(char c) {
 }
 
 bool IsPrefixWord(std::string_view word) {
-    for (const std::string_view prefix : {"LOCK", "REP", "REPE", "REPZ", "REPNE", "REPNZ"})
+    using namespace std::string_view_literals;
+    for (const std::string_view prefix :
+         {"LOCK"sv, "REP"sv, "REPE"sv, "REPZ"sv, "REPNE"sv, "REPNZ"sv})
         if (EqualsUpper(word, prefix))
             return true;
     return false;
@@ -43,8 +45,10 @@ bool IsPrefixWord(std::string_view word) {
 void DialectNotes::Note(std::string_view instruction) {
     // Every line comes here: most start with a letter that neither the plain forms (P, I) nor
     // the prefixes (L, R) start with.
-    const size_t first = instruction.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
+    size_t first = 0;
+    while (first < instruction.size() && IsAsciiBlank(instruction[first]))
+        ++first;
+    if (first == instruction.size())
         return;
     const char initial = UpperAscii(instruction[first]);
     if (initial != 'P' && initial != 'I' && initial != 'L' && initial != 'R')

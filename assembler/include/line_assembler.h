@@ -285,6 +285,10 @@ public:
     // The name's value, or false when the name is unknown: the line then fails with
     // MsgUndefinedLabel at that name.
     virtual bool Resolve(std::string_view name, uint32_t& value) = 0;
+    // After an operand with names is read: the number it stands for, its immediate or its
+    // displacement with the names' values and the other numbers added up. A field of the code
+    // that holds a wide such number holds exactly it.
+    virtual void OperandValue(uint32_t value) { (void)value; }
 
 protected:
     ~AsmNameResolver() = default;

@@ -14,9 +14,6 @@ namespace program_parts {
 
 namespace {
 
-// Added to a label's value to see which field of the code holds it.
-constexpr uint32_t ProbeShift = 0x10000000;
-
 bool FitsSigned8(int32_t value) {
     return value >= -128 && value <= 127;
 }
@@ -81,10 +78,13 @@ public:
         return true;
     }
 
-    int symbolic = 0;        // labels and `$` named
-    bool dollar = false;     // `$` among them
-    bool subtracted = false; // one of them may count negatively
-    uint32_t labelValue = 0; // the latest label's value
+    void OperandValue(uint32_t value) override { operandValue = value; }
+
+    int symbolic = 0;          // labels and `$` named
+    bool dollar = false;       // `$` among them
+    bool subtracted = false;   // one of them may count negatively
+    uint32_t labelValue = 0;   // the latest label's value
+    uint32_t operandValue = 0; // what the latest operand with names added up to
 
 private:
     // Whether a minus stands before the name in its operand: as the operator before it, or the
@@ -128,8 +128,7 @@ void InstructionCoder::Assemble(int index, Values& values) {
         line.refCount = static_cast<uint32_t>(source_.refs.size() - line.refBegin);
     line.refsAddresses = names.symbolic > 0;
     if (result > 0) {
-        if (recording)
-            line.valueField = ProbeValueField(index, values, model, names);
+        NoteValue(line, model, names);
         Finish(line, model, result, minLength, names);
         // Every repetition has the code of the first, which holds for no other address.
         if (line.repeatAt != 0 && (line.hasJump || names.dollar))
@@ -146,35 +145,14 @@ void InstructionCoder::Assemble(int index, Values& values) {
     }
 }
 
-// Whether the code holds the one label's value (plus a constant) in a 32-bit field of its own,
-// found by assembling the line once more with the label elsewhere: then only that field differs,
-// by as much as the label moved. Such a field is written anew when the label moves (Repatch).
-bool InstructionCoder::ProbeValueField(int index, Values& values, const AsmModel& model,
-                                       const Names& names) {
-    const LineState& line = source_.lines[index];
-    if (model.jumpSize != 0 || line.refCount != 1 || names.symbolic != 1 || names.subtracted ||
-        !IsWide(names.labelValue))
-        return false;
-    Names moved(source_, index, values, nullptr, ProbeShift);
-    AsmModel probe;
-    char errorText[ChoiceErrorTextSize];
-    if (AssembleChosen(source_.Line().c_str() + line.bodyStart, line.address, options_.choice,
-                       &probe, errorText, 0, false, &moved) != model.codeLength)
-        return false;
-    int field = -1;
-    for (int i = 0; i < model.codeLength; ++i) {
-        if (probe.codeBytes[i] == model.codeBytes[i])
-            continue;
-        if (field >= 0 || i < 3)
-            return false;
-        field = i - 3; // the shift reaches only the top byte of a little-endian field
-    }
-    if (field < 0 ||
-        Read32(probe.codeBytes + field) - Read32(model.codeBytes + field) != ProbeShift)
-        return false;
-    source_.lines[index].bias =
-        static_cast<int32_t>(Read32(model.codeBytes + field) - names.labelValue);
-    return true;
+// Whether the code may hold the one label's value plus a constant in a 32-bit field of its own:
+// one label and no other name, nothing subtracted, no jump, and a value too wide for any short
+// form. The constant is what the label's operand added up to beyond the label.
+void InstructionCoder::NoteValue(LineState& line, const AsmModel& model, const Names& names) {
+    line.valueField = model.jumpSize == 0 && line.refCount == 1 && names.symbolic == 1 &&
+                      !names.subtracted && IsWide(names.labelValue);
+    if (line.valueField)
+        line.bias = static_cast<int32_t>(names.operandValue - names.labelValue);
 }
 
 // Takes the code of a successful assembly.

@@ -90,7 +90,7 @@ struct LineState {
     // Its length went down once (a byte to avoid came and went): it may not again, or two
     // lengths could take turns for ever.
     bool shrunk;
-    // The code holds the one label's value plus `bias` in a 32-bit field (probed in pass 1).
+    // The code may hold the one label's value plus `bias` in a 32-bit field (NoteValue).
     bool valueField;
     uint8_t code[16];
     uint8_t mask[16];
@@ -251,7 +251,7 @@ public:
 
 private:
     class Names;
-    bool ProbeValueField(int index, Values& values, const AsmModel& model, const Names& names);
+    static void NoteValue(LineState& line, const AsmModel& model, const Names& names);
     void Finish(LineState& line, const AsmModel& model, int32_t result, int32_t minLength,
                 const Names& names);
     void NoteField(LineState& line, const AsmModel& model, const Names& names) const;
