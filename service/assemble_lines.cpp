@@ -3,7 +3,9 @@
 #include <climits>
 #include <string>
 
+#include "ascii.h"
 #include "disasm_factory.h"
+#include "disassembly.h"
 #include "encoding_choice.h"
 #include "hex_tables.h"
 #include "line_assembler.h"
@@ -25,8 +27,9 @@ public:
     explicit LineWork(size_t longest) { work_.reserve(longest); }
 
     // Assembles one line at `address`. The views of the result point into this object.
+    // With `old`, the bytes a listing shows for the line, an encoding like them is preferred.
     AssembledLine Assemble(const SourceLine& line, uint32_t address,
-                           const LineAssemblyOptions& options) {
+                           const LineAssemblyOptions& options, const OldEncoding* old = nullptr) {
         AssembledLine result{line.lineNumber, {}, {}, 0, {}};
         // The assembler would stop reading at a NUL and take the rest of the line for absent.
         if (const size_t nul = line.text.find('\0'); nul != std::string_view::npos) {
@@ -40,8 +43,11 @@ public:
         // The line assembler's result counts the characters read; the error's column is the
         // start of the token it is about, which is what a reader is shown.
         AsmError error;
+        const bool plain = options.skipMatches == 0 && options.compactFlags == 0;
         const int32_t length =
-            options.choice.Active()
+            old != nullptr && plain ? AssembleLike(work_.c_str(), address, options.choice, *old,
+                                                   &model_, errorText_, &error)
+            : options.choice.Active()
                 ? AssembleChosen(work_.c_str(), address, options.choice, &model_, errorText_, 0,
                                  false, nullptr, &error)
                 : AssembleLineWith(work_.c_str(), address, nullptr, &model_, options.skipMatches,
@@ -56,6 +62,45 @@ public:
             result.message = errorText_;
         }
         return result;
+    }
+
+    // A listing's data line, "DB" and bytes parted by commas, as the methods list bytes they
+    // cannot decode: gives its bytes. False for any other line.
+    bool Data(const SourceLine& line, AssembledLine& result) {
+        const std::string_view t = line.text;
+        if (t.size() < 4 || !EqualsUpper(t.substr(0, 2), "DB") || !IsAsciiBlank(t[2]))
+            return false;
+        work_.assign(t.substr(3));
+        const char* p = work_.c_str();
+        int count = 0;
+        for (;;) {
+            while (IsAsciiBlank(*p))
+                ++p;
+            uint32_t value = 0;
+            const size_t read = ReadAsmNumber(p, value);
+            if (read == 0 || value > 0xFF || count == 16)
+                return false;
+            model_.codeBytes[count] = static_cast<uint8_t>(value);
+            model_.codeMask[count++] = 0xFF;
+            p += read;
+            if (*p == '\0')
+                break;
+            if (*p++ != ',')
+                return false;
+        }
+        result.bytes = {model_.codeBytes, static_cast<size_t>(count)};
+        result.mask = {model_.codeMask, static_cast<size_t>(count)};
+        return true;
+    }
+
+    // Gives `result` the old bytes.
+    void Take(AssembledLine& result, const OldEncoding& old) {
+        std::copy_n(old.bytes, old.length, model_.codeBytes);
+        std::fill_n(model_.codeMask, old.length, uint8_t{0xFF});
+        result.bytes = {model_.codeBytes, static_cast<size_t>(old.length)};
+        result.mask = {model_.codeMask, static_cast<size_t>(old.length)};
+        result.column = 0;
+        result.message = {};
     }
 
     // Pads the code of `result` with NOPs up to the listing line's length, or rejects it when
@@ -100,6 +145,43 @@ size_t HexRun(std::string_view text, size_t at) {
         ++end;
     }
     return end - at;
+}
+
+// The bytes a listing line takes reach to the next line's address; a method may show fewer of
+// them (method 3 cuts its byte column).
+OldEncoding OldEncodingOf(std::span<const ListingLine> lines, size_t i) {
+    const ListingLine& line = lines[i];
+    int length = line.oldLength;
+    for (size_t next = i + 1; next < lines.size(); ++next) {
+        if (lines[next].oldLength < 0)
+            continue;
+        const uint32_t distance = lines[next].address - line.address;
+        if (distance > static_cast<uint32_t>(line.oldLength) && distance <= 15)
+            length = static_cast<int>(distance);
+        break;
+    }
+    return {line.oldBytes.data(), length, length == line.oldLength};
+}
+
+// Whether a method in this process lists the old bytes at `address` as exactly `text`: the line
+// of a listing nobody edited, whose bytes come back though the text may stand for other ones
+// too (`nop` for 66 90, `lea esi, [esi]` for 8D 74 26 00).
+bool ListedAs(std::string_view text, const OldEncoding& old, uint32_t address) {
+    for (const int method : {MethodDistorm, MethodLibdasm}) {
+        const ListingRequest request{method,         true, address,
+                                     LineBreaks::Lf, 0,    AddressScope::AllMethods};
+        std::string listed;
+        if (ListBytes(old.bytes, static_cast<size_t>(old.length), request,
+                      [&listed](std::string_view piece) { listed += piece; }) &&
+            TrimSource(listed) == text)
+            return true;
+    }
+    return false;
+}
+
+bool SameBytes(std::span<const uint8_t> bytes, const OldEncoding& old) {
+    return bytes.size() == static_cast<size_t>(old.length) &&
+           std::equal(bytes.begin(), bytes.end(), old.bytes);
 }
 
 } // namespace
@@ -163,15 +245,20 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
         longest = std::max(longest, line.source.text.size());
     LineWork work(longest);
     int rejected = 0;
-    for (const ListingLine& line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ListingLine& line = lines[i];
         AssembledLine result{line.source.lineNumber, {}, {}, 0, {}};
         if (line.oldLength < 0) {
             if (!line.source.text.empty()) {
                 result.column = line.source.firstColumn;
                 result.message = AsmMessageString(MsgNotAListingLine);
             }
-        } else {
-            result = work.Assemble(line.source, line.address, options);
+        } else if (!work.Data(line.source, result)) {
+            const OldEncoding old = OldEncodingOf(lines, i);
+            result = work.Assemble(line.source, line.address, options, &old);
+            if (old.complete && !SameBytes(result.bytes, old) &&
+                ListedAs(line.source.text, old, line.address))
+                work.Take(result, old);
             if (keepSize)
                 work.KeepSize(result, line);
             if (notes && !result.bytes.empty())

@@ -224,10 +224,10 @@ TEST(AssembleListingLines, RelativeTargetsComeBackAtEachLinesAddress) {
                                 "00401007 e2f7                   loop 0x401000\n"
                                 "00401009 0f                     DB 0xf\n"
                                 "not a listing line\n";
-    EXPECT_EQ(ListingReports(listing, false),
-              (std::vector<std::string>{
-                  "1: E8 FB 0F 00 00", "2: 75 F9", "3: E2 F7", "4: error 33: Unrecognized command",
-                  "5: error 1: Listing line expected: address, bytes, text"}));
+    EXPECT_EQ(
+        ListingReports(listing, false),
+        (std::vector<std::string>{"1: E8 FB 0F 00 00", "2: 75 F9", "3: E2 F7", "4: 0F",
+                                  "5: error 1: Listing line expected: address, bytes, text"}));
 }
 
 TEST(AssembleListingLines, KeepSizePadsWithNopsAndRefusesLongerCode) {
@@ -235,20 +235,33 @@ TEST(AssembleListingLines, KeepSizePadsWithNopsAndRefusesLongerCode) {
                                 "00000013 0f1f4000               nop dword ptr [eax]\n"
                                 "00000017 90                     xchg eax, eax\n"
                                 "00000018 CCcc\n"
-                                "0000001A 0F0B  ; ud2\n";
-    // Full-size fields: ADD takes 81 C0 and six bytes, longer than its three. A line without
-    // instruction keeps its own bytes.
-    EXPECT_EQ(ListingReports(listing, true),
-              (std::vector<std::string>{"1: error 33: New code is longer than the bytes it "
-                                        "replaces",
-                                        "2: 0F 1F 00 90", "3: 90", "4: CC CC", "5: 0F 0B"}));
-    // The short forms fit.
+                                "0000001A 0F0B  ; ud2\n"
+                                "0000001C 40                     add eax, 0x1\n";
+    // An encoding equal to the old bytes comes first (ADD's 83 form, not the first row's 81);
+    // the edited NOP is padded; `add eax, 1` takes three bytes where there was one. A line
+    // without instruction keeps its own bytes.
     EXPECT_EQ(
-        ListingReports(listing, true, {.compactFlags = CompactDisplacement | CompactImmediate}),
-        (std::vector<std::string>{"1: 83 C0 05", "2: 0F 1F 00 90", "3: 90", "4: CC CC",
-                                  "5: 0F 0B"}));
+        ListingReports(listing, true),
+        (std::vector<std::string>{"1: 83 C0 05", "2: 0F 1F 00 90", "3: 90", "4: CC CC", "5: 0F 0B",
+                                  "6: error 33: New code is longer than the bytes it "
+                                  "replaces"}));
     // Without --keep-size such a line has no code.
     EXPECT_EQ(ListingReports("00000018 CCCC\n", false), std::vector<std::string>{"1:"});
+}
+
+// An unedited line gives its own bytes back, whichever encoding its text also stands for; an
+// edited one prefers an encoding of its old length; data lines are data.
+TEST(AssembleListingLines, UneditedLinesComeBackByteForByte) {
+    const std::string listing = "00401000 6690                   nop\n"
+                                "00401002 8d742600               lea esi, [esi]\n"
+                                "00401006 8b140a                 mov edx, dword ptr [edx+ecx*1]\n"
+                                "00401009 83ec0c                 sub esp, 0x10\n"
+                                "0040100C 0f                     DB 0xf\n"
+                                "0040100D 90                     mov eax, 0x1\n"
+                                "0040100E 6690                   NOP\n";
+    EXPECT_EQ(ListingReports(listing, false),
+              (std::vector<std::string>{"1: 66 90", "2: 8D 74 26 00", "3: 8B 14 0A", "4: 83 EC 10",
+                                        "5: 0F", "6: C7 C0 01 00 00 00", "7: 66 90"}));
 }
 
 // The dialect's warnings come from the service on both roads: each plain mnemonic once, in the
