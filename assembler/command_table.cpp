@@ -1134,6 +1134,11 @@ constexpr CommandEntry CommandTable[] = {
     {0x0038FFFF, 0x0038C70F, 2,   0,             ArgRegInRm,     ArgNone,       ArgNone,      0x00, "RDSEED"},        // 1035
     {0x000000FF, 0x0000008C, 1,   0,             ArgRegInRm,     ArgSeg,        ArgNone,      0x08, "MOV"},           // 1036
 
+    // CALL and JMP with WORD before the target: the 16-bit operand size, 66 and a 2-byte relative
+    // field. The call pushes a 2-byte return address, and both leave EIP cut to 16 bits.
+    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "CALL"},          // 1037
+    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "JMP"},           // 1038
+
     {0x00000000, 0x00000000, 0,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, ""},              // terminator
 };
 // clang-format on

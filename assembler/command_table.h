@@ -69,7 +69,7 @@ struct CommandEntry {
 // The first rows, in their original order; the rows behind them extend the instruction set
 // (SSE to SSE4.2, the engines' spellings) without changing what the first ones produce.
 constexpr int CommandTableBaseRows = 585;
-constexpr int CommandTableRows = CommandTableBaseRows + 451;
+constexpr int CommandTableRows = CommandTableBaseRows + 453;
 
 // CommandTableRows rows, then the terminator (fixedMask 0).
 extern const CommandEntry CommandTable[CommandTableRows + 1];

@@ -218,6 +218,11 @@ EncodeOutcome Encoder::RelativeField(AsmModel& model, int prefixes, int& length)
     if (jump_.size == 0) {
         return EncodeSuccess;
     }
+    // A 16-bit jump leaves EIP cut to 16 bits: a target above 0FFFF cannot be reached.
+    if (jump_.size == 2 && !jump_.open && jump_.value > 0xFFFF) {
+        operand_ = jumpOperand_;
+        return Fail(MsgDoesNotFit);
+    }
     if (rq_.addressKnown) {
         const int32_t rel = static_cast<int32_t>(uint32_t(model.jumpDisplacement) - rq_.address);
         if (jump_.size == 1 && !jump_.open && !FitsSigned8(rel)) {
@@ -320,7 +325,11 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
         return EncodeSuccess;
     case ArgJumpShort:
     case ArgJumpNear:
-        jump_ = {static_cast<uint32_t>(op.constant), code == ArgJumpShort ? 1 : 4,
+    case ArgJumpNear16:
+        jump_ = {static_cast<uint32_t>(op.constant),
+                 code == ArgJumpShort  ? 1
+                 : code == ArgJumpNear ? 4
+                                       : 2,
                  op.constantUndefined != 0};
         jumpOperand_ = operand_;
         return EncodeSuccess;

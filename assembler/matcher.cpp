@@ -263,6 +263,7 @@ constexpr OperandCheck OperandChecks[] = {
     {ArgMemSized,      IsMemory,            SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
     {ArgRegInRm,       IsRegister,          SizeW,      0,   JoinStrict, 0,   RangeFree,    0},
     {ArgSegStore,      IsSegmentStore,      SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
+    {ArgJumpNear16,    IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeFree,    RefuseShortFar},
 };
 // clang-format on
 
@@ -395,6 +396,17 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
         if (walk.longRetry) {
             e |= ErrOperandKind;
         }
+        [[fallthrough]];
+    case ArgJumpNear: // WORD before the target asks for the 16-bit form, which these are not
+        if (op.sizeBytes == 2) {
+            e |= ErrOperandSize;
+        }
+        break;
+    case ArgJumpNear16: // WORD before the target, or a mnemonic of 16 bits (CALLW)
+        if (op.sizeBytes != 2 && !(op.sizeBytes == 0 && dataSize == 2)) {
+            e |= ErrOperandSize;
+        }
+        dataSize = 2;
         break;
     default:
         break;

@@ -214,6 +214,8 @@ std::vector<Arg> OperandChoices(uint8_t code, int size) {
         return {{Arg::Rel, "400010", {}, 0x400010}};
     case ArgJumpNear:
         return {{Arg::Rel, "401000", {}, 0x401000}};
+    case ArgJumpNear16:
+        return {{Arg::Rel, "WORD 1000", {}, 0x1000}};
     case ArgJumpFar:
         return {{Arg::Far, "1234:12345678"}};
     case ArgSeg:

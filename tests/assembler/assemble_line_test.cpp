@@ -678,6 +678,23 @@ TEST(AssembleLine, ErrorsOfTheEncoding) {
     }
 }
 
+// WORD before a branch target: the 16-bit operand size, whose call pushes a 2-byte return
+// address and whose target the processor cuts to 16 bits; never the 32-bit form.
+TEST(AssembleLine, WordBeforeABranchTargetGivesThe16BitForm) {
+    for (const Listing& c :
+         {Listing{"CALL WORD 0xA54E", "66 E8 4A A5"}, Listing{"JMP WORD 0A54Eh", "66 E9 4A A5"},
+          Listing{"CALL WORD 0FFFF", "66 E8 FB FF"},
+          Listing{"CALL DWORD 401000", "E8 FB 0F 00 00"}}) {
+        ExpectListing(c, At, 0, 0);
+    }
+    ExpectError({"CALL WORD 401000", "Constant does not fit into operand", -16});
+    ExpectError({"JMP SHORT WORD 400010", "Command does not support given operands", -21});
+    ExpectError({"JE WORD 400010", "Command does not support given operands", -14});
+    const Outcome out = Assemble("CALL WORD 1000");
+    EXPECT_EQ(out.model.jumpSize, 2);
+    EXPECT_EQ(out.model.jumpFieldOffset, 2);
+}
+
 TEST(AssembleLine, ErrorsWhenSkippingFittingRows) {
     // Passing over the only fitting row leaves no row whose mnemonic matched.
     ExpectError({"CLC", "Unrecognized command", -3}, 1);
