@@ -32,7 +32,8 @@ constexpr uint8_t MandatoryPrefixByte(uint8_t encodingFlags) {
     }
 }
 
-// groupType: high four bits name the group. Only the 3DNow! group is read by the assembler.
+// groupType: high four bits name the group. Only the 3DNow! and the suffix groups are read by the
+// assembler.
 constexpr uint8_t GroupMask = 0xF0;
 constexpr uint8_t Group3DNow = 0xE0;
 constexpr uint8_t GroupGeneral = 0x00;
@@ -49,6 +50,9 @@ constexpr uint8_t GroupIret = 0xA0; // IRET, RSM
 constexpr uint8_t GroupRep = 0xB0;  // string instructions with a repeat prefix
 constexpr uint8_t GroupHlt = 0xC0;
 constexpr uint8_t GroupSse = 0xD0; // SSE to SSE4.2 on XMM registers, MXCSR, fences
+// A fixed 8-bit immediate behind the operands, held in byte 3 of fixedBits outside the mask: the
+// names that stand for one immediate of a general form (PCLMULLQLQDQ is PCLMULQDQ ...,0).
+constexpr uint8_t GroupImmSuffix = 0xF0;
 // Low four bits. In GroupMmx, GroupSse and Group3DNow: the element size (1, 2, 4; 0 none or
 // quadword). Elsewhere flags:
 constexpr uint8_t GroupSizeUnstated = 0x01;   // W row without a register operand to tell the size
@@ -69,7 +73,7 @@ struct CommandEntry {
 // The first rows, in their original order; the rows behind them extend the instruction set
 // (SSE to SSE4.2, the engines' spellings) without changing what the first ones produce.
 constexpr int CommandTableBaseRows = 585;
-constexpr int CommandTableRows = CommandTableBaseRows + 453;
+constexpr int CommandTableRows = CommandTableBaseRows + 533;
 
 // CommandTableRows rows, then the terminator (fixedMask 0).
 extern const CommandEntry CommandTable[CommandTableRows + 1];

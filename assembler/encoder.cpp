@@ -154,6 +154,9 @@ EncodeOutcome Encoder::Start() {
     if ((row_.groupType & GroupMask) == Group3DNow) {
         imm_.value = (row_.fixedBits >> 16) & 0xFF;
         imm_.size = 1;
+    } else if ((row_.groupType & GroupMask) == GroupImmSuffix) {
+        imm_.value = row_.fixedBits >> 24;
+        imm_.size = 1;
     }
     return EncodeSuccess;
 }
@@ -301,6 +304,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgMem128:
     case ArgMem8:
     case ArgMemSized:
+    case ArgMem512:
         modRm_ = 1;
         return Memory(op);
     case ArgStrSrc:
@@ -348,6 +352,11 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgStrDst:
     case ArgOne:
     case ArgXmm0:
+    case ArgEAX:
+    case ArgECX:
+    case ArgEDX:
+    case ArgEBX:
+    case ArgMemAtEax:
         return EncodeSuccess;
     default:
         return Fail(MsgInternalAssembler);

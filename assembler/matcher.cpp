@@ -153,6 +153,22 @@ constexpr bool IsXmmZero(const AsmOperand& op) {
 constexpr bool IsMemoryOrXmm(const AsmOperand& op) {
     return IsMemory(op) || IsXmmRegister(op);
 }
+constexpr bool IsEax(const AsmOperand& op) {
+    return IsRegisterNumber(op, 0) && op.sizeBytes == 4;
+}
+constexpr bool IsEcx(const AsmOperand& op) {
+    return IsRegisterNumber(op, 1) && op.sizeBytes == 4;
+}
+constexpr bool IsEdx(const AsmOperand& op) {
+    return IsRegisterNumber(op, 2) && op.sizeBytes == 4;
+}
+constexpr bool IsEbx(const AsmOperand& op) {
+    return IsRegisterNumber(op, 3) && op.sizeBytes == 4;
+}
+// Nothing of it is encoded, so no segment override can be honoured.
+constexpr bool IsOnlyEax(const AsmOperand& op) {
+    return IsOnly(op, 0) && op.segReg == -1;
+}
 // 8C with a 16-bit register would write the whole 32-bit register: that form needs the 66 row.
 constexpr bool IsSegmentStore(const AsmOperand& op) {
     return IsMemory(op) || (IsRegister(op) && op.sizeBytes != 2);
@@ -264,6 +280,12 @@ constexpr OperandCheck OperandChecks[] = {
     {ArgRegInRm,       IsRegister,          SizeW,      0,   JoinStrict, 0,   RangeFree,    0},
     {ArgSegStore,      IsSegmentStore,      SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
     {ArgJumpNear16,    IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeFree,    RefuseShortFar},
+    {ArgMem512,        IsMemory,            SizeOneOf,  64,  JoinNone,   0,   RangeFree,    0},
+    {ArgEAX,           IsEax,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgECX,           IsEcx,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgEDX,           IsEdx,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgEBX,           IsEbx,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemAtEax,      IsOnlyEax,           SizeOneOf,  4,   JoinNone,   0,   RangeFree,    0},
 };
 // clang-format on
 

@@ -80,6 +80,14 @@ enum OperandCode : uint8_t {
                         // without a 66 prefix
     ArgJumpNear16 = 69, // target of a near jump or call of the 16-bit operand size: 66 prefix and
                         // a 2-byte relative field; the processor cuts the new EIP to 16 bits
+    ArgMem512 = 70,     // 64-byte memory only (MOVDIR64B, ENQCMD)
+    // A 32-bit register the instruction implies, written as the engines and other assemblers
+    // show it (MONITOR EAX,ECX,EDX; VMRUN EAX): checked, never encoded.
+    ArgEAX = 71,
+    ArgECX = 72,
+    ArgEDX = 73,
+    ArgEBX = 74,
+    ArgMemAtEax = 75, // [EAX] alone, the implied address as one engine shows it (VMRUN [EAX])
     // Implicit operands: never written in the source, never encoded. Where one stands in a
     // row, the row's list of written operands ends.
     ArgImplRet = 0x80,
@@ -104,7 +112,7 @@ enum JumpForm : int32_t {
 };
 
 // The highest written operand code.
-constexpr uint8_t LastWrittenOperandCode = ArgJumpNear16;
+constexpr uint8_t LastWrittenOperandCode = ArgMemAtEax;
 
 constexpr bool IsImplicitOperand(unsigned code) {
     return code >= 0x80;

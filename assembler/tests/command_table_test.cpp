@@ -111,6 +111,9 @@ TEST(CommandTable, EveryRowKeepsTheInvariants) {
             EXPECT_EQ(ByteOf(row.fixedMask, 2), 0) << "the suffix byte is not part of the mask";
             EXPECT_NE(ByteOf(row.fixedBits, 2), 0) << "a 3DNow! row needs its suffix byte";
             EXPECT_EQ(row.fixedBits & ~row.fixedMask & ~0x00FF0000u, 0u);
+        } else if ((row.groupType & GroupMask) == GroupImmSuffix) {
+            EXPECT_EQ(ByteOf(row.fixedMask, 3), 0) << "the suffix byte is not part of the mask";
+            EXPECT_EQ(row.fixedBits & ~row.fixedMask & ~0xFF000000u, 0u);
         } else {
             EXPECT_EQ(row.fixedBits & ~row.fixedMask, 0u) << "bits outside the mask";
         }

@@ -216,6 +216,18 @@ std::vector<Arg> OperandChoices(uint8_t code, int size) {
         return {{Arg::Rel, "401000", {}, 0x401000}};
     case ArgJumpNear16:
         return {{Arg::Rel, "WORD 1000", {}, 0x1000}};
+    case ArgMem512:
+        return {MemArg("ZMMWORD PTR")};
+    case ArgEAX:
+        return {Implied(RegArg("EAX"))};
+    case ArgECX:
+        return {Implied(RegArg("ECX"))};
+    case ArgEDX:
+        return {Implied(RegArg("EDX"))};
+    case ArgEBX: // MWAITX's timer: Zydis does not list it
+        return {{Arg::Hidden, "EBX"}};
+    case ArgMemAtEax:
+        return {{Arg::Hidden, "[EAX]"}, {Arg::Hidden, "DWORD PTR [EAX]"}};
     case ArgJumpFar:
         return {{Arg::Far, "1234:12345678"}};
     case ArgSeg:
@@ -499,10 +511,16 @@ std::string Hex(const AsmModel& m) {
 
 constexpr int VxDCallRow = 581 - 1;
 
-// Instructions newer than the diStorm we link: it shows their first byte as data.
+// Instructions newer than the diStorm we link: it shows their first byte as data. VMPTRLD it
+// reads as RDRAND, whose register form shares its opcode.
 bool DistormPredates(const CommandEntry& row) {
-    static const std::set<std::string> names = {"ENDBR32", "RDTSCP", "XTEST", "RDPKRU",
-                                                "WRPKRU",  "RDRAND", "RDSEED"};
+    static const std::set<std::string> names = {
+        "ENDBR32",    "RDTSCP",     "XTEST",     "RDPKRU",      "WRPKRU",      "RDRAND",
+        "RDSEED",     "SHA1RNDS4",  "SHA1NEXTE", "SHA1MSG1",    "SHA1MSG2",    "SHA256RNDS2",
+        "SHA256MSG1", "SHA256MSG2", "ADCX",      "ADOX",        "XSAVEC",      "XSAVES",
+        "XRSTORS",    "INCSSPD",    "RDSSPD",    "SAVEPREVSSP", "RSTORSSP",    "WRSSD",
+        "WRUSSD",     "SETSSBSY",   "CLRSSBSY",  "MOVDIRI",     "MOVDIR64B",   "ENQCMD",
+        "ENQCMDS",    "MONITORX",   "MWAITX",    "CLZERO",      "PREFETCHWT1", "VMPTRLD"};
     return names.count(row.mnemonics) != 0;
 }
 
@@ -525,6 +543,11 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
         std::set<std::string> names;
         for (const std::string& n : TypedNames(row)) {
             names.insert(Canonical(n));
+        }
+        // A name for one immediate of a general form decodes as that form with the immediate.
+        const bool suffixRow = (row.groupType & GroupMask) == GroupImmSuffix;
+        if (suffixRow) {
+            names = {Canonical("PCLMULQDQ")};
         }
         for (const Form& form : FormsOf(r)) {
             for (const uint32_t compact : {0u, CompactDisplacement | CompactImmediate}) {
@@ -552,6 +575,9 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
                 EXPECT_TRUE(names.count(Canonical(z.decoded.mnemonic)))
                     << "Zydis: " << z.decoded.mnemonic;
                 EXPECT_TRUE(OperandsAgree(form, z)) << "Zydis operands differ";
+                if (suffixRow) {
+                    EXPECT_EQ(model.codeBytes[model.codeLength - 1], row.fixedBits >> 24);
+                }
                 ++checked;
             }
         }

@@ -416,6 +416,82 @@ TEST(AssembleLine, ExtendedRowsAssembleWhatTheEnginesPrint) {
     }
 }
 
+// The families behind the SSE rows, with the bytes the processor manuals give (checked against
+// another assembler), in the spellings the engines print.
+TEST(AssembleLine, SystemAndCryptographicFamilies) {
+    const Listing cases[] = {
+        {"AESENC XMM1,XMMWORD PTR [EAX]", "66 0F 38 DC 08"},
+        {"AESIMC XMM1,XMM2", "66 0F 38 DB CA"},
+        {"AESDECLAST XMM7,XMM0", "66 0F 38 DF F8"},
+        {"AESKEYGENASSIST XMM1,XMM2,5", "66 0F 3A DF CA 05"},
+        {"PCLMULQDQ XMM1,XMM2,11", "66 0F 3A 44 CA 11"},
+        {"PCLMULLQLQDQ XMM1,XMM2", "66 0F 3A 44 CA 00"},
+        {"PCLMULHQLQDQ XMM1,[EAX]", "66 0F 3A 44 08 01"},
+        {"PCLMULLQHQDQ XMM1,XMM2", "66 0F 3A 44 CA 10"},
+        {"PCLMULHQHQDQ XMM1,XMM2", "66 0F 3A 44 CA 11"},
+        {"SHA1RNDS4 XMM1,XMM2,3", "0F 3A CC CA 03"},
+        {"SHA1NEXTE XMM1,XMM2", "0F 38 C8 CA"},
+        {"SHA256RNDS2 XMM1,XMM2,XMM0", "0F 38 CB CA"},
+        {"SHA256RNDS2 XMM1,XMM2", "0F 38 CB CA"},
+        {"SHA256MSG2 XMM1,XMM2", "0F 38 CD CA"},
+        {"ADCX EAX,ECX", "66 0F 38 F6 C1"},
+        {"ADOX EAX,DWORD PTR [ECX]", "F3 0F 38 F6 01"},
+        {"XSAVE [EAX]", "0F AE 20"},
+        {"XSAVE PTR [EAX]", "0F AE 20"},
+        {"XRSTOR [EAX]", "0F AE 28"},
+        {"XSAVEOPT [EAX]", "0F AE 30"},
+        {"XSAVEC [EAX]", "0F C7 20"},
+        {"XSAVES [EAX]", "0F C7 28"},
+        {"XRSTORS [EAX]", "0F C7 18"},
+        {"INCSSPD ECX", "F3 0F AE E9"},
+        {"RDSSPD ECX", "F3 0F 1E C9"},
+        {"SAVEPREVSSP", "F3 0F 01 EA"},
+        {"RSTORSSP QWORD PTR [EAX]", "F3 0F 01 28"},
+        {"WRSSD DWORD PTR [EAX],ECX", "0F 38 F6 08"},
+        {"WRUSSD DWORD PTR [EAX],ECX", "66 0F 38 F5 08"},
+        {"SETSSBSY", "F3 0F 01 E8"},
+        {"CLRSSBSY QWORD PTR [EAX]", "F3 0F AE 30"},
+        {"MOVDIRI DWORD PTR [EAX],ECX", "0F 38 F9 08"},
+        {"MOVDIR64B ECX,ZMMWORD PTR [EAX]", "66 0F 38 F8 08"},
+        {"ENQCMD ECX,[EAX]", "F2 0F 38 F8 08"},
+        {"ENQCMDS ECX,[EAX]", "F3 0F 38 F8 08"},
+        {"MONITOR EAX,ECX,EDX", "0F 01 C8"},
+        {"MWAIT EAX,ECX", "0F 01 C9"},
+        {"MONITORX", "0F 01 FA"},
+        {"MWAITX EAX,ECX,EBX", "0F 01 FB"},
+        {"CLZERO EAX", "0F 01 FC"},
+        {"PREFETCHWT1 BYTE PTR [EAX]", "0F 0D 10"},
+        {"VMREAD DWORD PTR [EAX],ECX", "0F 78 08"},
+        {"VMWRITE ECX,EAX", "0F 79 C8"},
+        {"VMCALL", "0F 01 C1"},
+        {"VMLAUNCH", "0F 01 C2"},
+        {"VMRESUME", "0F 01 C3"},
+        {"VMXOFF", "0F 01 C4"},
+        {"VMFUNC", "0F 01 D4"},
+        {"VMXON QWORD PTR [EAX]", "F3 0F C7 30"},
+        {"VMPTRLD QWORD PTR [EAX]", "0F C7 30"},
+        {"VMPTRST QWORD PTR [EAX]", "0F C7 38"},
+        {"VMCLEAR QWORD PTR [EAX]", "66 0F C7 30"},
+        {"INVEPT EAX,XMMWORD PTR [ECX]", "66 0F 38 80 01"},
+        {"INVVPID EAX,[ECX]", "66 0F 38 81 01"},
+        {"INVPCID EAX,XMMWORD PTR [ECX]", "66 0F 38 82 01"},
+        {"VMRUN", "0F 01 D8"},
+        {"VMRUN EAX", "0F 01 D8"},
+        {"VMRUN DWORD [EAX]", "0F 01 D8"},
+        {"VMMCALL", "0F 01 D9"},
+        {"VMLOAD EAX", "0F 01 DA"},
+        {"VMSAVE [EAX]", "0F 01 DB"},
+        {"STGI", "0F 01 DC"},
+        {"CLGI", "0F 01 DD"},
+        {"SKINIT EAX", "0F 01 DE"},
+        {"INVLPGA EAX,ECX", "0F 01 DF"},
+        {"INVLPGA [EAX],ECX", "0F 01 DF"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
 TEST(AssembleLine, JumpFieldsOfTheModel) {
     struct Case {
         const char* line;
@@ -618,6 +694,26 @@ TEST(AssembleLine, ExtendedRowsRefuseWhatTheyDoNotTake) {
         {"RDRAND DWORD PTR [EAX]", "Command does not support given operands", -22},
         {"PUSH BYTE 80", "Command does not support given operands", -12}, // no 8-bit form holds it
         {"MOV AL,DWORD 5", "Command does not support given operands", -14},
+    };
+    for (const BadLine& c : cases) {
+        ExpectError(c);
+    }
+}
+
+// What the new families do not take: registers where they read memory, the implied registers
+// in other places, a size the memory cannot have.
+TEST(AssembleLine, SystemFamiliesRefuseWhatTheyDoNotTake) {
+    const BadLine cases[] = {
+        {"XSAVE EAX", "Command does not support given operands", -9},
+        {"VMPTRLD EAX", "Command does not support given operands", -11},
+        {"RSTORSSP DWORD PTR [EAX]", "Bad operand size", -24},
+        {"MONITOR EAX,EDX,ECX", "Command does not support given operands", -19},
+        {"VMRUN EBX", "Command does not support given operands", -9},
+        {"VMRUN AX", "Command does not support given operands", -8},
+        {"VMRUN FS:[EAX]", "Command does not support given operands", -14},
+        {"PCLMULLQLQDQ XMM0,XMM1,1", "Too many operands", -24},
+        {"MOVDIR64B EAX,QWORD PTR [EAX]", "Bad operand size", -29},
+        {"ADCX AX,CX", "Bad operand size", -10},
     };
     for (const BadLine& c : cases) {
         ExpectError(c);
