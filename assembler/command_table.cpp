@@ -712,54 +712,54 @@ constexpr CommandEntry CommandTable[] = {
     {0x000000FF, 0x0000008C, 1,   FlagWord16,    ArgReg32InRm,   ArgSeg,        ArgNone,      0x08, "MOV"},           // 647
 
     // String instructions with the operands one engine writes out: sizes come from the operands.
-    {0x000000FE, 0x000000A4, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSB"},         // 648
-    {0x000000FE, 0x000000A4, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSW"},         // 649
-    {0x000000FE, 0x000000A4, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSD"},         // 650
-    {0x0000FEFF, 0x0000A4F3, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSB"},     // 651
-    {0x0000FEFF, 0x0000A4F3, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSW"},     // 652
-    {0x0000FEFF, 0x0000A4F3, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSD"},     // 653
-    {0x000000FE, 0x000000AA, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSB"},         // 654
-    {0x000000FE, 0x000000AA, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSW"},         // 655
-    {0x000000FE, 0x000000AA, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSD"},         // 656
-    {0x0000FEFF, 0x0000AAF3, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSB"},     // 657
-    {0x0000FEFF, 0x0000AAF3, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSW"},     // 658
-    {0x0000FEFF, 0x0000AAF3, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSD"},     // 659
-    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSB"},         // 660
-    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSW"},         // 661
-    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSD"},         // 662
-    {0x0000FEFF, 0x0000ACF3, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSB"},     // 663
-    {0x0000FEFF, 0x0000ACF3, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSW"},     // 664
-    {0x0000FEFF, 0x0000ACF3, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSD"},     // 665
-    {0x000000FE, 0x000000AE, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASB"},         // 666
-    {0x000000FE, 0x000000AE, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASW"},         // 667
-    {0x000000FE, 0x000000AE, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASD"},         // 668
-    {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASB"},    // 669
-    {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASW"},    // 670
-    {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASD"},    // 671
-    {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASB"},   // 672
-    {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASW"},   // 673
-    {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASD"},   // 674
-    {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSB"},         // 675
-    {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSW"},         // 676
-    {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSD"},         // 677
-    {0x0000FEFF, 0x0000A6F3, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSB"},    // 678
-    {0x0000FEFF, 0x0000A6F3, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSW"},    // 679
-    {0x0000FEFF, 0x0000A6F3, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSD"},    // 680
-    {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSB"},   // 681
-    {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSW"},   // 682
-    {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSD"},   // 683
-    {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSB"},          // 684
-    {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSW"},          // 685
-    {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSD"},          // 686
-    {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSB"},      // 687
-    {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSW"},      // 688
-    {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSD"},      // 689
-    {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSB"},         // 690
-    {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSW"},         // 691
-    {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSD"},         // 692
-    {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSB"},     // 693
-    {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSW"},     // 694
-    {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSD"},     // 695
+    {0x000000FE, 0x000000A4, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSB"},         // 648
+    {0x000000FE, 0x000000A4, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSW"},         // 649
+    {0x000000FE, 0x000000A4, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSD"},         // 650
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSB"},     // 651
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSW"},     // 652
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSD"},     // 653
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSB"},         // 654
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSW"},         // 655
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSD"},         // 656
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSB"},     // 657
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSW"},     // 658
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSD"},     // 659
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSB"},         // 660
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSW"},         // 661
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSD"},         // 662
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSB"},     // 663
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSW"},     // 664
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSD"},     // 665
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASB"},         // 666
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASW"},         // 667
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASD"},         // 668
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASB"},    // 669
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASW"},    // 670
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASD"},    // 671
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASB"},   // 672
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASW"},   // 673
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASD"},   // 674
+    {0x000000FE, 0x000000A6, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSB"},         // 675
+    {0x000000FE, 0x000000A6, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSW"},         // 676
+    {0x000000FE, 0x000000A6, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSD"},         // 677
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSB"},    // 678
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSW"},    // 679
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSD"},    // 680
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSB"},   // 681
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSW"},   // 682
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSD"},   // 683
+    {0x000000FE, 0x0000006C, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSB"},          // 684
+    {0x000000FE, 0x0000006C, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSW"},          // 685
+    {0x000000FE, 0x0000006C, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSD"},          // 686
+    {0x0000FEFF, 0x00006CF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSB"},      // 687
+    {0x0000FEFF, 0x00006CF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSW"},      // 688
+    {0x0000FEFF, 0x00006CF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSD"},      // 689
+    {0x000000FE, 0x0000006E, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSB"},         // 690
+    {0x000000FE, 0x0000006E, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSW"},         // 691
+    {0x000000FE, 0x0000006E, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSD"},         // 692
+    {0x0000FEFF, 0x00006EF3, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSB"},     // 693
+    {0x0000FEFF, 0x00006EF3, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSW"},     // 694
+    {0x0000FEFF, 0x00006EF3, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSD"},     // 695
 
     // Memory-size words the engines print where the row fixes the size: the prefetch hints and
     // the 3DNow! prefetches on a byte.
@@ -1242,6 +1242,62 @@ constexpr CommandEntry CommandTable[] = {
     {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgEAX,         ArgECX,        ArgNone,      0x00, "INVLPGA"},       // 1117
     {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgMemAtEax,    ArgECX,        ArgNone,      0x00, "INVLPGA"},       // 1118
 
+    // The FPU arithmetic written without operands: the popping form on ST1, as other assemblers
+    // take it (FADD is FADDP ST(1),ST).
+    {0x0000FFFF, 0x0000C1DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FADD"},          // 1119
+    {0x0000FFFF, 0x0000C9DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FMUL"},          // 1120
+    {0x0000FFFF, 0x0000E9DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FSUB"},          // 1121
+    {0x0000FFFF, 0x0000E1DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FSUBR"},         // 1122
+    {0x0000FFFF, 0x0000F9DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FDIV"},          // 1123
+    {0x0000FFFF, 0x0000F1DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FDIVR"},         // 1124
+
+    // Operand forms of 32-bit instructions with a 16-bit source: LAR and LSL read a selector,
+    // CRC32 a word (66 before its F2), the MMX unpacks of the low halves a doubleword.
+    {0x0000FFFF, 0x0000020F, 2,   0,             ArgReg32,       ArgRm16,       ArgNone,      0x08, "LAR"},           // 1125
+    {0x0000FFFF, 0x0000030F, 2,   0,             ArgReg32,       ArgRm16,       ArgNone,      0x08, "LSL"},           // 1126
+    {0x00FFFFFF, 0x00F1380F, 3,   FlagPrefixF2,  ArgReg32,       ArgRm16Op,     ArgNone,      0x00, "CRC32"},         // 1127
+    {0x0000FFFF, 0x0000600F, 2,   0,             ArgMmx,         ArgMemI32,     ArgNone,      0x31, "PUNPCKLBW"},     // 1128
+    {0x0000FFFF, 0x0000610F, 2,   0,             ArgMmx,         ArgMemI32,     ArgNone,      0x32, "PUNPCKLWD"},     // 1129
+    {0x0000FFFF, 0x0000620F, 2,   0,             ArgMmx,         ArgMemI32,     ArgNone,      0x34, "PUNPCKLDQ"},     // 1130
+
+    // Far pointers with a 16-bit offset, into 16-bit registers.
+    {0x000000FF, 0x000000C5, 1,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LDS"},           // 1131
+    {0x000000FF, 0x000000C4, 1,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LES"},           // 1132
+    {0x0000FFFF, 0x0000B40F, 2,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LFS"},           // 1133
+    {0x0000FFFF, 0x0000B50F, 2,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LGS"},           // 1134
+    {0x0000FFFF, 0x0000B20F, 2,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LSS"},           // 1135
+
+    // The branch and stack forms of the 16-bit operand size (66): returns and frames of 16-bit
+    // code, calls and jumps through a 16-bit register or word, segment registers pushed as words.
+    {0x000000FF, 0x000000C3, 1,   0,             ArgImplRet,     ArgNone,       ArgNone,      0x80, "&RETW"},         // 1136
+    {0x000000FF, 0x000000C2, 1,   0,             ArgImm16,       ArgImplRet,    ArgNone,      0x80, "&RETW"},         // 1137
+    {0x000000FF, 0x000000CB, 1,   0,             ArgImplRetFar,  ArgNone,       ArgNone,      0x80, "&RETFW"},        // 1138
+    {0x000000FF, 0x000000CA, 1,   0,             ArgImm16,       ArgImplRetFar, ArgNone,      0x80, "&RETFW"},        // 1139
+    {0x000000FF, 0x000000C8, 1,   0,             ArgImm16,       ArgImm8,       ArgNone,      0x00, "&ENTERW"},       // 1140
+    {0x000000FF, 0x000000C9, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "&LEAVEW"},       // 1141
+    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "&CALLW"},        // 1142
+    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "&JMPW"},         // 1143
+    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "CALL"},          // 1144
+    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "JMP"},           // 1145
+    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "&CALLW"},        // 1146
+    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "&JMPW"},         // 1147
+    {0x000000FF, 0x00000006, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x10, "&PUSHW"},        // 1148
+    {0x000000FF, 0x00000007, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x20, "&POPW"},         // 1149
+
+    // The string instructions with their one memory operand written and its size in the name.
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgNone,       ArgNone,      0x00, "LODSB"},         // 1150
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgNone,       ArgNone,      0x00, "LODSW"},         // 1151
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgNone,       ArgNone,      0x00, "LODSD"},         // 1152
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "STOSB"},         // 1153
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "STOSW"},         // 1154
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "STOSD"},         // 1155
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "SCASB"},         // 1156
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "SCASW"},         // 1157
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "SCASD"},         // 1158
+
+    // LODS with the accumulator written before the source, as one engine writes it.
+    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODS"},          // 1159
+
     {0x00000000, 0x00000000, 0,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, ""},              // terminator
 };
 // clang-format on
@@ -1372,6 +1428,7 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
                   case FlagWord16:
                       return true;
                   case FlagW:
+                  case FlagW | FlagSizeByName:
                       return (lastMask & 0x01) == 0;
                   case FlagS:
                       return (lastMask & 0x02) == 0;

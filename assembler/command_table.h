@@ -12,6 +12,9 @@ constexpr uint8_t FlagW = 0x01;      // bit 0 of the last opcode byte is the W b
 constexpr uint8_t FlagS = 0x02;      // bit 1 of the last opcode byte is the S bit
 constexpr uint8_t FlagW3 = 0x08;     // bit 3 of the last opcode byte is the W bit (B0+r / B8+r)
 constexpr uint8_t FlagWord16 = 0x20; // 16-bit operands by itself, without a 0x66 prefix
+// Where no operand gives the size, the typed mnemonic's last letter does: B 8, W 16, D 32 bits
+// (MOVSB [EDI],[ESI]).
+constexpr uint8_t FlagSizeByName = 0x10;
 // A mandatory prefix, written right before the opcode behind every other prefix. Two bits: 66,
 // F3, or both for F2.
 constexpr uint8_t FlagPrefixMask = 0xC0;
@@ -73,7 +76,7 @@ struct CommandEntry {
 // The first rows, in their original order; the rows behind them extend the instruction set
 // (SSE to SSE4.2, the engines' spellings) without changing what the first ones produce.
 constexpr int CommandTableBaseRows = 585;
-constexpr int CommandTableRows = CommandTableBaseRows + 533;
+constexpr int CommandTableRows = CommandTableBaseRows + 574;
 
 // CommandTableRows rows, then the terminator (fixedMask 0).
 extern const CommandEntry CommandTable[CommandTableRows + 1];

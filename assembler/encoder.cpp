@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "names.h"
 #include "operand_code.h"
@@ -284,6 +285,8 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgXmmRm64:
     case ArgXmmRm32:
     case ArgXmmRm16:
+    case ArgRm16Op:
+    case ArgJumpRm16:
         return RegisterOrMemory(op);
     case ArgMem:
     case ArgMemFarPtr:
@@ -305,6 +308,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgMem8:
     case ArgMemSized:
     case ArgMem512:
+    case ArgMemFarPtr16:
         modRm_ = 1;
         return Memory(op);
     case ArgStrSrc:
@@ -539,7 +543,8 @@ EncodeOutcome Encoder::Memory(AsmOperand op) {
 // PUSH and POP of a segment register: ES, CS, SS, DS sit in bits 3..5 of the one-byte opcode
 // (06/07 + 8*sreg); FS and GS have two-byte opcodes of their own.
 EncodeOutcome Encoder::SegmentInOpcode(const AsmOperand& op) {
-    const bool push = std::strcmp(rq_.mnemonic, "PUSH") == 0;
+    const std::string_view mnemonic = rq_.mnemonic;
+    const bool push = mnemonic.starts_with("PUSH"); // PUSH or PUSHW
     const int32_t segment = op.regIndex;
     if (segment == SegFS || segment == SegGS) {
         body_[0] = 0x0F;
@@ -551,7 +556,7 @@ EncodeOutcome Encoder::SegmentInOpcode(const AsmOperand& op) {
     if (segment < 0 || segment > SegDS) {
         return Fail(MsgInternalAssembler);
     }
-    if (segment == SegCS && std::strcmp(rq_.mnemonic, "POP") == 0) {
+    if (segment == SegCS && mnemonic.starts_with("POP")) {
         return Fail(MsgPopCs);
     }
     body_[last_] = static_cast<uint8_t>((body_[last_] & ~0x38) | (segment << 3));

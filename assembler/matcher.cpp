@@ -286,6 +286,9 @@ constexpr OperandCheck OperandChecks[] = {
     {ArgEDX,           IsEdx,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
     {ArgEBX,           IsEbx,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
     {ArgMemAtEax,      IsOnlyEax,           SizeOneOf,  4,   JoinNone,   0,   RangeFree,    0},
+    {ArgRm16Op,        IsRegisterOrMemory,  SizeOneOf,  2,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemFarPtr16,   IsMemory,            SizeOneOf,  4,   SettleSame, 2,   RangeFree,    0},
+    {ArgJumpRm16,      IsRegisterOrMemory,  SizeFree,   0,   JoinNone,   0,   RangeFree,    RefuseShortFar},
 };
 // clang-format on
 
@@ -425,9 +428,13 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
         }
         break;
     case ArgJumpNear16: // WORD before the target, or a mnemonic of 16 bits (CALLW)
+    case ArgJumpRm16:
         if (op.sizeBytes != 2 && !(op.sizeBytes == 0 && dataSize == 2)) {
             e |= ErrOperandSize;
         }
+        dataSize = 2;
+        break;
+    case ArgRm16Op: // the other operand's 32 bits name the result, this one the operation
         dataSize = 2;
         break;
     default:
@@ -437,6 +444,12 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
         e |= ErrJumpKeyword;
     }
     return e;
+}
+
+// B, W or D at the end of a string instruction's name: its operand size in bytes.
+int32_t SizeOfName(std::string_view mnemonic) {
+    const char last = mnemonic.empty() ? '\0' : mnemonic.back();
+    return last == 'B' ? 1 : last == 'W' ? 2 : last == 'D' ? 4 : 0;
 }
 
 int WrittenOperandCount(const CommandEntry& row) {
@@ -595,6 +608,9 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
         }
         if (s.errors != 0) {
             continue;
+        }
+        if (s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
+            s.dataSize = SizeOfName(in.Mnemonic());
         }
         if (skipMatches > 0) {
             --skipMatches;

@@ -87,7 +87,12 @@ enum OperandCode : uint8_t {
     ArgECX = 72,
     ArgEDX = 73,
     ArgEBX = 74,
-    ArgMemAtEax = 75, // [EAX] alone, the implied address as one engine shows it (VMRUN [EAX])
+    ArgMemAtEax = 75,    // [EAX] alone, the implied address as one engine shows it (VMRUN [EAX])
+    ArgRm16Op = 76,      // 16-bit register or memory that sets a 16-bit operand size (66) beside
+                         // a 32-bit register (CRC32 r32,r/m16)
+    ArgMemFarPtr16 = 77, // memory holding a 4-byte far pointer (LDS r16)
+    ArgJumpRm16 = 78,    // 16-bit register or memory holding the target of a 16-bit indirect
+                         // near jump or call
     // Implicit operands: never written in the source, never encoded. Where one stands in a
     // row, the row's list of written operands ends.
     ArgImplRet = 0x80,
@@ -112,7 +117,7 @@ enum JumpForm : int32_t {
 };
 
 // The highest written operand code.
-constexpr uint8_t LastWrittenOperandCode = ArgMemAtEax;
+constexpr uint8_t LastWrittenOperandCode = ArgJumpRm16;
 
 constexpr bool IsImplicitOperand(unsigned code) {
     return code >= 0x80;

@@ -137,10 +137,11 @@ TEST(CommandTable, EveryRowKeepsTheInvariants) {
         case FlagWord16:
             break;
         case FlagW:
+        case FlagW | FlagSizeByName:
         case FlagS:
         case FlagW | FlagS:
         case FlagW3:
-            EXPECT_EQ(lastMask & row.encodingFlags & ~FlagPrefixMask, 0)
+            EXPECT_EQ(lastMask & row.encodingFlags & ~(FlagPrefixMask | FlagSizeByName), 0)
                 << "the size bits must stay open";
             break;
         default:

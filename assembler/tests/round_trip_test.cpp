@@ -226,6 +226,12 @@ std::vector<Arg> OperandChoices(uint8_t code, int size) {
         return {Implied(RegArg("EDX"))};
     case ArgEBX: // MWAITX's timer: Zydis does not list it
         return {{Arg::Hidden, "EBX"}};
+    case ArgRm16Op:
+        return {MemArg("WORD PTR"), RegArg("DI")};
+    case ArgMemFarPtr16:
+        return {MemArg("DWORD PTR")};
+    case ArgJumpRm16:
+        return {MemArg("WORD PTR"), RegArg("DI")};
     case ArgMemAtEax:
         return {{Arg::Hidden, "[EAX]"}, {Arg::Hidden, "DWORD PTR [EAX]"}};
     case ArgJumpFar:
@@ -413,11 +419,12 @@ ZydisRegister ZydisRegisterNamed(const std::string& name) {
 // Rows whose general register operand the processor reads or writes at another width than
 // written, by the table's own choice: MOV r/m,Sreg and SLDT/STR/SMSW get no 66 prefix for a
 // 16-bit register (8C DF is MOV EDI,DS) and MOV Sreg,r/m reads 16 bits of any register named,
-// PINSRW accepts the 16-bit name of its 32-bit source,
+// PINSRW accepts the 16-bit name of its 32-bit source, LAR and LSL take the selector's
+// 16-bit name where Zydis shows the 32-bit register,
 // and ARPL, always 16-bit, accepts 32-bit names. Same register number, same bytes.
 bool RegisterWidthIsFree(int row) {
-    static const std::set<int> rows = {138 - 1, 139 - 1, 238 - 1, 272 - 1, 274 - 1,
-                                       276 - 1, 490 - 1, 646 - 1, 647 - 1, 813 - 1};
+    static const std::set<int> rows = {138 - 1, 139 - 1, 238 - 1, 272 - 1, 274 - 1,  276 - 1,
+                                       490 - 1, 646 - 1, 647 - 1, 813 - 1, 1125 - 1, 1126 - 1};
     return rows.count(row) != 0;
 }
 
@@ -521,7 +528,8 @@ bool DistormPredates(const CommandEntry& row) {
         "XRSTORS",    "INCSSPD",    "RDSSPD",    "SAVEPREVSSP", "RSTORSSP",    "WRSSD",
         "WRUSSD",     "SETSSBSY",   "CLRSSBSY",  "MOVDIRI",     "MOVDIR64B",   "ENQCMD",
         "ENQCMDS",    "MONITORX",   "MWAITX",    "CLZERO",      "PREFETCHWT1", "VMPTRLD"};
-    return names.count(row.mnemonics) != 0;
+    // Nor does it take 66 before CRC32's F2.
+    return names.count(row.mnemonics) != 0 || row.operand2 == ArgRm16Op;
 }
 
 TEST(RoundTrip, EveryRowIsReachedByALine) {
@@ -543,6 +551,9 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
         std::set<std::string> names;
         for (const std::string& n : TypedNames(row)) {
             names.insert(Canonical(n));
+            if (row.operand1 == ArgImplST1) { // FADD alone is FADDP ST(1),ST
+                names.insert(Canonical(n + "P"));
+            }
         }
         // A name for one immediate of a general form decodes as that form with the immediate.
         const bool suffixRow = (row.groupType & GroupMask) == GroupImmSuffix;

@@ -492,6 +492,63 @@ TEST(AssembleLine, SystemAndCryptographicFamilies) {
     }
 }
 
+// Operand forms beside the 32-bit ones: a 16-bit source of a 32-bit instruction, far pointers
+// into 16-bit registers, the 16-bit branch and stack forms, string operands whose size is in
+// the name, the FPU arithmetic without operands.
+TEST(AssembleLine, SixteenBitAndImpliedOperandForms) {
+    const Listing cases[] = {
+        {"FADD", "DE C1"},
+        {"FSUB", "DE E9"},
+        {"FSUBR", "DE E1"},
+        {"FMUL", "DE C9"},
+        {"FDIV", "DE F9"},
+        {"FDIVR", "DE F1"},
+        {"LAR EAX,CX", "0F 02 C1"},
+        {"LSL EAX,WORD PTR [ECX]", "0F 03 01"},
+        {"CRC32 EAX,CX", "66 F2 0F 38 F1 C1"},
+        {"CRC32 EAX,WORD PTR [ECX]", "66 F2 0F 38 F1 01"},
+        {"PUNPCKLBW MM0,DWORD PTR [EAX]", "0F 60 00"},
+        {"PUNPCKLWD MM0,DWORD PTR [EAX]", "0F 61 00"},
+        {"PUNPCKLDQ MM0,DWORD PTR [EAX]", "0F 62 00"},
+        {"LDS AX,[EAX]", "66 C5 00"},
+        {"LES DI,DWORD PTR [EAX]", "66 C4 38"},
+        {"LSS SP,DWORD PTR [EAX]", "66 0F B2 20"},
+        {"LFS SI,[EAX]", "66 0F B4 30"},
+        {"LGS BX,[EAX]", "66 0F B5 18"},
+        {"RETW", "66 C3"},
+        {"RETW 8", "66 C2 08 00"},
+        {"RETFW", "66 CB"},
+        {"RETFW 8", "66 CA 08 00"},
+        {"ENTERW 10,1", "66 C8 10 00 01"},
+        {"LEAVEW", "66 C9"},
+        {"CALLW 0xA54E", "66 E8 4A A5"},
+        {"JMPW 0xA54E", "66 E9 4A A5"},
+        {"CALL WORD PTR [EAX]", "66 FF 10"},
+        {"JMP WORD PTR [EAX]", "66 FF 20"},
+        {"CALL AX", "66 FF D0"},
+        {"CALLW [EAX]", "66 FF 10"},
+        {"PUSHW DS", "66 1E"},
+        {"PUSHW FS", "66 0F A0"},
+        {"POPW GS", "66 0F A9"},
+        {"POPW ES", "66 07"},
+        {"MOVSB [EDI],[ESI]", "A4"},
+        {"MOVSW ES:[EDI],FS:[ESI]", "66 64 A5"},
+        {"MOVSD BYTE PTR [EDI],[ESI]", "A4"}, // a written size outranks the name's
+        {"CMPSD [ESI],[EDI]", "A7"},
+        {"OUTSB DX,[ESI]", "6E"},
+        {"INSW [EDI],DX", "66 6D"},
+        {"LODSB [ESI]", "AC"},
+        {"LODSW FS:[ESI]", "66 64 AD"},
+        {"LODS AL,[FS:ESI]", "64 AC"},
+        {"STOSD [EDI]", "AB"},
+        {"SCASB [EDI]", "AE"},
+        {"REP MOVSD [EDI],[ESI]", "F3 A5"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
 TEST(AssembleLine, JumpFieldsOfTheModel) {
     struct Case {
         const char* line;
@@ -714,6 +771,19 @@ TEST(AssembleLine, SystemFamiliesRefuseWhatTheyDoNotTake) {
         {"PCLMULLQLQDQ XMM0,XMM1,1", "Too many operands", -24},
         {"MOVDIR64B EAX,QWORD PTR [EAX]", "Bad operand size", -29},
         {"ADCX AX,CX", "Bad operand size", -10},
+    };
+    for (const BadLine& c : cases) {
+        ExpectError(c);
+    }
+}
+
+TEST(AssembleLine, SixteenBitFormsRefuseOtherSizes) {
+    const BadLine cases[] = {
+        {"LDS EAX,DWORD PTR [EAX]", "Command does not support given operands", -23},
+        {"CRC32 AX,CX", "Command does not support given operands", -11},
+        {"CALLW EAX", "Command does not support given operands", -9},
+        {"POPW CS", "Unable to POP CS", -7},
+        {"STOSB [ESI]", "Command does not support given operands", -11},
     };
     for (const BadLine& c : cases) {
         ExpectError(c);
