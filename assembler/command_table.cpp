@@ -19,7 +19,8 @@
 //   op1..op3    OperandCode, left-aligned; an implicit code (ArgImpl...) ends the written ones.
 //   group       groupType: group in the high four bits (GroupMmx, GroupFpu, ...). Low four bits
 //               are the element size in GroupMmx and Group3DNow, else GroupSizeUnstated and
-//               GroupSystemRegister. Only Group3DNow is read by the assembler.
+//               GroupSystemRegister. Only Group3DNow and GroupImmSuffix (a fixed immediate
+//               in byte 3 of bits, outside the mask) are read by the assembler.
 //   mnemonics   "A,B" synonyms; "&A:B" / "&A*" operand-size variants; "$A:B" / "$A*"
 //               address-size variants ("*" stands for an optional W or D); "REP X" rows carry
 //               the repeat prefix as their first opcode byte.
@@ -711,54 +712,54 @@ constexpr CommandEntry CommandTable[] = {
     {0x000000FF, 0x0000008C, 1,   FlagWord16,    ArgReg32InRm,   ArgSeg,        ArgNone,      0x08, "MOV"},           // 647
 
     // String instructions with the operands one engine writes out: sizes come from the operands.
-    {0x000000FE, 0x000000A4, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSB"},         // 648
-    {0x000000FE, 0x000000A4, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSW"},         // 649
-    {0x000000FE, 0x000000A4, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSD"},         // 650
-    {0x0000FEFF, 0x0000A4F3, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSB"},     // 651
-    {0x0000FEFF, 0x0000A4F3, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSW"},     // 652
-    {0x0000FEFF, 0x0000A4F3, 1,   FlagW,         ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSD"},     // 653
-    {0x000000FE, 0x000000AA, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSB"},         // 654
-    {0x000000FE, 0x000000AA, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSW"},         // 655
-    {0x000000FE, 0x000000AA, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSD"},         // 656
-    {0x0000FEFF, 0x0000AAF3, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSB"},     // 657
-    {0x0000FEFF, 0x0000AAF3, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSW"},     // 658
-    {0x0000FEFF, 0x0000AAF3, 1,   FlagW,         ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSD"},     // 659
-    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSB"},         // 660
-    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSW"},         // 661
-    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSD"},         // 662
-    {0x0000FEFF, 0x0000ACF3, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSB"},     // 663
-    {0x0000FEFF, 0x0000ACF3, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSW"},     // 664
-    {0x0000FEFF, 0x0000ACF3, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSD"},     // 665
-    {0x000000FE, 0x000000AE, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASB"},         // 666
-    {0x000000FE, 0x000000AE, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASW"},         // 667
-    {0x000000FE, 0x000000AE, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASD"},         // 668
-    {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASB"},    // 669
-    {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASW"},    // 670
-    {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASD"},    // 671
-    {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASB"},   // 672
-    {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASW"},   // 673
-    {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASD"},   // 674
-    {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSB"},         // 675
-    {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSW"},         // 676
-    {0x000000FE, 0x000000A6, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSD"},         // 677
-    {0x0000FEFF, 0x0000A6F3, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSB"},    // 678
-    {0x0000FEFF, 0x0000A6F3, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSW"},    // 679
-    {0x0000FEFF, 0x0000A6F3, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSD"},    // 680
-    {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSB"},   // 681
-    {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSW"},   // 682
-    {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSD"},   // 683
-    {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSB"},          // 684
-    {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSW"},          // 685
-    {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSD"},          // 686
-    {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSB"},      // 687
-    {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSW"},      // 688
-    {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSD"},      // 689
-    {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSB"},         // 690
-    {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSW"},         // 691
-    {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSD"},         // 692
-    {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSB"},     // 693
-    {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSW"},     // 694
-    {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSD"},     // 695
+    {0x000000FE, 0x000000A4, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSB"},         // 648
+    {0x000000FE, 0x000000A4, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSW"},         // 649
+    {0x000000FE, 0x000000A4, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSD"},         // 650
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSB"},     // 651
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSW"},     // 652
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSD"},     // 653
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSB"},         // 654
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSW"},         // 655
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSD"},         // 656
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSB"},     // 657
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSW"},     // 658
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSD"},     // 659
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSB"},         // 660
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSW"},         // 661
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSD"},         // 662
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSB"},     // 663
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSW"},     // 664
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSD"},     // 665
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASB"},         // 666
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASW"},         // 667
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASD"},         // 668
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASB"},    // 669
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASW"},    // 670
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASD"},    // 671
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASB"},   // 672
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASW"},   // 673
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASD"},   // 674
+    {0x000000FE, 0x000000A6, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSB"},         // 675
+    {0x000000FE, 0x000000A6, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSW"},         // 676
+    {0x000000FE, 0x000000A6, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSD"},         // 677
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSB"},    // 678
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSW"},    // 679
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSD"},    // 680
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSB"},   // 681
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSW"},   // 682
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSD"},   // 683
+    {0x000000FE, 0x0000006C, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSB"},          // 684
+    {0x000000FE, 0x0000006C, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSW"},          // 685
+    {0x000000FE, 0x0000006C, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgNone,      0x00, "INSD"},          // 686
+    {0x0000FEFF, 0x00006CF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSB"},      // 687
+    {0x0000FEFF, 0x00006CF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSW"},      // 688
+    {0x0000FEFF, 0x00006CF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgDX,         ArgImplCount, 0xB0, "REP INSD"},      // 689
+    {0x000000FE, 0x0000006E, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSB"},         // 690
+    {0x000000FE, 0x0000006E, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSW"},         // 691
+    {0x000000FE, 0x0000006E, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgNone,      0x00, "OUTSD"},         // 692
+    {0x0000FEFF, 0x00006EF3, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSB"},     // 693
+    {0x0000FEFF, 0x00006EF3, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSW"},     // 694
+    {0x0000FEFF, 0x00006EF3, 1,   FlagW | FlagSizeByName, ArgDX,          ArgStrSrc,     ArgImplCount, 0xB0, "REP OUTSD"},     // 695
 
     // Memory-size words the engines print where the row fixes the size: the prefetch hints and
     // the 3DNow! prefetches on a byte.
@@ -1134,6 +1135,169 @@ constexpr CommandEntry CommandTable[] = {
     {0x0038FFFF, 0x0038C70F, 2,   0,             ArgRegInRm,     ArgNone,       ArgNone,      0x00, "RDSEED"},        // 1035
     {0x000000FF, 0x0000008C, 1,   0,             ArgRegInRm,     ArgSeg,        ArgNone,      0x08, "MOV"},           // 1036
 
+    // CALL and JMP with WORD before the target: the 16-bit operand size, 66 and a 2-byte relative
+    // field. The call pushes a 2-byte return address, and both leave EIP cut to 16 bits.
+    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "CALL"},          // 1037
+    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "JMP"},           // 1038
+
+    // AES-NI: 66 0F 38 DB..DF, and 66 0F 3A DF with its round constant.
+    {0x00FFFFFF, 0x00DB380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "AESIMC"},        // 1039
+    {0x00FFFFFF, 0x00DC380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "AESENC"},        // 1040
+    {0x00FFFFFF, 0x00DD380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "AESENCLAST"},    // 1041
+    {0x00FFFFFF, 0x00DE380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "AESDEC"},        // 1042
+    {0x00FFFFFF, 0x00DF380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "AESDECLAST"},    // 1043
+    {0x00FFFFFF, 0x00DF3A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "AESKEYGENASSIST"}, // 1044
+
+    // Carry-less multiplication, and its four names for the quadwords the immediate picks (bit 0 the
+    // first operand's, bit 4 the second's): the immediate is the row's suffix byte.
+    {0x00FFFFFF, 0x00443A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "PCLMULQDQ"},     // 1045
+    {0x00FFFFFF, 0x00443A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xF0, "PCLMULLQLQDQ"},  // 1046
+    {0x00FFFFFF, 0x01443A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xF0, "PCLMULHQLQDQ"},  // 1047
+    {0x00FFFFFF, 0x10443A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xF0, "PCLMULLQHQDQ"},  // 1048
+    {0x00FFFFFF, 0x11443A0F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xF0, "PCLMULHQHQDQ"},  // 1049
+
+    // SHA: 0F 38 C8..CD and 0F 3A CC without prefix; SHA256RNDS2 reads XMM0, written or not.
+    {0x00FFFFFF, 0x00CC3A0F, 3,   0,             ArgXmm,         ArgXmmRm,      ArgImm8,      0xD0, "SHA1RNDS4"},     // 1050
+    {0x00FFFFFF, 0x00C8380F, 3,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SHA1NEXTE"},     // 1051
+    {0x00FFFFFF, 0x00C9380F, 3,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SHA1MSG1"},      // 1052
+    {0x00FFFFFF, 0x00CA380F, 3,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SHA1MSG2"},      // 1053
+    {0x00FFFFFF, 0x00CB380F, 3,   0,             ArgXmm,         ArgXmmRm,      ArgXmm0,      0xD0, "SHA256RNDS2"},   // 1054
+    {0x00FFFFFF, 0x00CB380F, 3,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SHA256RNDS2"},   // 1055
+    {0x00FFFFFF, 0x00CC380F, 3,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SHA256MSG1"},    // 1056
+    {0x00FFFFFF, 0x00CD380F, 3,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SHA256MSG2"},    // 1057
+
+    // ADX: additions through CF alone (66) and OF alone (F3).
+    {0x00FFFFFF, 0x00F6380F, 3,   FlagPrefix66,  ArgReg32,       ArgRm32,       ArgNone,      0x00, "ADCX"},          // 1058
+    {0x00FFFFFF, 0x00F6380F, 3,   FlagPrefixF3,  ArgReg32,       ArgRm32,       ArgNone,      0x00, "ADOX"},          // 1059
+
+    // The XSAVE family: processor state to and from memory of no fixed size.
+    {0x0038FFFF, 0x0020AE0F, 2,   0,             ArgMemFxState,  ArgNone,       ArgNone,      0x00, "XSAVE"},         // 1060
+    {0x0038FFFF, 0x0028AE0F, 2,   0,             ArgMemFxState,  ArgNone,       ArgNone,      0x00, "XRSTOR"},        // 1061
+    {0x0038FFFF, 0x0030AE0F, 2,   0,             ArgMemFxState,  ArgNone,       ArgNone,      0x00, "XSAVEOPT"},      // 1062
+    {0x0038FFFF, 0x0020C70F, 2,   0,             ArgMemFxState,  ArgNone,       ArgNone,      0x00, "XSAVEC"},        // 1063
+    {0x0038FFFF, 0x0028C70F, 2,   0,             ArgMemFxState,  ArgNone,       ArgNone,      0x00, "XSAVES"},        // 1064
+    {0x0038FFFF, 0x0018C70F, 2,   0,             ArgMemFxState,  ArgNone,       ArgNone,      0x00, "XRSTORS"},       // 1065
+
+    // Control-flow enforcement: the shadow stack.
+    {0x0038FFFF, 0x0028AE0F, 2,   FlagPrefixF3,  ArgReg32InRm,   ArgNone,       ArgNone,      0x00, "INCSSPD"},       // 1066
+    {0x0038FFFF, 0x00081E0F, 2,   FlagPrefixF3,  ArgReg32InRm,   ArgNone,       ArgNone,      0x00, "RDSSPD"},        // 1067
+    {0x00FFFFFF, 0x00EA010F, 3,   FlagPrefixF3,  ArgNone,        ArgNone,       ArgNone,      0x00, "SAVEPREVSSP"},   // 1068
+    {0x0038FFFF, 0x0028010F, 2,   FlagPrefixF3,  ArgMemI64,      ArgNone,       ArgNone,      0x00, "RSTORSSP"},      // 1069
+    {0x00FFFFFF, 0x00F6380F, 3,   0,             ArgMemI32,      ArgReg32,      ArgNone,      0x00, "WRSSD"},         // 1070
+    {0x00FFFFFF, 0x00F5380F, 3,   FlagPrefix66,  ArgMemI32,      ArgReg32,      ArgNone,      0x00, "WRUSSD"},        // 1071
+    {0x00FFFFFF, 0x00E8010F, 3,   FlagPrefixF3,  ArgNone,        ArgNone,       ArgNone,      0x00, "SETSSBSY"},      // 1072
+    {0x0038FFFF, 0x0030AE0F, 2,   FlagPrefixF3,  ArgMemI64,      ArgNone,       ArgNone,      0x00, "CLRSSBSY"},      // 1073
+
+    // Direct stores and enqueue stores; the 64-byte source of the latter addressed by memory.
+    {0x00FFFFFF, 0x00F9380F, 3,   0,             ArgMemI32,      ArgReg32,      ArgNone,      0x00, "MOVDIRI"},       // 1074
+    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "MOVDIR64B"},     // 1075
+    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefixF2,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "ENQCMD"},        // 1076
+    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefixF3,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "ENQCMDS"},       // 1077
+
+    // MONITOR and MWAIT with the registers they read written out, their AMD counterparts, CLZERO,
+    // PREFETCHWT1.
+    {0x00FFFFFF, 0x00C8010F, 3,   0,             ArgEAX,         ArgECX,        ArgEDX,       0x00, "MONITOR"},       // 1078
+    {0x00FFFFFF, 0x00C9010F, 3,   0,             ArgEAX,         ArgECX,        ArgNone,      0x00, "MWAIT"},         // 1079
+    {0x00FFFFFF, 0x00FA010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MONITORX"},      // 1080
+    {0x00FFFFFF, 0x00FA010F, 3,   0,             ArgEAX,         ArgECX,        ArgEDX,       0x00, "MONITORX"},      // 1081
+    {0x00FFFFFF, 0x00FB010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MWAITX"},        // 1082
+    {0x00FFFFFF, 0x00FB010F, 3,   0,             ArgEAX,         ArgECX,        ArgEBX,       0x00, "MWAITX"},        // 1083
+    {0x00FFFFFF, 0x00FC010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLZERO"},        // 1084
+    {0x00FFFFFF, 0x00FC010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "CLZERO"},        // 1085
+    {0x0038FFFF, 0x00100D0F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0x30, "PREFETCHWT1"},   // 1086
+
+    // VMX.
+    {0x0000FFFF, 0x0000780F, 2,   0,             ArgRm32,        ArgReg32,      ArgNone,      0x00, "VMREAD"},        // 1087
+    {0x0000FFFF, 0x0000790F, 2,   0,             ArgReg32,       ArgRm32,       ArgNone,      0x00, "VMWRITE"},       // 1088
+    {0x00FFFFFF, 0x00C1010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMCALL"},        // 1089
+    {0x00FFFFFF, 0x00C2010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMLAUNCH"},      // 1090
+    {0x00FFFFFF, 0x00C3010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMRESUME"},      // 1091
+    {0x00FFFFFF, 0x00C4010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMXOFF"},        // 1092
+    {0x00FFFFFF, 0x00D4010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMFUNC"},        // 1093
+    {0x0038FFFF, 0x0030C70F, 2,   FlagPrefixF3,  ArgMemI64,      ArgNone,       ArgNone,      0x00, "VMXON"},         // 1094
+    {0x0038FFFF, 0x0030C70F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x00, "VMPTRLD"},       // 1095
+    {0x0038FFFF, 0x0038C70F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x00, "VMPTRST"},       // 1096
+    {0x0038FFFF, 0x0030C70F, 2,   FlagPrefix66,  ArgMemI64,      ArgNone,       ArgNone,      0x00, "VMCLEAR"},       // 1097
+    {0x00FFFFFF, 0x0080380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVEPT"},        // 1098
+    {0x00FFFFFF, 0x0081380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVVPID"},       // 1099
+    {0x00FFFFFF, 0x0082380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVPCID"},       // 1100
+
+    // SVM. The address in EAX (and INVLPGA's ASID in ECX) may be written as the engines show it.
+    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMRUN"},         // 1101
+    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMRUN"},         // 1102
+    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMRUN"},         // 1103
+    {0x00FFFFFF, 0x00D9010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMMCALL"},       // 1104
+    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMLOAD"},        // 1105
+    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMLOAD"},        // 1106
+    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMLOAD"},        // 1107
+    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMSAVE"},        // 1108
+    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMSAVE"},        // 1109
+    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMSAVE"},        // 1110
+    {0x00FFFFFF, 0x00DC010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STGI"},          // 1111
+    {0x00FFFFFF, 0x00DD010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLGI"},          // 1112
+    {0x00FFFFFF, 0x00DE010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SKINIT"},        // 1113
+    {0x00FFFFFF, 0x00DE010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "SKINIT"},        // 1114
+    {0x00FFFFFF, 0x00DE010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "SKINIT"},        // 1115
+    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "INVLPGA"},       // 1116
+    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgEAX,         ArgECX,        ArgNone,      0x00, "INVLPGA"},       // 1117
+    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgMemAtEax,    ArgECX,        ArgNone,      0x00, "INVLPGA"},       // 1118
+
+    // The FPU arithmetic written without operands: the popping form on ST1, as other assemblers
+    // take it (FADD is FADDP ST(1),ST).
+    {0x0000FFFF, 0x0000C1DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FADD"},          // 1119
+    {0x0000FFFF, 0x0000C9DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FMUL"},          // 1120
+    {0x0000FFFF, 0x0000E9DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FSUB"},          // 1121
+    {0x0000FFFF, 0x0000E1DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FSUBR"},         // 1122
+    {0x0000FFFF, 0x0000F9DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FDIV"},          // 1123
+    {0x0000FFFF, 0x0000F1DE, 2,   0,             ArgImplST1,     ArgImplST0,    ArgNone,      0x40, "FDIVR"},         // 1124
+
+    // Operand forms of 32-bit instructions with a 16-bit source: LAR and LSL read a selector,
+    // CRC32 a word (66 before its F2), the MMX unpacks of the low halves a doubleword.
+    {0x0000FFFF, 0x0000020F, 2,   0,             ArgReg32,       ArgRm16,       ArgNone,      0x08, "LAR"},           // 1125
+    {0x0000FFFF, 0x0000030F, 2,   0,             ArgReg32,       ArgRm16,       ArgNone,      0x08, "LSL"},           // 1126
+    {0x00FFFFFF, 0x00F1380F, 3,   FlagPrefixF2,  ArgReg32,       ArgRm16Op,     ArgNone,      0x00, "CRC32"},         // 1127
+    {0x0000FFFF, 0x0000600F, 2,   0,             ArgMmx,         ArgMemI32,     ArgNone,      0x31, "PUNPCKLBW"},     // 1128
+    {0x0000FFFF, 0x0000610F, 2,   0,             ArgMmx,         ArgMemI32,     ArgNone,      0x32, "PUNPCKLWD"},     // 1129
+    {0x0000FFFF, 0x0000620F, 2,   0,             ArgMmx,         ArgMemI32,     ArgNone,      0x34, "PUNPCKLDQ"},     // 1130
+
+    // Far pointers with a 16-bit offset, into 16-bit registers.
+    {0x000000FF, 0x000000C5, 1,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LDS"},           // 1131
+    {0x000000FF, 0x000000C4, 1,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LES"},           // 1132
+    {0x0000FFFF, 0x0000B40F, 2,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LFS"},           // 1133
+    {0x0000FFFF, 0x0000B50F, 2,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LGS"},           // 1134
+    {0x0000FFFF, 0x0000B20F, 2,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LSS"},           // 1135
+
+    // The branch and stack forms of the 16-bit operand size (66): returns and frames of 16-bit
+    // code, calls and jumps through a 16-bit register or word, segment registers pushed as words.
+    {0x000000FF, 0x000000C3, 1,   0,             ArgImplRet,     ArgNone,       ArgNone,      0x80, "&RETW"},         // 1136
+    {0x000000FF, 0x000000C2, 1,   0,             ArgImm16,       ArgImplRet,    ArgNone,      0x80, "&RETW"},         // 1137
+    {0x000000FF, 0x000000CB, 1,   0,             ArgImplRetFar,  ArgNone,       ArgNone,      0x80, "&RETFW"},        // 1138
+    {0x000000FF, 0x000000CA, 1,   0,             ArgImm16,       ArgImplRetFar, ArgNone,      0x80, "&RETFW"},        // 1139
+    {0x000000FF, 0x000000C8, 1,   0,             ArgImm16,       ArgImm8,       ArgNone,      0x00, "&ENTERW"},       // 1140
+    {0x000000FF, 0x000000C9, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "&LEAVEW"},       // 1141
+    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "&CALLW"},        // 1142
+    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "&JMPW"},         // 1143
+    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "CALL"},          // 1144
+    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "JMP"},           // 1145
+    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "&CALLW"},        // 1146
+    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "&JMPW"},         // 1147
+    {0x000000FF, 0x00000006, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x10, "&PUSHW"},        // 1148
+    {0x000000FF, 0x00000007, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x20, "&POPW"},         // 1149
+
+    // The string instructions with their one memory operand written and its size in the name.
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgNone,       ArgNone,      0x00, "LODSB"},         // 1150
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgNone,       ArgNone,      0x00, "LODSW"},         // 1151
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgNone,       ArgNone,      0x00, "LODSD"},         // 1152
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "STOSB"},         // 1153
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "STOSW"},         // 1154
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "STOSD"},         // 1155
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "SCASB"},         // 1156
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "SCASW"},         // 1157
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "SCASD"},         // 1158
+
+    // LODS with the accumulator written before the source, as one engine writes it.
+    {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODS"},          // 1159
+
     {0x00000000, 0x00000000, 0,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, ""},              // terminator
 };
 // clang-format on
@@ -1153,6 +1317,13 @@ constexpr bool IsRepRow(const CommandEntry& row) {
 
 constexpr bool Is3DNowRow(const CommandEntry& row) {
     return (row.groupType & GroupMask) == Group3DNow;
+}
+
+// The fixedBits byte that holds an immediate written behind the operands, outside the mask.
+constexpr uint32_t SuffixBits(const CommandEntry& row) {
+    return Is3DNowRow(row)                                 ? 0x00FF0000u
+           : (row.groupType & GroupMask) == GroupImmSuffix ? 0xFF000000u
+                                                           : 0u;
 }
 
 constexpr uint8_t ByteOf(uint32_t value, int index) {
@@ -1180,7 +1351,7 @@ constexpr bool IsOperandCode(uint8_t code) {
 
 constexpr bool IsKnownGroup(uint8_t groupType) {
     const uint8_t group = groupType & GroupMask;
-    return group <= GroupHlt || group == GroupSse || group == Group3DNow;
+    return group <= GroupHlt || group == GroupSse || group == Group3DNow || group == GroupImmSuffix;
 }
 
 // The array's bound comes from the header, so a missing row would leave a zero row at the end
@@ -1224,11 +1395,11 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
               "operand codes are written ones or 0x80 to 0x88");
 
 static_assert(FirstRowBreaking([](const CommandEntry& row) {
-                  const uint32_t suffix = Is3DNowRow(row) ? 0x00FF0000u : 0u;
+                  const uint32_t suffix = SuffixBits(row);
                   return (row.fixedBits & ~row.fixedMask & ~suffix) == 0 &&
                          (row.fixedMask & suffix) == 0;
               }) == 0,
-              "bits lie inside the mask, except a 3DNow! suffix, which lies outside it");
+              "bits lie inside the mask, except a suffix byte, which lies outside it");
 
 static_assert(FirstRowBreaking([](const CommandEntry& row) {
                   if (row.opcodeLength < 1 || row.opcodeLength > 3) {
@@ -1257,6 +1428,7 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
                   case FlagWord16:
                       return true;
                   case FlagW:
+                  case FlagW | FlagSizeByName:
                       return (lastMask & 0x01) == 0;
                   case FlagS:
                       return (lastMask & 0x02) == 0;
@@ -1273,7 +1445,8 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
 static_assert(FirstRowBreaking([](const CommandEntry& row) {
                   const uint8_t group = row.groupType & GroupMask;
                   const uint8_t low = row.groupType & ~GroupMask;
-                  if (group == GroupMmx || group == GroupSse || group == Group3DNow) {
+                  if (group == GroupMmx || group == GroupSse || group == Group3DNow ||
+                      group == GroupImmSuffix) {
                       return low == 0 || low == 1 || low == 2 || low == 4;
                   }
                   return IsKnownGroup(row.groupType);

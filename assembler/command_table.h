@@ -12,6 +12,9 @@ constexpr uint8_t FlagW = 0x01;      // bit 0 of the last opcode byte is the W b
 constexpr uint8_t FlagS = 0x02;      // bit 1 of the last opcode byte is the S bit
 constexpr uint8_t FlagW3 = 0x08;     // bit 3 of the last opcode byte is the W bit (B0+r / B8+r)
 constexpr uint8_t FlagWord16 = 0x20; // 16-bit operands by itself, without a 0x66 prefix
+// Where no operand gives the size, the typed mnemonic's last letter does: B 8, W 16, D 32 bits
+// (MOVSB [EDI],[ESI]).
+constexpr uint8_t FlagSizeByName = 0x10;
 // A mandatory prefix, written right before the opcode behind every other prefix. Two bits: 66,
 // F3, or both for F2.
 constexpr uint8_t FlagPrefixMask = 0xC0;
@@ -32,7 +35,8 @@ constexpr uint8_t MandatoryPrefixByte(uint8_t encodingFlags) {
     }
 }
 
-// groupType: high four bits name the group. Only the 3DNow! group is read by the assembler.
+// groupType: high four bits name the group. Only the 3DNow! and the suffix groups are read by the
+// assembler.
 constexpr uint8_t GroupMask = 0xF0;
 constexpr uint8_t Group3DNow = 0xE0;
 constexpr uint8_t GroupGeneral = 0x00;
@@ -49,6 +53,9 @@ constexpr uint8_t GroupIret = 0xA0; // IRET, RSM
 constexpr uint8_t GroupRep = 0xB0;  // string instructions with a repeat prefix
 constexpr uint8_t GroupHlt = 0xC0;
 constexpr uint8_t GroupSse = 0xD0; // SSE to SSE4.2 on XMM registers, MXCSR, fences
+// A fixed 8-bit immediate behind the operands, held in byte 3 of fixedBits outside the mask: the
+// names that stand for one immediate of a general form (PCLMULLQLQDQ is PCLMULQDQ ...,0).
+constexpr uint8_t GroupImmSuffix = 0xF0;
 // Low four bits. In GroupMmx, GroupSse and Group3DNow: the element size (1, 2, 4; 0 none or
 // quadword). Elsewhere flags:
 constexpr uint8_t GroupSizeUnstated = 0x01;   // W row without a register operand to tell the size
@@ -69,7 +76,7 @@ struct CommandEntry {
 // The first rows, in their original order; the rows behind them extend the instruction set
 // (SSE to SSE4.2, the engines' spellings) without changing what the first ones produce.
 constexpr int CommandTableBaseRows = 585;
-constexpr int CommandTableRows = CommandTableBaseRows + 451;
+constexpr int CommandTableRows = CommandTableBaseRows + 574;
 
 // CommandTableRows rows, then the terminator (fixedMask 0).
 extern const CommandEntry CommandTable[CommandTableRows + 1];

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "names.h"
 #include "operand_code.h"
@@ -154,6 +155,9 @@ EncodeOutcome Encoder::Start() {
     if ((row_.groupType & GroupMask) == Group3DNow) {
         imm_.value = (row_.fixedBits >> 16) & 0xFF;
         imm_.size = 1;
+    } else if ((row_.groupType & GroupMask) == GroupImmSuffix) {
+        imm_.value = row_.fixedBits >> 24;
+        imm_.size = 1;
     }
     return EncodeSuccess;
 }
@@ -218,6 +222,11 @@ EncodeOutcome Encoder::RelativeField(AsmModel& model, int prefixes, int& length)
     if (jump_.size == 0) {
         return EncodeSuccess;
     }
+    // A 16-bit jump leaves EIP cut to 16 bits: a target above 0FFFF cannot be reached.
+    if (jump_.size == 2 && !jump_.open && jump_.value > 0xFFFF) {
+        operand_ = jumpOperand_;
+        return Fail(MsgDoesNotFit);
+    }
     if (rq_.addressKnown) {
         const int32_t rel = static_cast<int32_t>(uint32_t(model.jumpDisplacement) - rq_.address);
         if (jump_.size == 1 && !jump_.open && !FitsSigned8(rel)) {
@@ -276,6 +285,8 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgXmmRm64:
     case ArgXmmRm32:
     case ArgXmmRm16:
+    case ArgRm16Op:
+    case ArgJumpRm16:
         return RegisterOrMemory(op);
     case ArgMem:
     case ArgMemFarPtr:
@@ -296,6 +307,8 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgMem128:
     case ArgMem8:
     case ArgMemSized:
+    case ArgMem512:
+    case ArgMemFarPtr16:
         modRm_ = 1;
         return Memory(op);
     case ArgStrSrc:
@@ -320,7 +333,11 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
         return EncodeSuccess;
     case ArgJumpShort:
     case ArgJumpNear:
-        jump_ = {static_cast<uint32_t>(op.constant), code == ArgJumpShort ? 1 : 4,
+    case ArgJumpNear16:
+        jump_ = {static_cast<uint32_t>(op.constant),
+                 code == ArgJumpShort  ? 1
+                 : code == ArgJumpNear ? 4
+                                       : 2,
                  op.constantUndefined != 0};
         jumpOperand_ = operand_;
         return EncodeSuccess;
@@ -339,6 +356,11 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgStrDst:
     case ArgOne:
     case ArgXmm0:
+    case ArgEAX:
+    case ArgECX:
+    case ArgEDX:
+    case ArgEBX:
+    case ArgMemAtEax:
         return EncodeSuccess;
     default:
         return Fail(MsgInternalAssembler);
@@ -521,7 +543,8 @@ EncodeOutcome Encoder::Memory(AsmOperand op) {
 // PUSH and POP of a segment register: ES, CS, SS, DS sit in bits 3..5 of the one-byte opcode
 // (06/07 + 8*sreg); FS and GS have two-byte opcodes of their own.
 EncodeOutcome Encoder::SegmentInOpcode(const AsmOperand& op) {
-    const bool push = std::strcmp(rq_.mnemonic, "PUSH") == 0;
+    const std::string_view mnemonic = rq_.mnemonic;
+    const bool push = mnemonic.starts_with("PUSH"); // PUSH or PUSHW
     const int32_t segment = op.regIndex;
     if (segment == SegFS || segment == SegGS) {
         body_[0] = 0x0F;
@@ -533,7 +556,7 @@ EncodeOutcome Encoder::SegmentInOpcode(const AsmOperand& op) {
     if (segment < 0 || segment > SegDS) {
         return Fail(MsgInternalAssembler);
     }
-    if (segment == SegCS && std::strcmp(rq_.mnemonic, "POP") == 0) {
+    if (segment == SegCS && mnemonic.starts_with("POP")) {
         return Fail(MsgPopCs);
     }
     body_[last_] = static_cast<uint8_t>((body_[last_] & ~0x38) | (segment << 3));

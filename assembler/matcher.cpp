@@ -153,6 +153,22 @@ constexpr bool IsXmmZero(const AsmOperand& op) {
 constexpr bool IsMemoryOrXmm(const AsmOperand& op) {
     return IsMemory(op) || IsXmmRegister(op);
 }
+constexpr bool IsEax(const AsmOperand& op) {
+    return IsRegisterNumber(op, 0) && op.sizeBytes == 4;
+}
+constexpr bool IsEcx(const AsmOperand& op) {
+    return IsRegisterNumber(op, 1) && op.sizeBytes == 4;
+}
+constexpr bool IsEdx(const AsmOperand& op) {
+    return IsRegisterNumber(op, 2) && op.sizeBytes == 4;
+}
+constexpr bool IsEbx(const AsmOperand& op) {
+    return IsRegisterNumber(op, 3) && op.sizeBytes == 4;
+}
+// Nothing of it is encoded, so no segment override can be honoured.
+constexpr bool IsOnlyEax(const AsmOperand& op) {
+    return IsOnly(op, 0) && op.segReg == -1;
+}
 // 8C with a 16-bit register would write the whole 32-bit register: that form needs the 66 row.
 constexpr bool IsSegmentStore(const AsmOperand& op) {
     return IsMemory(op) || (IsRegister(op) && op.sizeBytes != 2);
@@ -263,6 +279,16 @@ constexpr OperandCheck OperandChecks[] = {
     {ArgMemSized,      IsMemory,            SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
     {ArgRegInRm,       IsRegister,          SizeW,      0,   JoinStrict, 0,   RangeFree,    0},
     {ArgSegStore,      IsSegmentStore,      SizeW,      0,   JoinLoose,  0,   RangeFree,    0},
+    {ArgJumpNear16,    IsImmediate,         SizeFree,   0,   JoinNone,   0,   RangeFree,    RefuseShortFar},
+    {ArgMem512,        IsMemory,            SizeOneOf,  64,  JoinNone,   0,   RangeFree,    0},
+    {ArgEAX,           IsEax,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgECX,           IsEcx,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgEDX,           IsEdx,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgEBX,           IsEbx,               SizeFree,   0,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemAtEax,      IsOnlyEax,           SizeOneOf,  4,   JoinNone,   0,   RangeFree,    0},
+    {ArgRm16Op,        IsRegisterOrMemory,  SizeOneOf,  2,   JoinNone,   0,   RangeFree,    0},
+    {ArgMemFarPtr16,   IsMemory,            SizeOneOf,  4,   SettleSame, 2,   RangeFree,    0},
+    {ArgJumpRm16,      IsRegisterOrMemory,  SizeFree,   0,   JoinNone,   0,   RangeFree,    RefuseShortFar},
 };
 // clang-format on
 
@@ -395,6 +421,21 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
         if (walk.longRetry) {
             e |= ErrOperandKind;
         }
+        [[fallthrough]];
+    case ArgJumpNear: // WORD before the target asks for the 16-bit form, which these are not
+        if (op.sizeBytes == 2) {
+            e |= ErrOperandSize;
+        }
+        break;
+    case ArgJumpNear16: // WORD before the target, or a mnemonic of 16 bits (CALLW)
+    case ArgJumpRm16:
+        if (op.sizeBytes != 2 && !(op.sizeBytes == 0 && dataSize == 2)) {
+            e |= ErrOperandSize;
+        }
+        dataSize = 2;
+        break;
+    case ArgRm16Op: // the other operand's 32 bits name the result, this one the operation
+        dataSize = 2;
         break;
     default:
         break;
@@ -403,6 +444,12 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
         e |= ErrJumpKeyword;
     }
     return e;
+}
+
+// B, W or D at the end of a string instruction's name: its operand size in bytes.
+int32_t SizeOfName(std::string_view mnemonic) {
+    const char last = mnemonic.empty() ? '\0' : mnemonic.back();
+    return last == 'B' ? 1 : last == 'W' ? 2 : last == 'D' ? 4 : 0;
 }
 
 int WrittenOperandCount(const CommandEntry& row) {
@@ -569,6 +616,9 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
         }
         if (s.errors != 0) {
             continue;
+        }
+        if (s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
+            s.dataSize = SizeOfName(in.Mnemonic());
         }
         if (skipMatches > 0) {
             --skipMatches;

@@ -39,10 +39,11 @@ struct SizeSynonym {
     int size;
 };
 // Other words the disassembly engines print for a memory operand's size.
-inline constexpr std::array<SizeSynonym, 3> SizeSynonyms = {{
-    {"DQWORD", 16}, // 128 bits
-    {"OWORD", 16},  // 128 bits
-    {"XWORD", 10},  // 80 bits, the extended-precision float
+inline constexpr std::array<SizeSynonym, 4> SizeSynonyms = {{
+    {"DQWORD", 16},  // 128 bits
+    {"OWORD", 16},   // 128 bits
+    {"XWORD", 10},   // 80 bits, the extended-precision float
+    {"ZMMWORD", 64}, // 512 bits, the 64-byte block of MOVDIR64B and ENQCMD
 }};
 
 // The segment the processor uses for a 32-bit base register when no override is given.

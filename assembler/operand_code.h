@@ -65,19 +65,34 @@ enum OperandCode : uint8_t {
     ArgCr = 55,
     ArgDr = 56,
     // The SSE registers and the memory forms the later extensions use.
-    ArgXmm = 57,      // XMM register, ModRM reg field
-    ArgXmmRm = 58,    // XMM register or 128-bit memory, ModRM r/m
-    ArgXmmInRm = 59,  // XMM register only, ModRM r/m
-    ArgXmmRm64 = 60,  // XMM register or 64-bit memory (scalar double, low quadword)
-    ArgXmmRm32 = 61,  // XMM register or 32-bit memory (scalar single, low doubleword)
-    ArgXmmRm16 = 62,  // XMM register or 16-bit memory (PMOVSXBQ, PMOVZXBQ)
-    ArgMem128 = 63,   // 128-bit memory only
-    ArgMem8 = 64,     // byte memory only (prefetch hints and CLFLUSH as the engines write them)
-    ArgXmm0 = 65,     // XMM0 written as the implied third operand of the variable blends
-    ArgMemSized = 66, // memory only, of the operand size (MOVBE)
-    ArgRegInRm = 67,  // general register of the operand size only, ModRM r/m (RDRAND)
-    ArgSegStore = 68, // memory, or a register other than a 16-bit one: what 8C writes to
-                      // without a 66 prefix
+    ArgXmm = 57,        // XMM register, ModRM reg field
+    ArgXmmRm = 58,      // XMM register or 128-bit memory, ModRM r/m
+    ArgXmmInRm = 59,    // XMM register only, ModRM r/m
+    ArgXmmRm64 = 60,    // XMM register or 64-bit memory (scalar double, low quadword)
+    ArgXmmRm32 = 61,    // XMM register or 32-bit memory (scalar single, low doubleword)
+    ArgXmmRm16 = 62,    // XMM register or 16-bit memory (PMOVSXBQ, PMOVZXBQ)
+    ArgMem128 = 63,     // 128-bit memory only
+    ArgMem8 = 64,       // byte memory only (prefetch hints and CLFLUSH as the engines write them)
+    ArgXmm0 = 65,       // XMM0 written as the implied third operand of the variable blends
+    ArgMemSized = 66,   // memory only, of the operand size (MOVBE)
+    ArgRegInRm = 67,    // general register of the operand size only, ModRM r/m (RDRAND)
+    ArgSegStore = 68,   // memory, or a register other than a 16-bit one: what 8C writes to
+                        // without a 66 prefix
+    ArgJumpNear16 = 69, // target of a near jump or call of the 16-bit operand size: 66 prefix and
+                        // a 2-byte relative field; the processor cuts the new EIP to 16 bits
+    ArgMem512 = 70,     // 64-byte memory only (MOVDIR64B, ENQCMD)
+    // A 32-bit register the instruction implies, written as the engines and other assemblers
+    // show it (MONITOR EAX,ECX,EDX; VMRUN EAX): checked, never encoded.
+    ArgEAX = 71,
+    ArgECX = 72,
+    ArgEDX = 73,
+    ArgEBX = 74,
+    ArgMemAtEax = 75,    // [EAX] alone, the implied address as one engine shows it (VMRUN [EAX])
+    ArgRm16Op = 76,      // 16-bit register or memory that sets a 16-bit operand size (66) beside
+                         // a 32-bit register (CRC32 r32,r/m16)
+    ArgMemFarPtr16 = 77, // memory holding a 4-byte far pointer (LDS r16)
+    ArgJumpRm16 = 78,    // 16-bit register or memory holding the target of a 16-bit indirect
+                         // near jump or call
     // Implicit operands: never written in the source, never encoded. Where one stands in a
     // row, the row's list of written operands ends.
     ArgImplRet = 0x80,
@@ -102,7 +117,7 @@ enum JumpForm : int32_t {
 };
 
 // The highest written operand code.
-constexpr uint8_t LastWrittenOperandCode = ArgSegStore;
+constexpr uint8_t LastWrittenOperandCode = ArgJumpRm16;
 
 constexpr bool IsImplicitOperand(unsigned code) {
     return code >= 0x80;

@@ -489,6 +489,16 @@ void ParseOperandAt(Scanner& s, AsmOperand& op, const char* first) {
     case TokSizeKw:
         ParseSized(s, op, first);
         return;
+    case TokKwPtr: { // 'PTR [EAX]', as one engine writes memory of no stated size (XSAVE)
+        const Scanner onPtr = s;
+        s.Read(0);
+        if (s.IsPunct('[')) {
+            ParseMemory(s, op, first);
+            return;
+        }
+        s = onPtr;
+        break;
+    }
     case TokPunct:
         if (s.value == '+' || s.value == '-') {
             ParseSignedConstant(s, op);

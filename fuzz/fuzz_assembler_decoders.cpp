@@ -97,10 +97,16 @@ Decoded WithZydis(const AsmModel& m) {
         d.name = "retf";
     }
     // What the diStorm we link refuses: instructions newer than it (it reads their first byte
-    // as data; of RDRAND it knows the 32-bit form only), DR4 and DR5 (the old names of DR6 and
-    // DR7), and the compare predicates above 7 of CMPPS, CMPPD, CMPSS and CMPSD, whose high bits
-    // the processor ignores.
-    for (const char* name : {"endbr32", "rdtscp", "xtest", "rdpkru", "wrpkru", "rdseed"}) {
+    // as data; of RDRAND it knows the 32-bit form only; VMPTRLD it reads as RDRAND), DR4 and DR5
+    // (the old names of DR6 and DR7), and the compare predicates above 7 of CMPPS, CMPPD, CMPSS and
+    // CMPSD, whose high bits the processor ignores.
+    for (const char* name :
+         {"endbr32",    "rdtscp",    "xtest",       "rdpkru",      "wrpkru",      "rdseed",
+          "sha1rnds4",  "sha1nexte", "sha1msg1",    "sha1msg2",    "sha256rnds2", "sha256msg1",
+          "sha256msg2", "adcx",      "adox",        "xsavec",      "xsaves",      "xrstors",
+          "incsspd",    "rdsspd",    "saveprevssp", "rstorssp",    "wrssd",       "wrussd",
+          "setssbsy",   "clrssbsy",  "movdiri",     "movdir64b",   "enqcmd",      "enqcmds",
+          "monitorx",   "mwaitx",    "clzero",      "prefetchwt1", "vmptrld"}) {
         d.distormBlind = d.distormBlind || d.name == name;
     }
     d.distormBlind = d.distormBlind || (d.name == "rdrand" && instruction.operand_width == 16);

@@ -33,6 +33,15 @@ inline std::string Canonical(std::string name) {
     }
     static const std::map<std::string, std::string> same = {
         {"RETN", "RET"},
+        // The 16-bit forms under their own names.
+        {"RETW", "RET"},
+        {"RETFW", "RETF"},
+        {"ENTERW", "ENTER"},
+        {"LEAVEW", "LEAVE"},
+        {"CALLW", "CALL"},
+        {"JMPW", "JMP"},
+        {"PUSHW", "PUSH"},
+        {"POPW", "POP"},
         {"INT 3", "INT3"},
         {"XLATB", "XLAT"},
         {"FWAIT", "WAIT"},

@@ -242,7 +242,7 @@ struct AsmModel {
     uint8_t codeBytes[16];    // the instruction, prefixes first
     uint8_t codeMask[16];     // per code byte: 1 bits are determined, 0 bits left open
     int32_t codeLength;       // 0 after an error
-    int32_t jumpSize;         // size of the relative jump field: 0, 1 or 4
+    int32_t jumpSize;         // size of the relative jump field: 0, 1, 2 or 4
     int32_t jumpDisplacement; // target minus end of instruction, as if placed at address 0
     int32_t jumpFieldOffset;  // position of the jump field in codeBytes
 };

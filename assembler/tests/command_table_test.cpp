@@ -111,6 +111,9 @@ TEST(CommandTable, EveryRowKeepsTheInvariants) {
             EXPECT_EQ(ByteOf(row.fixedMask, 2), 0) << "the suffix byte is not part of the mask";
             EXPECT_NE(ByteOf(row.fixedBits, 2), 0) << "a 3DNow! row needs its suffix byte";
             EXPECT_EQ(row.fixedBits & ~row.fixedMask & ~0x00FF0000u, 0u);
+        } else if ((row.groupType & GroupMask) == GroupImmSuffix) {
+            EXPECT_EQ(ByteOf(row.fixedMask, 3), 0) << "the suffix byte is not part of the mask";
+            EXPECT_EQ(row.fixedBits & ~row.fixedMask & ~0xFF000000u, 0u);
         } else {
             EXPECT_EQ(row.fixedBits & ~row.fixedMask, 0u) << "bits outside the mask";
         }
@@ -134,10 +137,11 @@ TEST(CommandTable, EveryRowKeepsTheInvariants) {
         case FlagWord16:
             break;
         case FlagW:
+        case FlagW | FlagSizeByName:
         case FlagS:
         case FlagW | FlagS:
         case FlagW3:
-            EXPECT_EQ(lastMask & row.encodingFlags & ~FlagPrefixMask, 0)
+            EXPECT_EQ(lastMask & row.encodingFlags & ~(FlagPrefixMask | FlagSizeByName), 0)
                 << "the size bits must stay open";
             break;
         default:

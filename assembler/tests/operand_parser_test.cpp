@@ -272,6 +272,8 @@ TEST(OperandParserErrors, OperandForms) {
         {"LOCAL.1", "Unrecognized operand"},
         {"ARG.1", "Unrecognized operand"},
         {"PTR", "Unrecognized operand"},
+        {"PTR EAX", "Unrecognized operand"},
+        {"PTR PTR [EAX]", "Unrecognized operand"},
         {"REP", "Unrecognized operand"},
         {"LOCK", "Unrecognized operand"},
         {"EIP", "Unrecognized operand"},

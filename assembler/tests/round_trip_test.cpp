@@ -214,6 +214,26 @@ std::vector<Arg> OperandChoices(uint8_t code, int size) {
         return {{Arg::Rel, "400010", {}, 0x400010}};
     case ArgJumpNear:
         return {{Arg::Rel, "401000", {}, 0x401000}};
+    case ArgJumpNear16:
+        return {{Arg::Rel, "WORD 1000", {}, 0x1000}};
+    case ArgMem512:
+        return {MemArg("ZMMWORD PTR")};
+    case ArgEAX:
+        return {Implied(RegArg("EAX"))};
+    case ArgECX:
+        return {Implied(RegArg("ECX"))};
+    case ArgEDX:
+        return {Implied(RegArg("EDX"))};
+    case ArgEBX: // MWAITX's timer: Zydis does not list it
+        return {{Arg::Hidden, "EBX"}};
+    case ArgRm16Op:
+        return {MemArg("WORD PTR"), RegArg("DI")};
+    case ArgMemFarPtr16:
+        return {MemArg("DWORD PTR")};
+    case ArgJumpRm16:
+        return {MemArg("WORD PTR"), RegArg("DI")};
+    case ArgMemAtEax:
+        return {{Arg::Hidden, "[EAX]"}, {Arg::Hidden, "DWORD PTR [EAX]"}};
     case ArgJumpFar:
         return {{Arg::Far, "1234:12345678"}};
     case ArgSeg:
@@ -399,11 +419,12 @@ ZydisRegister ZydisRegisterNamed(const std::string& name) {
 // Rows whose general register operand the processor reads or writes at another width than
 // written, by the table's own choice: MOV r/m,Sreg and SLDT/STR/SMSW get no 66 prefix for a
 // 16-bit register (8C DF is MOV EDI,DS) and MOV Sreg,r/m reads 16 bits of any register named,
-// PINSRW accepts the 16-bit name of its 32-bit source,
+// PINSRW accepts the 16-bit name of its 32-bit source, LAR and LSL take the selector's
+// 16-bit name where Zydis shows the 32-bit register,
 // and ARPL, always 16-bit, accepts 32-bit names. Same register number, same bytes.
 bool RegisterWidthIsFree(int row) {
-    static const std::set<int> rows = {138 - 1, 139 - 1, 238 - 1, 272 - 1, 274 - 1,
-                                       276 - 1, 490 - 1, 646 - 1, 647 - 1, 813 - 1};
+    static const std::set<int> rows = {138 - 1, 139 - 1, 238 - 1, 272 - 1, 274 - 1,  276 - 1,
+                                       490 - 1, 646 - 1, 647 - 1, 813 - 1, 1125 - 1, 1126 - 1};
     return rows.count(row) != 0;
 }
 
@@ -497,11 +518,18 @@ std::string Hex(const AsmModel& m) {
 
 constexpr int VxDCallRow = 581 - 1;
 
-// Instructions newer than the diStorm we link: it shows their first byte as data.
+// Instructions newer than the diStorm we link: it shows their first byte as data. VMPTRLD it
+// reads as RDRAND, whose register form shares its opcode.
 bool DistormPredates(const CommandEntry& row) {
-    static const std::set<std::string> names = {"ENDBR32", "RDTSCP", "XTEST", "RDPKRU",
-                                                "WRPKRU",  "RDRAND", "RDSEED"};
-    return names.count(row.mnemonics) != 0;
+    static const std::set<std::string> names = {
+        "ENDBR32",    "RDTSCP",     "XTEST",     "RDPKRU",      "WRPKRU",      "RDRAND",
+        "RDSEED",     "SHA1RNDS4",  "SHA1NEXTE", "SHA1MSG1",    "SHA1MSG2",    "SHA256RNDS2",
+        "SHA256MSG1", "SHA256MSG2", "ADCX",      "ADOX",        "XSAVEC",      "XSAVES",
+        "XRSTORS",    "INCSSPD",    "RDSSPD",    "SAVEPREVSSP", "RSTORSSP",    "WRSSD",
+        "WRUSSD",     "SETSSBSY",   "CLRSSBSY",  "MOVDIRI",     "MOVDIR64B",   "ENQCMD",
+        "ENQCMDS",    "MONITORX",   "MWAITX",    "CLZERO",      "PREFETCHWT1", "VMPTRLD"};
+    // Nor does it take 66 before CRC32's F2.
+    return names.count(row.mnemonics) != 0 || row.operand2 == ArgRm16Op;
 }
 
 TEST(RoundTrip, EveryRowIsReachedByALine) {
@@ -523,6 +551,14 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
         std::set<std::string> names;
         for (const std::string& n : TypedNames(row)) {
             names.insert(Canonical(n));
+            if (row.operand1 == ArgImplST1) { // FADD alone is FADDP ST(1),ST
+                names.insert(Canonical(n + "P"));
+            }
+        }
+        // A name for one immediate of a general form decodes as that form with the immediate.
+        const bool suffixRow = (row.groupType & GroupMask) == GroupImmSuffix;
+        if (suffixRow) {
+            names = {Canonical("PCLMULQDQ")};
         }
         for (const Form& form : FormsOf(r)) {
             for (const uint32_t compact : {0u, CompactDisplacement | CompactImmediate}) {
@@ -550,6 +586,9 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
                 EXPECT_TRUE(names.count(Canonical(z.decoded.mnemonic)))
                     << "Zydis: " << z.decoded.mnemonic;
                 EXPECT_TRUE(OperandsAgree(form, z)) << "Zydis operands differ";
+                if (suffixRow) {
+                    EXPECT_EQ(model.codeBytes[model.codeLength - 1], row.fixedBits >> 24);
+                }
                 ++checked;
             }
         }

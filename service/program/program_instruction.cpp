@@ -173,6 +173,9 @@ void InstructionCoder::NoteField(LineState& line, const AsmModel& model, const N
     if (line.refCount != 1 || names.symbolic != 1 || names.subtracted)
         return;
     if (line.relativeOnly) {
+        // A 2-byte field (a 16-bit CALL or JMP) is rare enough to be assembled anew each time.
+        if (model.jumpSize != 1 && model.jumpSize != 4)
+            return;
         line.field = static_cast<uint8_t>(model.jumpFieldOffset);
         line.fieldSize = static_cast<uint8_t>(model.jumpSize);
         const int32_t distance = static_cast<int32_t>(names.labelValue - line.address);

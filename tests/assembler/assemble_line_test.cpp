@@ -416,6 +416,139 @@ TEST(AssembleLine, ExtendedRowsAssembleWhatTheEnginesPrint) {
     }
 }
 
+// The families behind the SSE rows, with the bytes the processor manuals give (checked against
+// another assembler), in the spellings the engines print.
+TEST(AssembleLine, SystemAndCryptographicFamilies) {
+    const Listing cases[] = {
+        {"AESENC XMM1,XMMWORD PTR [EAX]", "66 0F 38 DC 08"},
+        {"AESIMC XMM1,XMM2", "66 0F 38 DB CA"},
+        {"AESDECLAST XMM7,XMM0", "66 0F 38 DF F8"},
+        {"AESKEYGENASSIST XMM1,XMM2,5", "66 0F 3A DF CA 05"},
+        {"PCLMULQDQ XMM1,XMM2,11", "66 0F 3A 44 CA 11"},
+        {"PCLMULLQLQDQ XMM1,XMM2", "66 0F 3A 44 CA 00"},
+        {"PCLMULHQLQDQ XMM1,[EAX]", "66 0F 3A 44 08 01"},
+        {"PCLMULLQHQDQ XMM1,XMM2", "66 0F 3A 44 CA 10"},
+        {"PCLMULHQHQDQ XMM1,XMM2", "66 0F 3A 44 CA 11"},
+        {"SHA1RNDS4 XMM1,XMM2,3", "0F 3A CC CA 03"},
+        {"SHA1NEXTE XMM1,XMM2", "0F 38 C8 CA"},
+        {"SHA256RNDS2 XMM1,XMM2,XMM0", "0F 38 CB CA"},
+        {"SHA256RNDS2 XMM1,XMM2", "0F 38 CB CA"},
+        {"SHA256MSG2 XMM1,XMM2", "0F 38 CD CA"},
+        {"ADCX EAX,ECX", "66 0F 38 F6 C1"},
+        {"ADOX EAX,DWORD PTR [ECX]", "F3 0F 38 F6 01"},
+        {"XSAVE [EAX]", "0F AE 20"},
+        {"XSAVE PTR [EAX]", "0F AE 20"},
+        {"XRSTOR [EAX]", "0F AE 28"},
+        {"XSAVEOPT [EAX]", "0F AE 30"},
+        {"XSAVEC [EAX]", "0F C7 20"},
+        {"XSAVES [EAX]", "0F C7 28"},
+        {"XRSTORS [EAX]", "0F C7 18"},
+        {"INCSSPD ECX", "F3 0F AE E9"},
+        {"RDSSPD ECX", "F3 0F 1E C9"},
+        {"SAVEPREVSSP", "F3 0F 01 EA"},
+        {"RSTORSSP QWORD PTR [EAX]", "F3 0F 01 28"},
+        {"WRSSD DWORD PTR [EAX],ECX", "0F 38 F6 08"},
+        {"WRUSSD DWORD PTR [EAX],ECX", "66 0F 38 F5 08"},
+        {"SETSSBSY", "F3 0F 01 E8"},
+        {"CLRSSBSY QWORD PTR [EAX]", "F3 0F AE 30"},
+        {"MOVDIRI DWORD PTR [EAX],ECX", "0F 38 F9 08"},
+        {"MOVDIR64B ECX,ZMMWORD PTR [EAX]", "66 0F 38 F8 08"},
+        {"ENQCMD ECX,[EAX]", "F2 0F 38 F8 08"},
+        {"ENQCMDS ECX,[EAX]", "F3 0F 38 F8 08"},
+        {"MONITOR EAX,ECX,EDX", "0F 01 C8"},
+        {"MWAIT EAX,ECX", "0F 01 C9"},
+        {"MONITORX", "0F 01 FA"},
+        {"MWAITX EAX,ECX,EBX", "0F 01 FB"},
+        {"CLZERO EAX", "0F 01 FC"},
+        {"PREFETCHWT1 BYTE PTR [EAX]", "0F 0D 10"},
+        {"VMREAD DWORD PTR [EAX],ECX", "0F 78 08"},
+        {"VMWRITE ECX,EAX", "0F 79 C8"},
+        {"VMCALL", "0F 01 C1"},
+        {"VMLAUNCH", "0F 01 C2"},
+        {"VMRESUME", "0F 01 C3"},
+        {"VMXOFF", "0F 01 C4"},
+        {"VMFUNC", "0F 01 D4"},
+        {"VMXON QWORD PTR [EAX]", "F3 0F C7 30"},
+        {"VMPTRLD QWORD PTR [EAX]", "0F C7 30"},
+        {"VMPTRST QWORD PTR [EAX]", "0F C7 38"},
+        {"VMCLEAR QWORD PTR [EAX]", "66 0F C7 30"},
+        {"INVEPT EAX,XMMWORD PTR [ECX]", "66 0F 38 80 01"},
+        {"INVVPID EAX,[ECX]", "66 0F 38 81 01"},
+        {"INVPCID EAX,XMMWORD PTR [ECX]", "66 0F 38 82 01"},
+        {"VMRUN", "0F 01 D8"},
+        {"VMRUN EAX", "0F 01 D8"},
+        {"VMRUN DWORD [EAX]", "0F 01 D8"},
+        {"VMMCALL", "0F 01 D9"},
+        {"VMLOAD EAX", "0F 01 DA"},
+        {"VMSAVE [EAX]", "0F 01 DB"},
+        {"STGI", "0F 01 DC"},
+        {"CLGI", "0F 01 DD"},
+        {"SKINIT EAX", "0F 01 DE"},
+        {"INVLPGA EAX,ECX", "0F 01 DF"},
+        {"INVLPGA [EAX],ECX", "0F 01 DF"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
+// Operand forms beside the 32-bit ones: a 16-bit source of a 32-bit instruction, far pointers
+// into 16-bit registers, the 16-bit branch and stack forms, string operands whose size is in
+// the name, the FPU arithmetic without operands.
+TEST(AssembleLine, SixteenBitAndImpliedOperandForms) {
+    const Listing cases[] = {
+        {"FADD", "DE C1"},
+        {"FSUB", "DE E9"},
+        {"FSUBR", "DE E1"},
+        {"FMUL", "DE C9"},
+        {"FDIV", "DE F9"},
+        {"FDIVR", "DE F1"},
+        {"LAR EAX,CX", "0F 02 C1"},
+        {"LSL EAX,WORD PTR [ECX]", "0F 03 01"},
+        {"CRC32 EAX,CX", "66 F2 0F 38 F1 C1"},
+        {"CRC32 EAX,WORD PTR [ECX]", "66 F2 0F 38 F1 01"},
+        {"PUNPCKLBW MM0,DWORD PTR [EAX]", "0F 60 00"},
+        {"PUNPCKLWD MM0,DWORD PTR [EAX]", "0F 61 00"},
+        {"PUNPCKLDQ MM0,DWORD PTR [EAX]", "0F 62 00"},
+        {"LDS AX,[EAX]", "66 C5 00"},
+        {"LES DI,DWORD PTR [EAX]", "66 C4 38"},
+        {"LSS SP,DWORD PTR [EAX]", "66 0F B2 20"},
+        {"LFS SI,[EAX]", "66 0F B4 30"},
+        {"LGS BX,[EAX]", "66 0F B5 18"},
+        {"RETW", "66 C3"},
+        {"RETW 8", "66 C2 08 00"},
+        {"RETFW", "66 CB"},
+        {"RETFW 8", "66 CA 08 00"},
+        {"ENTERW 10,1", "66 C8 10 00 01"},
+        {"LEAVEW", "66 C9"},
+        {"CALLW 0xA54E", "66 E8 4A A5"},
+        {"JMPW 0xA54E", "66 E9 4A A5"},
+        {"CALL WORD PTR [EAX]", "66 FF 10"},
+        {"JMP WORD PTR [EAX]", "66 FF 20"},
+        {"CALL AX", "66 FF D0"},
+        {"CALLW [EAX]", "66 FF 10"},
+        {"PUSHW DS", "66 1E"},
+        {"PUSHW FS", "66 0F A0"},
+        {"POPW GS", "66 0F A9"},
+        {"POPW ES", "66 07"},
+        {"MOVSB [EDI],[ESI]", "A4"},
+        {"MOVSW ES:[EDI],FS:[ESI]", "66 64 A5"},
+        {"MOVSD BYTE PTR [EDI],[ESI]", "A4"}, // a written size outranks the name's
+        {"CMPSD [ESI],[EDI]", "A7"},
+        {"OUTSB DX,[ESI]", "6E"},
+        {"INSW [EDI],DX", "66 6D"},
+        {"LODSB [ESI]", "AC"},
+        {"LODSW FS:[ESI]", "66 64 AD"},
+        {"LODS AL,[FS:ESI]", "64 AC"},
+        {"STOSD [EDI]", "AB"},
+        {"SCASB [EDI]", "AE"},
+        {"REP MOVSD [EDI],[ESI]", "F3 A5"},
+    };
+    for (const Listing& c : cases) {
+        ExpectListing(c, At, 0, 0);
+    }
+}
+
 TEST(AssembleLine, JumpFieldsOfTheModel) {
     struct Case {
         const char* line;
@@ -624,6 +757,39 @@ TEST(AssembleLine, ExtendedRowsRefuseWhatTheyDoNotTake) {
     }
 }
 
+// What the new families do not take: registers where they read memory, the implied registers
+// in other places, a size the memory cannot have.
+TEST(AssembleLine, SystemFamiliesRefuseWhatTheyDoNotTake) {
+    const BadLine cases[] = {
+        {"XSAVE EAX", "Command does not support given operands", -9},
+        {"VMPTRLD EAX", "Command does not support given operands", -11},
+        {"RSTORSSP DWORD PTR [EAX]", "Bad operand size", -24},
+        {"MONITOR EAX,EDX,ECX", "Command does not support given operands", -19},
+        {"VMRUN EBX", "Command does not support given operands", -9},
+        {"VMRUN AX", "Command does not support given operands", -8},
+        {"VMRUN FS:[EAX]", "Command does not support given operands", -14},
+        {"PCLMULLQLQDQ XMM0,XMM1,1", "Too many operands", -24},
+        {"MOVDIR64B EAX,QWORD PTR [EAX]", "Bad operand size", -29},
+        {"ADCX AX,CX", "Bad operand size", -10},
+    };
+    for (const BadLine& c : cases) {
+        ExpectError(c);
+    }
+}
+
+TEST(AssembleLine, SixteenBitFormsRefuseOtherSizes) {
+    const BadLine cases[] = {
+        {"LDS EAX,DWORD PTR [EAX]", "Command does not support given operands", -23},
+        {"CRC32 AX,CX", "Command does not support given operands", -11},
+        {"CALLW EAX", "Command does not support given operands", -9},
+        {"POPW CS", "Unable to POP CS", -7},
+        {"STOSB [ESI]", "Command does not support given operands", -11},
+    };
+    for (const BadLine& c : cases) {
+        ExpectError(c);
+    }
+}
+
 TEST(AssembleLine, ErrorsOfTheWalk) {
     const BadLine cases[] = {
         {"REP NOP", "Unrecognized command", -7}, // points behind the mnemonic
@@ -676,6 +842,23 @@ TEST(AssembleLine, ErrorsOfTheEncoding) {
     for (const BadLine& c : cases) {
         ExpectError(c);
     }
+}
+
+// WORD before a branch target: the 16-bit operand size, whose call pushes a 2-byte return
+// address and whose target the processor cuts to 16 bits; never the 32-bit form.
+TEST(AssembleLine, WordBeforeABranchTargetGivesThe16BitForm) {
+    for (const Listing& c :
+         {Listing{"CALL WORD 0xA54E", "66 E8 4A A5"}, Listing{"JMP WORD 0A54Eh", "66 E9 4A A5"},
+          Listing{"CALL WORD 0FFFF", "66 E8 FB FF"},
+          Listing{"CALL DWORD 401000", "E8 FB 0F 00 00"}}) {
+        ExpectListing(c, At, 0, 0);
+    }
+    ExpectError({"CALL WORD 401000", "Constant does not fit into operand", -16});
+    ExpectError({"JMP SHORT WORD 400010", "Command does not support given operands", -21});
+    ExpectError({"JE WORD 400010", "Command does not support given operands", -14});
+    const Outcome out = Assemble("CALL WORD 1000");
+    EXPECT_EQ(out.model.jumpSize, 2);
+    EXPECT_EQ(out.model.jumpFieldOffset, 2);
 }
 
 TEST(AssembleLine, ErrorsWhenSkippingFittingRows) {
