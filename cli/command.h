@@ -99,7 +99,7 @@ inline constexpr OptionSpec OptListing{
 inline constexpr OptionSpec OptFromListing{
     0, "from-listing", nullptr,
     "read a listing of any method (ADDRESS BYTES TEXT) and assemble each text at its line's "
-    "address"};
+    "address; an unedited line gives its own bytes back"};
 inline constexpr OptionSpec OptKeepSize{
     0, "keep-size", nullptr,
     "with --from-listing, pad code shorter than the bytes it replaces with NOPs to their length, "
