@@ -1,6 +1,7 @@
 // A host that records what the model shows and asks, and answers with what the test set up.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -152,6 +153,38 @@ public:
     }
     std::vector<std::string> textWindows; // every text shown in a window of its own
     std::string confirmDetails;           // of the last Confirm
+    // The box with the focus, the carets (set by SetCaret or the test) and every box's notes
+    // as "LINE=LENGTH" and "LINE!COLUMN" items, lines and columns from 1.
+    int focusControl = 0;
+    std::map<int, TextPlace> carets;
+    std::map<int, std::string> notes;
+    int GetFocusControl() override { return focusControl; }
+    int GetLineCount(int id) override {
+        int lines = 1;
+        for (size_t at = 0; (at = texts[id].find("\r\n", at)) != std::string::npos; at += 2)
+            ++lines;
+        return lines;
+    }
+    TextPlace GetCaret(int id) override { return carets[id]; }
+    void SetCaret(int id, TextPlace place) override {
+        calls.push_back("caret " + std::to_string(id) + " " + std::to_string(place.line + 1) + ":" +
+                        std::to_string(place.column + 1));
+        carets[id] = place;
+    }
+    void ShowLineNotes(int id, LineNotes shown) override {
+        std::string text;
+        const std::vector<LineNotes::Error>& errors = shown.Errors();
+        const size_t lines =
+            std::max(shown.LinesWithLengths(), errors.empty() ? 0 : errors.back().line + 1);
+        for (size_t line = 0, error = 0; line < lines; ++line) {
+            if (const size_t length = shown.Length(line))
+                text += " " + std::to_string(line + 1) + "=" + std::to_string(length);
+            if (error < errors.size() && errors[error].line == line)
+                text += " " + std::to_string(line + 1) + "!" +
+                        std::to_string(errors[error++].column + 1);
+        }
+        notes[id] = text.empty() ? text : text.substr(1);
+    }
     void PumpMessages() override {
         calls.push_back("pump");
         if (onPump) {

@@ -203,8 +203,31 @@ void TextView::ReplaceSelection(std::string_view text) {
     EnsureCaretVisible();
     RestartBlink();
     viewport()->update();
+    if (onLinesReplaced)
+        onLinesReplaced(firstLine, lastLine - firstLine + 1, added.size() + 1);
     if (onChanged)
         onChanged();
+}
+
+void TextView::CenterCaret() {
+    const int line = static_cast<int>(LineOf(m_caret));
+    verticalScrollBar()->setValue(line - FullLinesInSight() / 2);
+    EnsureCaretVisible();
+}
+
+size_t TextView::FirstLineInSight() const {
+    return static_cast<size_t>(verticalScrollBar()->value());
+}
+
+qreal TextView::LineTop(size_t line) const {
+    return Top() +
+           (static_cast<qreal>(line) - static_cast<qreal>(FirstLineInSight())) * m_lineHeight;
+}
+
+void TextView::SetLineNotes(const LineNotes* notes, const QColor& color) {
+    m_notes = notes;
+    m_errorColor = color;
+    viewport()->update();
 }
 
 void TextView::EnsureCaretVisible() {
@@ -389,6 +412,8 @@ void TextView::paintEvent(QPaintEvent* event) {
             continue;
         const size_t start = m_lineStarts[line];
         const size_t end = LineEnd(line);
+        if (m_notes && m_notes->HasError(line))
+            painter.fillRect(QRectF(area.left(), top, area.width(), m_lineHeight), m_errorColor);
         // Marked characters are painted once, in their colour, as the editor paints a run of
         // another format; the selection is painted over both.
         const auto marked = std::lower_bound(
