@@ -23,6 +23,22 @@ inline bool IsEventTime(const std::string& text) {
            text[6] == ':' && digits(7, 60);
 }
 
+// Line notes as "LINE=LENGTH" and "LINE!COLUMN" items in line order, lines and columns from 1.
+inline std::string NotesText(const LineNotes& notes) {
+    std::string text;
+    const std::vector<LineNotes::Error>& errors = notes.Errors();
+    const size_t lines =
+        std::max(notes.LinesWithLengths(), errors.empty() ? 0 : errors.back().line + 1);
+    for (size_t line = 0, error = 0; line < lines; ++line) {
+        if (const size_t length = notes.Length(line))
+            text += " " + std::to_string(line + 1) + "=" + std::to_string(length);
+        if (error < errors.size() && errors[error].line == line)
+            text +=
+                " " + std::to_string(line + 1) + "!" + std::to_string(errors[error++].column + 1);
+    }
+    return text.empty() ? text : text.substr(1);
+}
+
 class FakeHost : public WindowHost {
 public:
     std::map<int, std::string> texts;
@@ -153,8 +169,8 @@ public:
     }
     std::vector<std::string> textWindows; // every text shown in a window of its own
     std::string confirmDetails;           // of the last Confirm
-    // The box with the focus, the carets (set by SetCaret or the test) and every box's notes
-    // as "LINE=LENGTH" and "LINE!COLUMN" items, lines and columns from 1.
+    // The box with the focus, the carets (set by SetCaret or the test) and every box's last
+    // notes as NotesText.
     int focusControl = 0;
     std::map<int, TextPlace> carets;
     std::map<int, std::string> notes;
@@ -171,20 +187,7 @@ public:
                         std::to_string(place.column + 1));
         carets[id] = place;
     }
-    void ShowLineNotes(int id, LineNotes shown) override {
-        std::string text;
-        const std::vector<LineNotes::Error>& errors = shown.Errors();
-        const size_t lines =
-            std::max(shown.LinesWithLengths(), errors.empty() ? 0 : errors.back().line + 1);
-        for (size_t line = 0, error = 0; line < lines; ++line) {
-            if (const size_t length = shown.Length(line))
-                text += " " + std::to_string(line + 1) + "=" + std::to_string(length);
-            if (error < errors.size() && errors[error].line == line)
-                text += " " + std::to_string(line + 1) + "!" +
-                        std::to_string(errors[error++].column + 1);
-        }
-        notes[id] = text.empty() ? text : text.substr(1);
-    }
+    void ShowLineNotes(int id, LineNotes shown) override { notes[id] = NotesText(shown); }
     void PumpMessages() override {
         calls.push_back("pump");
         if (onPump) {

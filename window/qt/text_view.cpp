@@ -412,8 +412,16 @@ void TextView::paintEvent(QPaintEvent* event) {
             continue;
         const size_t start = m_lineStarts[line];
         const size_t end = LineEnd(line);
-        if (m_notes && m_notes->HasError(line))
-            painter.fillRect(QRectF(area.left(), top, area.width(), m_lineHeight), m_errorColor);
+        // From where the line starts to where the editor ends a full-width selection: its
+        // right margin stays clean, but for the width of a caret.
+        if (m_notes && m_notes->HasError(line)) {
+            const qreal left = std::max<qreal>(x, area.left());
+            const qreal right =
+                std::min<qreal>(area.right() + 1,
+                                x + std::max<qreal>(viewport()->width(), m_widest + 2 * m_margin) -
+                                    2 * m_margin + 2);
+            painter.fillRect(QRectF(left, top, right - left, m_lineHeight), m_errorColor);
+        }
         // Marked characters are painted once, in their colour, as the editor paints a run of
         // another format; the selection is painted over both.
         const auto marked = std::lower_bound(
