@@ -1,6 +1,5 @@
 // Going to a line of a box: Go to Line (Ctrl+L) and a double click on an event that names a
 // place in a box.
-#include <climits>
 
 #include "event_texts.h"
 #include "source_lines.h"
