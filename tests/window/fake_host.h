@@ -1,6 +1,7 @@
 // A host that records what the model shows and asks, and answers with what the test set up.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,6 +21,22 @@ inline bool IsEventTime(const std::string& text) {
     };
     return text.size() == 9 && text[0] == ' ' && digits(1, 23) && text[3] == ':' && digits(4, 59) &&
            text[6] == ':' && digits(7, 60);
+}
+
+// Line notes as "LINE=LENGTH" and "LINE!COLUMN" items in line order, lines and columns from 1.
+inline std::string NotesText(const LineNotes& notes) {
+    std::string text;
+    const std::vector<LineNotes::Error>& errors = notes.Errors();
+    const size_t lines =
+        std::max(notes.LinesWithLengths(), errors.empty() ? 0 : errors.back().line + 1);
+    for (size_t line = 0, error = 0; line < lines; ++line) {
+        if (const size_t length = notes.Length(line))
+            text += " " + std::to_string(line + 1) + "=" + std::to_string(length);
+        if (error < errors.size() && errors[error].line == line)
+            text +=
+                " " + std::to_string(line + 1) + "!" + std::to_string(errors[error++].column + 1);
+    }
+    return text.empty() ? text : text.substr(1);
 }
 
 class FakeHost : public WindowHost {
@@ -152,6 +169,25 @@ public:
     }
     std::vector<std::string> textWindows; // every text shown in a window of its own
     std::string confirmDetails;           // of the last Confirm
+    // The box with the focus, the carets (set by SetCaret or the test) and every box's last
+    // notes as NotesText.
+    int focusControl = 0;
+    std::map<int, TextPlace> carets;
+    std::map<int, std::string> notes;
+    int GetFocusControl() override { return focusControl; }
+    int GetLineCount(int id) override {
+        int lines = 1;
+        for (size_t at = 0; (at = texts[id].find("\r\n", at)) != std::string::npos; at += 2)
+            ++lines;
+        return lines;
+    }
+    TextPlace GetCaret(int id) override { return carets[id]; }
+    void SetCaret(int id, TextPlace place) override {
+        calls.push_back("caret " + std::to_string(id) + " " + std::to_string(place.line + 1) + ":" +
+                        std::to_string(place.column + 1));
+        carets[id] = place;
+    }
+    void ShowLineNotes(int id, LineNotes shown) override { notes[id] = NotesText(shown); }
     void PumpMessages() override {
         calls.push_back("pump");
         if (onPump) {

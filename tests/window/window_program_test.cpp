@@ -424,7 +424,7 @@ TEST_F(WindowProgramBindingTest, LightViewMenusHaveTheProgramEntries) {
     EXPECT_TRUE(model.m_choice.shortest);
     EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)),
               ProgramEntries(*dlg.BoxMenu(IdcDisassemble, {})));
-    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 6u);
+    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 7u);
 
     dlg.textAnswer = "00";
     trigger("Bytes to A&void\u2026");

@@ -28,6 +28,11 @@ namespace {
 class QuietDlg : public CVexmoraDlg {
 public:
     void ShowMessage(std::string_view, std::string_view) override {}
+    std::optional<std::string> AskText(std::string_view, std::string_view,
+                                       std::string_view) override {
+        return textAnswer;
+    }
+    std::optional<std::string> textAnswer;
 };
 
 // A text like a listing: offset, bytes, a tab, Latin-1 characters and now and then an empty line.
@@ -547,6 +552,129 @@ TEST_F(TextViewTest, PaintsMarksAsTheEditorDoes) {
     EXPECT_EQ(View()->Marks()[2].line, 11u);
     dlg.SetControlText(IdcDisassemble, text);
     EXPECT_TRUE(View()->Marks().empty());
+}
+
+// The gutter numbers the lines and shows the notes, and rejected lines lie on a band, in the view
+// as in the editor.
+TEST_F(TextViewTest, GutterAndBandsPaintAsTheEditorDoes) {
+    const std::string text = Listing(Lines, false);
+    const std::string head = text.substr(0, CrLfOffset(text, 40, 0));
+    dlg.Control(IdcOpcode)->setFocus();
+    auto notes = [] {
+        LineNotes made;
+        for (int line = 1; line <= 40; ++line)
+            made.SetLength(line, static_cast<size_t>(line % 16));
+        made.AddError(3, 4);
+        made.AddError(8, 1);
+        return made;
+    };
+    for (int first : {0, 5}) {
+        SCOPED_TRACE(testing::Message() << "first line " << first);
+        dlg.SetControlText(IdcDisassemble, head);
+        const int plainWidth = Box()->GutterWidth();
+        Box()->SetLineNotes(notes());
+        EXPECT_GT(Box()->GutterWidth(), plainWidth); // room for the lengths
+        Box()->verticalScrollBar()->setValue(first);
+        const QImage editor = Box()->viewport()->grab().toImage();
+        const QImage editorGutter = Box()->Gutter()->grab().toImage();
+
+        dlg.SetControlText(IdcDisassemble, text);
+        ASSERT_TRUE(Box()->Notes().Empty()); // a new text has none
+        Box()->SetLineNotes(notes());
+        View()->verticalScrollBar()->setValue(first);
+        EXPECT_EQ(View()->geometry().left(), Box()->contentsRect().left() + Box()->GutterWidth());
+        EXPECT_EQ(DifferingPixels(View()->viewport()->grab().toImage(), editor), 0);
+        EXPECT_EQ(DifferingPixels(Box()->Gutter()->grab().toImage(), editorGutter), 0);
+        // The band is there to be seen, left of the rejected line's text.
+        if (first == 0) {
+            EXPECT_NE(editor.pixel(editor.width() / 2, static_cast<int>(View()->LineTop(2)) + 1),
+                      Box()->palette().color(QPalette::Base).rgb());
+        }
+    }
+}
+
+// Edits drop the notes of the lines they touch and move the others, by keys in either mode.
+TEST_F(TextViewTest, NotesFollowTheLinesThroughEdits) {
+    for (const size_t lines : {size_t{200}, Lines}) {
+        SCOPED_TRACE(lines);
+        Show(Listing(lines, false));
+        LineNotes notes;
+        notes.SetLength(2, 5);
+        notes.SetLength(9, 7);
+        notes.AddError(6, 2);
+        Box()->SetLineNotes(notes);
+        CaretTo(3, 0);
+        Key(Qt::Key_Return);
+        ASSERT_EQ(Box()->Notes().Errors().size(), 1u);
+        EXPECT_EQ(Box()->Notes().Errors()[0].line, 6u);
+        EXPECT_EQ(Box()->Notes().Length(1), 5u);
+        EXPECT_EQ(Box()->Notes().Length(9), 7u);
+        CaretTo(6, 2);
+        Key(Qt::Key_X);
+        EXPECT_TRUE(Box()->Notes().Errors().empty());
+        CaretTo(2, 0);
+        Key(Qt::Key_Backspace);
+        EXPECT_EQ(Box()->Notes().Length(0), 0u); // the line it joined
+        EXPECT_EQ(Box()->Notes().Length(8), 7u);
+    }
+}
+
+// After an assembly of a source of a few lines or of very many, a double click on its error
+// event and Ctrl+L both put the caret on the line, in sight.
+TEST_F(TextViewTest, ErrorEventAndCtrlLLeadToTheLine) {
+    for (const size_t lines : {size_t{120}, Lines}) {
+        SCOPED_TRACE(lines);
+        const size_t bad = lines > 1000 ? 4711 : 97;
+        std::string source;
+        for (size_t line = 1; line <= lines; ++line)
+            source += line == bad ? "  mov eax, frob\r\n" : "nop\r\n";
+        WindowModel& model = dlg.Model();
+        model.m_strDisassemble = source;
+        model.UpdateData(false);
+        model.OnAssemble();
+        QApplication::processEvents();
+        EXPECT_EQ(Box()->IsViewing(), lines > TextBox::ViewLines);
+        EXPECT_EQ(Box()->Notes().Length(0), 1u);
+        EXPECT_TRUE(Box()->Notes().HasError(bad - 1));
+        EXPECT_EQ(Box()->Notes().Length(bad - 1), 0u);
+
+        EventLog* log = dlg.EventList();
+        int row = log->rowCount() - 1;
+        while (row >= 0 && !log->item(row, 1)->text().startsWith("Line "))
+            --row;
+        ASSERT_GE(row, 0);
+        const std::string event = log->item(row, 1)->text().toStdString();
+        EXPECT_EQ(event, "Line " + std::to_string(bad) + ", column 12: Unknown identifier");
+        dlg.Control(IdcOpcode)->setFocus();
+        log->scrollToItem(log->item(row, 1));
+        // As a mouse makes it: the second press comes with the double click.
+        const QPoint at = log->visualItemRect(log->item(row, 1)).center();
+        QTest::mouseClick(log->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(log->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(log->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(log->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        size_t line = 0;
+        size_t column = 0;
+        Box()->CaretPlace(line, column);
+        EXPECT_EQ(line, bad - 1);
+        EXPECT_EQ(column, 11u);
+        EXPECT_EQ(QApplication::focusWidget(), Box());
+        const int first = Box()->IsViewing() ? static_cast<int>(View()->FirstLineInSight())
+                                             : Box()->cursorForPosition(QPoint(0, 0)).blockNumber();
+        EXPECT_LT(first, static_cast<int>(bad - 1));
+        EXPECT_GT(first + 5, static_cast<int>(bad - 1) - 20);
+
+        dlg.textAnswer = "10:3";
+        Key(Qt::Key_L, Qt::ControlModifier);
+        Box()->CaretPlace(line, column);
+        EXPECT_EQ(line, 9u);
+        EXPECT_EQ(column, 2u);
+        // A line beyond the text is refused and leaves the caret.
+        dlg.textAnswer = std::to_string(lines + 2);
+        Key(Qt::Key_L, Qt::ControlModifier);
+        Box()->CaretPlace(line, column);
+        EXPECT_EQ(line, 9u);
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The keys the main window handles itself, before its standard dialog handling: Ctrl with A, C,
-// V or X in an edit box, Ctrl+G (Go to) there too, and Alt with a digit or letter anywhere in the
-// window.
+// V or X in an edit box, Ctrl+G (Go to) and Ctrl+L (Go to Line) there too, and Alt with a digit
+// or letter anywhere in the window.
 #pragma once
 
 #include <span>

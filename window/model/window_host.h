@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "line_notes.h"
+
 namespace vexmora {
 
 // Control identifiers of the main window (template 102) and the About box (template 100).
@@ -113,6 +115,23 @@ public:
     // A window of its own, not modal, showing `text` ("\n" between lines) read-only in a
     // fixed-pitch font, under `caption`. The main window stays usable beside it.
     virtual void ShowTextWindow(std::string_view caption, std::string_view text) = 0;
+
+    // For going to a line of the Opcode or the Disassemble box. Lines and columns count from 0.
+    struct TextPlace {
+        int line;
+        int column;
+    };
+    // The control with the keyboard focus; 0 when it is none of the window's.
+    virtual int GetFocusControl() = 0;
+    virtual int GetLineCount(int id) = 0;
+    virtual TextPlace GetCaret(int id) = 0;
+    // Puts the caret at a place of the box, or as near as its text allows, shows that line in
+    // the middle of the box and gives the box the focus.
+    virtual void SetCaret(int id, TextPlace place) = 0;
+    // Shows a box's line notes (lengths, rejected lines) in its gutter and marks the rejected
+    // lines in its text, until the box gets another text or the next notes; edits move them
+    // with their lines. Empty notes clear them.
+    virtual void ShowLineNotes(int id, LineNotes notes) = 0;
 };
 
 } // namespace vexmora

@@ -196,15 +196,20 @@ void WindowModel::OnAssemble() {
     std::vector<uint8_t> mask;
     std::vector<std::string> rejections;
     DialectNotes notes;
+    LineNotes lineNotes;
+    const uint64_t source = m_strDisassemble.Version();
     AssembleSourceLines(
         SplitSourceLines(m_strDisassemble.Text(), LineBreaks::CrLf), {.choice = m_choice},
         [&](const AssembledLine& line) {
             code.insert(code.end(), line.bytes.begin(), line.bytes.end());
             mask.insert(mask.end(), line.mask.begin(), line.mask.end());
+            lineNotes.SetLength(line.lineNumber, line.bytes.size());
             // A rejected line adds no byte; without its own event the total would read like
             // success.
-            if (line.Rejected())
+            if (line.Rejected()) {
                 rejections.push_back(LineErrorText(line.lineNumber, line.column, line.message));
+                lineNotes.AddError(line.lineNumber, line.column);
+            }
         },
         &notes);
     const int total = static_cast<int>(code.size());
@@ -219,6 +224,7 @@ void WindowModel::OnAssemble() {
     AddEvent(Printed(AssembledTotalFormat, total));
     UpdateData(false);
     MarkAvoided();
+    ShowLineNotes(std::move(lineNotes), source);
 }
 
 WindowModel::OpcodeBytes WindowModel::ReadOpcodeBytes() const {

@@ -89,6 +89,14 @@ public:
     // where they disagree in a window of its own.
     void OnCompareMethods();
 
+    // Go to Line (Ctrl+L): asks for "LINE" or "LINE:COLUMN" of the box with the focus (the
+    // Disassemble box when neither has it) and puts the caret there.
+    void OnGoToLine();
+    void GoToLine(int box);
+    // A double click on an event row: an event that names a place in a box (a rejected line,
+    // passed-over hex characters) puts the caret there; any other event does nothing.
+    void OnEventDoubleClicked(std::string_view text);
+
     // Window state.
     BoxText m_strOpcode;
     BoxText m_strDisassemble;
@@ -121,6 +129,9 @@ private:
     // Shows the assembled code in the Opcode box and marks its avoided bytes; keeps its mask for
     // Copy as Pattern.
     void ShowAssembled(const std::vector<uint8_t>& code, std::vector<uint8_t> mask);
+    // Hands the line notes of an assembly of the Disassemble text to the host, while the box
+    // still shows the text of `version`.
+    void ShowLineNotes(LineNotes notes, uint64_t version);
     // Hands the marks of the last assembly to the host, once its text shows.
     void MarkAvoided();
     // Logs the characters of the Opcode text that reading it as hex text passes over, if any.

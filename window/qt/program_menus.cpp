@@ -70,6 +70,8 @@ void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
             ShowMessage(error.what(), CommandErrorCaption);
         }
     };
+    menu.addAction(QStringLiteral("Go to &Line\u2026\tCtrl+L"), this,
+                   [this, run, id] { run([this, id] { m_model.GoToLine(id); }); });
     if (id == IdcOpcode) {
         menu.addAction(QStringLiteral("Paste as &Bytes"), this,
                        [this, run] { run([this] { m_model.OnPasteAsBytes(); }); });
@@ -206,7 +208,7 @@ void CVexmoraDlg::MarkOpcodeText(const std::vector<TextRun>& runs) {
             marks.push_back({cursor, red});
         }
     }
-    box->setExtraSelections(marks);
+    box->SetTextMarks(marks);
 }
 
 void CVexmoraDlg::RestoreMenuChoices(const QSettings& settings) {

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
 #include <cstring>
 
 #include "line_breaks.h"
@@ -32,6 +35,22 @@ std::string ToViewText(const QString& text) {
     return bytes;
 }
 
+// The editor keeps fewer lines than the view takes over from (but while a paste grows it): five
+// digits number them all, so its text does not move aside as lines come and go.
+constexpr int GutterDigits = 5;
+constexpr int LengthDigits = 2;
+const QColor ErrorBand(255, 214, 214);
+const QColor ErrorNumber(190, 0, 0);
+const QColor NumberColor(128, 128, 128);
+const QColor LengthColor(0, 64, 160);
+
+int DigitsOf(size_t n) {
+    int digits = 1;
+    for (; n >= 10; n /= 10)
+        ++digits;
+    return digits;
+}
+
 size_t LinesUpTo(std::string_view text, size_t limit) {
     size_t lines = 1;
     const char* p = text.data();
@@ -47,17 +66,37 @@ size_t LinesUpTo(std::string_view text, size_t limit) {
 } // namespace
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
-    // Whoever changes the editor's document while the view is up (code that reaches past the
-    // box) shows that document: the view's text is then out of date.
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
-        if (m_viewing && !m_switching)
+    m_gutter = new LineGutter(*this);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        const int blocks = m_blocks;
+        m_blocks = document()->blockCount();
+        if (m_switching)
+            return;
+        // Whoever changes the editor's document while the view is up (code that reaches
+        // past the box) shows that document: the view's text is then out of date.
+        if (m_viewing) {
             LeaveView();
+            DropMarks();
+            return;
+        }
+        NoteEdit(position, added, blocks);
     });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+        if (m_viewing)
+            return;
+        if (dy != 0)
+            m_gutter->scroll(0, dy);
+        else
+            m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
+    });
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutter(); });
+    UpdateGutter();
 }
 
 void TextBox::SetText(std::string_view text) {
     if (LinesUpTo(text, ViewLines) < ViewLines) {
         LeaveView();
+        DropMarks();
         setPlainText(ToBoxText(text));
         return;
     }
@@ -82,9 +121,17 @@ bool TextBox::TakeText(std::string& text) {
             ReplaceInView(ToViewText(dropped));
         };
         m_view->onChanged = [this] {
+            UpdateGutter();
+            m_gutter->update();
             if (onViewEdited)
                 onViewEdited();
         };
+        m_view->onLinesReplaced = [this](size_t first, size_t before, size_t after) {
+            m_notes.Edited(first, before, after);
+        };
+        m_view->SetLineNotes(&m_notes, ErrorBand);
+        connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_gutter,
+                [this] { m_gutter->update(); });
         m_view->onMenu = [this](QMenu& menu) {
             if (onViewMenu)
                 onViewMenu(menu);
@@ -92,6 +139,7 @@ bool TextBox::TakeText(std::string& text) {
     }
     // Both let go of their texts first, so that no two large ones are held at once.
     m_view->Clear();
+    DropMarks();
     m_switching = true;
     setPlainText(QString());
     m_switching = false;
@@ -105,6 +153,8 @@ bool TextBox::TakeText(std::string& text) {
     m_view->show();
     m_view->raise();
     m_view->SetCaretShown(hasFocus());
+    UpdateGutter();
+    m_gutter->update();
     return true;
 }
 
@@ -257,6 +307,9 @@ void TextBox::MoveToEditor() {
     setTextCursor(cursor);
     verticalScrollBar()->setValue(firstLine);
     horizontalScrollBar()->setValue(left);
+    ShowMarks();
+    UpdateGutter();
+    m_gutter->update();
     QApplication::restoreOverrideCursor();
 }
 
@@ -300,6 +353,12 @@ void TextBox::resizeEvent(QResizeEvent* event) {
     PlaceView();
 }
 
+void TextBox::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        UpdateGutter();
+}
+
 void TextBox::LeaveView() {
     if (!m_viewing)
         return;
@@ -307,11 +366,187 @@ void TextBox::LeaveView() {
     m_view->Clear();
     m_view->hide();
     m_view->SetCaretShown(false);
+    UpdateGutter();
+    m_gutter->update();
 }
 
 void TextBox::PlaceView() {
+    const QRect room = contentsRect();
+    m_gutter->setGeometry(room.left(), room.top(), m_gutterWidth, room.height());
     if (m_view)
-        m_view->setGeometry(contentsRect());
+        m_view->setGeometry(room.adjusted(m_gutterWidth, 0, 0, 0));
+}
+
+size_t TextBox::LineCount() const {
+    return m_viewing ? m_view->LineCount() : static_cast<size_t>(document()->blockCount());
+}
+
+void TextBox::CaretPlace(size_t& line, size_t& column) const {
+    if (m_viewing) {
+        line = m_view->LineOf(m_view->Caret());
+        column = m_view->Caret() - m_view->LineStart(line);
+        return;
+    }
+    const QTextCursor cursor = textCursor();
+    line = static_cast<size_t>(cursor.blockNumber());
+    column = static_cast<size_t>(cursor.positionInBlock());
+}
+
+void TextBox::SetCaretPlace(size_t line, size_t column) {
+    line = std::min(line, LineCount() - 1);
+    if (m_viewing) {
+        const size_t start = m_view->LineStart(line);
+        const size_t at = start + std::min(column, m_view->LineEnd(line) - start);
+        m_view->SetSelection(at, at);
+        m_view->CenterCaret();
+        return;
+    }
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(line));
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() +
+                       static_cast<int>(std::min<size_t>(column, block.length() - 1)));
+    setTextCursor(cursor);
+    centerCursor();
+}
+
+void TextBox::SetLineNotes(LineNotes notes) {
+    m_notes = std::move(notes);
+    ShowMarks();
+    UpdateGutter();
+    m_gutter->update();
+}
+
+void TextBox::SetTextMarks(const QList<QTextEdit::ExtraSelection>& marks) {
+    m_textMarks = marks;
+    ShowMarks();
+}
+
+void TextBox::DropMarks() {
+    if (m_notes.Empty() && m_textMarks.isEmpty())
+        return;
+    m_notes.Clear();
+    m_textMarks.clear();
+    ShowMarks();
+    UpdateGutter();
+    m_gutter->update();
+}
+
+void TextBox::NoteEdit(int position, int added, int blocksBefore) {
+    if (m_notes.Empty())
+        return;
+    const QTextBlock first = document()->findBlock(position);
+    QTextBlock last = document()->findBlock(position + added);
+    if (!last.isValid())
+        last = document()->lastBlock();
+    const int after = last.blockNumber() - first.blockNumber() + 1;
+    const int before = after - (document()->blockCount() - blocksBefore);
+    const bool hadErrors = !m_notes.Errors().empty();
+    m_notes.Edited(static_cast<size_t>(std::max(first.blockNumber(), 0)),
+                   static_cast<size_t>(std::max(before, 1)), static_cast<size_t>(after));
+    // The bands of the editor move with their lines; one on an edited line goes.
+    if (hadErrors)
+        ShowMarks();
+    m_gutter->update();
+}
+
+void TextBox::ShowMarks() {
+    if (m_viewing) {
+        m_view->viewport()->update();
+        return;
+    }
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextCharFormat band;
+    band.setBackground(ErrorBand);
+    band.setProperty(QTextFormat::FullWidthSelection, true);
+    for (const LineNotes::Error& error : m_notes.Errors()) {
+        const QTextBlock block = document()->findBlockByNumber(static_cast<int>(error.line));
+        if (!block.isValid())
+            break;
+        marks.push_back({QTextCursor(block), band});
+    }
+    marks += m_textMarks;
+    setExtraSelections(marks);
+}
+
+void TextBox::UpdateGutter() {
+    const QFontMetricsF metrics(font());
+    const qreal digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    const qreal pad = std::ceil(digit / 2) + 2;
+    qreal width = 2 * pad + digit * std::max(GutterDigits, DigitsOf(LineCount()));
+    if (m_notes.HasLengths())
+        width += digit * (1 + std::max(LengthDigits, DigitsOf(m_notes.Longest())));
+    const int pixels = static_cast<int>(std::ceil(width));
+    if (pixels == m_gutterWidth)
+        return;
+    m_gutterWidth = pixels;
+    setViewportMargins(pixels, 0, 0, 0);
+    PlaceView();
+}
+
+void TextBox::PaintGutter(QPaintEvent* event) {
+    QPainter painter(m_gutter);
+    const QRect area = event->rect();
+    const QPalette& colors = palette();
+    painter.fillRect(area, colors.color(QPalette::Window));
+    painter.setPen(colors.color(QPalette::Mid));
+    painter.drawLine(m_gutterWidth - 1, area.top(), m_gutterWidth - 1, area.bottom());
+    painter.setFont(font());
+    const QFontMetricsF metrics(font());
+    const qreal digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    const qreal pad = std::ceil(digit / 2) + 2;
+    const qreal lengthWidth =
+        m_notes.HasLengths() ? digit * std::max(LengthDigits, DigitsOf(m_notes.Longest())) : 0;
+    const qreal numberRight = m_gutterWidth - pad - (lengthWidth > 0 ? lengthWidth + digit : 0);
+    const qreal lengthRight = m_gutterWidth - pad;
+    // One line: its number right-aligned, its length in a column of its own after it.
+    auto paintLine = [&](size_t line, qreal top, qreal height, qreal baseline) {
+        if (top > area.bottom() || top + height < area.top())
+            return;
+        const bool error = m_notes.HasError(line);
+        if (error)
+            painter.fillRect(QRectF(0, top, m_gutterWidth - 1, height), ErrorBand);
+        const QString number = QString::number(line + 1);
+        painter.setPen(error ? ErrorNumber : NumberColor);
+        painter.drawText(QPointF(numberRight - metrics.horizontalAdvance(number), baseline),
+                         number);
+        if (const size_t length = m_notes.Length(line)) {
+            const QString text = QString::number(length);
+            painter.setPen(LengthColor);
+            painter.drawText(QPointF(lengthRight - metrics.horizontalAdvance(text), baseline),
+                             text);
+        }
+    };
+    const int bottom = m_gutter->height();
+    if (m_viewing) {
+        const qreal height = m_view->LineHeight();
+        for (size_t line = m_view->FirstLineInSight(); line < m_view->LineCount(); ++line) {
+            const qreal top = m_view->LineTop(line);
+            if (top > bottom)
+                break;
+            paintLine(line, top, height, m_view->Baseline(line));
+        }
+        return;
+    }
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(offset);
+        if (box.top() > bottom)
+            break;
+        const QTextLayout* layout = block.layout();
+        if (!block.isVisible() || !layout || layout->lineCount() == 0)
+            continue;
+        const QTextLine first = layout->lineAt(0);
+        paintLine(static_cast<size_t>(block.blockNumber()), box.top(), box.height(),
+                  box.top() + layout->position().y() + first.y() + first.ascent());
+    }
+}
+
+LineGutter::LineGutter(TextBox& box) : QWidget(&box), m_box(box) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LineGutter::paintEvent(QPaintEvent* event) {
+    m_box.PaintGutter(event);
 }
 
 } // namespace vexmora

@@ -2,6 +2,10 @@
 // and edited in a light view laid over the editor, which would take seconds and gigabytes to
 // lay out every line; once an edit leaves fewer lines than that, the editor takes the text over
 // with the caret where it was. Smaller texts go to the editor as they always have.
+//
+// A gutter on the left numbers the lines, in either mode, and shows the box's line notes: the
+// length of each line's code and the rejected lines of the last assembly, which the text shows
+// on a red band.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -9,10 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "line_notes.h"
+
 class QMenu;
 
 namespace vexmora {
 class TextView;
+class LineGutter;
 
 class TextBox : public QPlainTextEdit {
 public:
@@ -41,6 +48,20 @@ public:
     // Puts `text` ("\r\n" between lines) at the caret in place of the selection, as a paste.
     void InsertText(std::string_view text);
 
+    // Lines and columns count from 0; a column is a character of its line.
+    size_t LineCount() const;
+    void CaretPlace(size_t& line, size_t& column) const;
+    // The caret to a place, or as near as the text allows, with that line in the middle.
+    void SetCaretPlace(size_t line, size_t column);
+
+    // Notes until the next text; edits move them with their lines.
+    void SetLineNotes(LineNotes notes);
+    const LineNotes& Notes() const { return m_notes; }
+    // Coloured runs of the editor's text, shown with the rejected lines' bands under them.
+    void SetTextMarks(const QList<QTextEdit::ExtraSelection>& marks);
+    LineGutter* Gutter() const { return m_gutter; }
+    int GutterWidth() const { return m_gutterWidth; }
+
     // After every change the user makes to the text while the view shows it; the editor's
     // document reports its own changes.
     std::function<void()> onViewEdited;
@@ -53,8 +74,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    friend class LineGutter;
     // Applies an edit key to the viewed text as the editor would; false for any other key.
     bool EditInView(const QKeyEvent* event);
     void ReplaceInView(std::string_view text);
@@ -63,9 +86,35 @@ private:
     void LeaveView();
     void PlaceView();
 
+    // A new text has no notes and no marks.
+    void DropMarks();
+    // Moves the notes with an edit of the editor's document.
+    void NoteEdit(int position, int added, int blocksBefore);
+    void ShowMarks();
+    // Fits the gutter to the digits it shows, and the editor and the view beside it.
+    void UpdateGutter();
+    void PaintGutter(QPaintEvent* event);
+
     TextView* m_view = nullptr;
     bool m_viewing = false;
     bool m_switching = false; // the box itself is changing the editor's document
+    LineNotes m_notes;
+    QList<QTextEdit::ExtraSelection> m_textMarks;
+    LineGutter* m_gutter = nullptr;
+    int m_gutterWidth = 0;
+    int m_blocks = 1; // the editor's lines as of the last change
+};
+
+// The line numbers and notes beside a box's text.
+class LineGutter : public QWidget {
+public:
+    explicit LineGutter(TextBox& box);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TextBox& m_box;
 };
 
 } // namespace vexmora

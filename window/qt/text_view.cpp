@@ -203,8 +203,31 @@ void TextView::ReplaceSelection(std::string_view text) {
     EnsureCaretVisible();
     RestartBlink();
     viewport()->update();
+    if (onLinesReplaced)
+        onLinesReplaced(firstLine, lastLine - firstLine + 1, added.size() + 1);
     if (onChanged)
         onChanged();
+}
+
+void TextView::CenterCaret() {
+    const int line = static_cast<int>(LineOf(m_caret));
+    verticalScrollBar()->setValue(line - FullLinesInSight() / 2);
+    EnsureCaretVisible();
+}
+
+size_t TextView::FirstLineInSight() const {
+    return static_cast<size_t>(verticalScrollBar()->value());
+}
+
+qreal TextView::LineTop(size_t line) const {
+    return Top() +
+           (static_cast<qreal>(line) - static_cast<qreal>(FirstLineInSight())) * m_lineHeight;
+}
+
+void TextView::SetLineNotes(const LineNotes* notes, const QColor& color) {
+    m_notes = notes;
+    m_errorColor = color;
+    viewport()->update();
 }
 
 void TextView::EnsureCaretVisible() {
@@ -389,6 +412,16 @@ void TextView::paintEvent(QPaintEvent* event) {
             continue;
         const size_t start = m_lineStarts[line];
         const size_t end = LineEnd(line);
+        // From where the line starts to where the editor ends a full-width selection: its
+        // right margin stays clean, but for the width of a caret.
+        if (m_notes && m_notes->HasError(line)) {
+            const qreal left = std::max<qreal>(x, area.left());
+            const qreal right =
+                std::min<qreal>(area.right() + 1,
+                                x + std::max<qreal>(viewport()->width(), m_widest + 2 * m_margin) -
+                                    2 * m_margin + 2);
+            painter.fillRect(QRectF(left, top, right - left, m_lineHeight), m_errorColor);
+        }
         // Marked characters are painted once, in their colour, as the editor paints a run of
         // another format; the selection is painted over both.
         const auto marked = std::lower_bound(

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "line_notes.h"
+
 class QKeyEvent;
 class QMenu;
 
@@ -60,6 +62,8 @@ public:
     // Replaces the selection with `text` (lines separated by "\n") and puts the caret after it.
     void ReplaceSelection(std::string_view text);
     void EnsureCaretVisible();
+    // Scrolls the caret's line into the middle of the view.
+    void CenterCaret();
     // Where Ctrl with Right or Left moves the caret from a position.
     size_t NextWord(size_t position) const;
     size_t PreviousWord(size_t position) const;
@@ -77,6 +81,15 @@ public:
     // clears them. The selection shows over them.
     void SetMarks(std::vector<Mark> marks, const QColor& color);
     const std::vector<Mark>& Marks() const { return m_marks; }
+    // The rejected lines of `notes` (the owner's, or null) are painted on a band of `color`.
+    void SetLineNotes(const LineNotes* notes, const QColor& color);
+
+    // Where the lines in sight are, for the owner's gutter: the first of them, and a line's top
+    // and baseline in the viewport.
+    size_t FirstLineInSight() const;
+    qreal LineTop(size_t line) const;
+    qreal Baseline(size_t line) const { return LineTop(line) + m_ascent; }
+    qreal LineHeight() const { return m_lineHeight; }
 
     // The right-click menu: the edit entries, then the owner's through onMenu.
     std::unique_ptr<QMenu> CreateContextMenu();
@@ -87,6 +100,8 @@ public:
     std::function<void(QMenu&)> onMenu;
     // After every change of the text by ReplaceSelection.
     std::function<void()> onChanged;
+    // Before onChanged: the change replaced `before` lines from `first` on with `after` lines.
+    std::function<void(size_t first, size_t before, size_t after)> onLinesReplaced;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -151,6 +166,8 @@ private:
     size_t m_caret = 0;
     std::vector<Mark> m_marks; // by line and column
     QColor m_markColor;
+    const LineNotes* m_notes = nullptr;
+    QColor m_errorColor;
     qreal m_goalX = -1; // the caret's column kept across lines of other lengths
     qreal m_margin = 4;
     qreal m_tabStop = 80;

@@ -1,6 +1,7 @@
 #include "vexmora_dlg.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <climits>
 #include <cstdio>
 
 #include "about_dlg.h"
@@ -103,6 +105,11 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
     }
     ConnectControls();
     InstallBoxMenus();
+    // An event that names a place in a box takes the user there.
+    connect(m_listEvent, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (const QTableWidgetItem* item = m_listEvent->item(row, 1))
+            m_model.OnEventDoubleClicked(item->text().toLocal8Bit().toStdString());
+    });
     // Keys go to the control with the focus first; the filter sees them before it does.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -373,6 +380,44 @@ void CVexmoraDlg::AppendEventRow(std::string_view time, std::string_view text) {
 void CVexmoraDlg::PumpMessages() {
     m_listEvent->ShowNewest();
     QCoreApplication::processEvents();
+}
+
+int CVexmoraDlg::GetFocusControl() {
+    const QWidget* focus = QApplication::focusWidget();
+    for (auto control = m_controls.cbegin(); control != m_controls.cend(); ++control)
+        if (focus && (control.value() == focus || control.value()->isAncestorOf(focus)))
+            return control.key();
+    return 0;
+}
+
+int CVexmoraDlg::GetLineCount(int id) {
+    const Box* box = BoxOf(id);
+    return box ? static_cast<int>(std::min<size_t>(box->edit->LineCount(), INT_MAX)) : 0;
+}
+
+WindowHost::TextPlace CVexmoraDlg::GetCaret(int id) {
+    const Box* box = BoxOf(id);
+    if (!box)
+        return {0, 0};
+    size_t line = 0;
+    size_t column = 0;
+    box->edit->CaretPlace(line, column);
+    return {static_cast<int>(std::min<size_t>(line, INT_MAX)),
+            static_cast<int>(std::min<size_t>(column, INT_MAX))};
+}
+
+void CVexmoraDlg::SetCaret(int id, TextPlace place) {
+    Box* box = BoxOf(id);
+    if (!box)
+        return;
+    box->edit->setFocus(Qt::OtherFocusReason);
+    box->edit->SetCaretPlace(static_cast<size_t>(std::max(place.line, 0)),
+                             static_cast<size_t>(std::max(place.column, 0)));
+}
+
+void CVexmoraDlg::ShowLineNotes(int id, LineNotes notes) {
+    if (Box* box = BoxOf(id))
+        box->edit->SetLineNotes(std::move(notes));
 }
 
 void CVexmoraDlg::OnAboutButton() {

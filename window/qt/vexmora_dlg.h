@@ -72,6 +72,11 @@ public:
     bool Confirm(std::string_view caption, std::string_view question,
                  std::string_view details) override;
     void ShowTextWindow(std::string_view caption, std::string_view text) override;
+    int GetFocusControl() override;
+    int GetLineCount(int id) override;
+    TextPlace GetCaret(int id) override;
+    void SetCaret(int id, TextPlace place) override;
+    void ShowLineNotes(int id, LineNotes notes) override;
 
     // The right-click menu of the Opcode or the Disassemble box: the box's standard menu with
     // the program commands added (program_menus.cpp). The light view of a large text adds the
