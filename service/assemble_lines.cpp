@@ -179,6 +179,52 @@ bool ListedAs(std::string_view text, const OldEncoding& old, uint32_t address) {
     return false;
 }
 
+// Of the lines `unlisted` (each with all its bytes shown), those that method 1 lists as they
+// stand. All go to it in one piece, once from each of two addresses: a line counts only where
+// both listings give its text, so that no relative target is taken from a wrong address.
+std::vector<size_t> ListedByEngine(std::span<const ListingLine> lines,
+                                   const std::vector<size_t>& unlisted) {
+    std::vector<size_t> listed;
+    if (unlisted.empty())
+        return listed;
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> offsets;
+    for (const size_t i : unlisted) {
+        offsets.push_back(static_cast<uint32_t>(bytes.size()));
+        bytes.insert(bytes.end(), lines[i].oldBytes.begin(),
+                     lines[i].oldBytes.begin() + lines[i].oldLength);
+    }
+    std::vector<int> agree(unlisted.size(), 0);
+    for (const uint32_t start : {0u, 0x40000000u}) {
+        const ListingRequest request{MethodEngine,   false, start,
+                                     LineBreaks::Lf, 0,     AddressScope::AllMethods};
+        std::string listing;
+        if (!ListBytes(bytes.data(), bytes.size(), request,
+                       [&listing](std::string_view piece) { listing += piece; }))
+            return listed;
+        const std::vector<ListingLine> decoded = SplitListingLines(listing, LineBreaks::Lf);
+        size_t d = 0;
+        for (size_t n = 0; n < unlisted.size(); ++n) {
+            const ListingLine& line = lines[unlisted[n]];
+            const uint32_t at = start + offsets[n];
+            while (d < decoded.size() && decoded[d].address - start < at - start)
+                ++d;
+            // One instruction of exactly the line's bytes, with the line's text.
+            const uint32_t end = at + static_cast<uint32_t>(line.oldLength);
+            const uint32_t next = d + 1 < decoded.size()
+                                      ? decoded[d + 1].address
+                                      : start + static_cast<uint32_t>(bytes.size());
+            if (d < decoded.size() && decoded[d].address == at && next == end &&
+                decoded[d].source.text == line.source.text)
+                ++agree[n];
+        }
+    }
+    for (size_t n = 0; n < unlisted.size(); ++n)
+        if (agree[n] == 2)
+            listed.push_back(unlisted[n]);
+    return listed;
+}
+
 bool SameBytes(std::span<const uint8_t> bytes, const OldEncoding& old) {
     return bytes.size() == static_cast<size_t>(old.length) &&
            std::equal(bytes.begin(), bytes.end(), old.bytes);
@@ -241,10 +287,26 @@ std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks bre
 int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyOptions& options,
                          bool keepSize, const AssembledLineReport& report, DialectNotes* notes) {
     size_t longest = 0;
-    for (const ListingLine& line : lines)
+    size_t oldBytes = 0;
+    for (const ListingLine& line : lines) {
         longest = std::max(longest, line.source.text.size());
+        oldBytes += static_cast<size_t>(std::max(line.oldLength, 0));
+    }
     LineWork work(longest);
-    int rejected = 0;
+    // Every line's result is kept until method 1 has seen the lines the others do not list as
+    // they stand, all at once: its component costs a process for each listing.
+    struct Kept {
+        size_t at = 0; // of the code and mask in `code`
+        size_t length = 0;
+        int column = 0;
+        int message = -1; // in `messages`
+        bool listed = false;
+    };
+    std::vector<Kept> kept(lines.size());
+    std::vector<uint8_t> code;
+    code.reserve(2 * oldBytes + 64);
+    std::vector<std::string> messages;
+    std::vector<size_t> unlisted;
     for (size_t i = 0; i < lines.size(); ++i) {
         const ListingLine& line = lines[i];
         AssembledLine result{line.source.lineNumber, {}, {}, 0, {}};
@@ -256,14 +318,51 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
         } else if (!work.Data(line.source, result)) {
             const OldEncoding old = OldEncodingOf(lines, i);
             result = work.Assemble(line.source, line.address, options, &old);
-            if (old.complete && !SameBytes(result.bytes, old) &&
-                ListedAs(line.source.text, old, line.address))
-                work.Take(result, old);
+            if (old.complete && !SameBytes(result.bytes, old)) {
+                if (ListedAs(line.source.text, old, line.address))
+                    work.Take(result, old);
+                else
+                    unlisted.push_back(i);
+            }
             if (keepSize)
                 work.KeepSize(result, line);
-            if (notes && !result.bytes.empty())
-                notes->Note(line.source.text);
         }
+        Kept& k = kept[i];
+        k.at = code.size();
+        k.length = result.bytes.size();
+        code.insert(code.end(), result.bytes.begin(), result.bytes.end());
+        code.insert(code.end(), result.mask.begin(), result.mask.end());
+        k.column = result.column;
+        if (result.Rejected()) {
+            k.message = static_cast<int>(messages.size());
+            messages.emplace_back(result.message);
+        }
+    }
+    for (const size_t i : ListedByEngine(lines, unlisted))
+        kept[i].listed = true;
+
+    static constexpr uint8_t Determined[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    int rejected = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ListingLine& line = lines[i];
+        const Kept& k = kept[i];
+        AssembledLine result{line.source.lineNumber, {}, {}, k.column, {}};
+        if (k.listed) {
+            const size_t length = static_cast<size_t>(line.oldLength);
+            result = {line.source.lineNumber,
+                      {line.oldBytes.data(), length},
+                      {Determined, length},
+                      0,
+                      {}};
+        } else {
+            result.bytes = {code.data() + k.at, k.length};
+            result.mask = {code.data() + k.at + k.length, k.length};
+            if (k.message >= 0)
+                result.message = messages[static_cast<size_t>(k.message)];
+        }
+        if (notes && !result.bytes.empty() && line.oldLength >= 0)
+            notes->Note(line.source.text);
         rejected += result.Rejected() ? 1 : 0;
         report(result);
     }
