@@ -25,6 +25,15 @@ constexpr PlainForm PlainForms[] = {
     {"IRET", "IRET pops a 16-bit frame here; IRETD pops a 32-bit one"},
 };
 static_assert(std::size(PlainForms) <= 8, "one bit of DialectNotes::seen_ each");
+static_assert(
+    [] {
+        for (const PlainForm& form : PlainForms)
+            if (form.mnemonic.back() != 'A' && form.mnemonic.back() != 'F' &&
+                form.mnemonic.back() != 'T')
+                return false;
+        return true;
+    }(),
+    "Note passes over words that end otherwise");
 
 bool IsWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -64,6 +73,10 @@ void DialectNotes::Note(std::string_view instruction) {
             ++p;
         word = instruction.substr(begin, p - begin);
     } while (!word.empty() && IsPrefixWord(word));
+    // The plain forms end in A, F or T; PUSH, POP and the like stop here.
+    const char last = word.empty() ? '\0' : UpperAscii(word.back());
+    if (last != 'A' && last != 'F' && last != 'T')
+        return;
     for (size_t i = 0; i < std::size(PlainForms); ++i) {
         if (!EqualsUpper(word, PlainForms[i].mnemonic))
             continue;

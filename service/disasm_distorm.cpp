@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -41,6 +42,12 @@ char* PutLine(char* w, const _DecodedInst& inst, const ListingRequest& request) 
     return PutLineBreak(w, request.breaks);
 }
 
+// Records a walk over `count` bytes needs at once: no more than there are bytes, so that listing
+// a single instruction costs no room for a thousand.
+unsigned Capacity(size_t count) {
+    return static_cast<unsigned>(std::min<size_t>(BatchSize, std::max<size_t>(count, 1)));
+}
+
 // The one walk over the bytes with the library: batches of its records, in order, to `batch`,
 // which returns false to end the walk.
 template <typename Batch>
@@ -48,7 +55,8 @@ bool WalkWithDistorm(const uint8_t* bytes, size_t count, uint64_t address, Batch
                      std::string* whyFailed) {
     if (count == 0)
         return true;
-    auto records = std::make_unique<_DecodedInst[]>(BatchSize);
+    const unsigned capacity = Capacity(count);
+    std::unique_ptr<_DecodedInst[]> records(new _DecodedInst[capacity]);
     uint64_t offset = address;
     const uint8_t* position = bytes;
     size_t remaining = count;
@@ -57,7 +65,7 @@ bool WalkWithDistorm(const uint8_t* bytes, size_t count, uint64_t address, Batch
         const int sliceLength = remaining > 0x40000000 ? 0x40000000 : static_cast<int>(remaining);
         unsigned filled = 0;
         const _DecodeResult result = distorm_decode(offset, position, sliceLength, Decode32Bits,
-                                                    records.get(), BatchSize, &filled);
+                                                    records.get(), capacity, &filled);
         if (result == DECRES_INPUTERR) {
             if (whyFailed)
                 *whyFailed = DistormInputError;
@@ -86,7 +94,7 @@ std::string_view View(const _WString& s) {
 bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& request,
                      const ListingSink& sink, std::string* whyFailed) {
     // One batch of lines is formatted here and goes to the sink as one piece.
-    std::unique_ptr<char[]> lines(new char[BatchSize * MaxLineLength]);
+    std::unique_ptr<char[]> lines(new char[Capacity(count) * MaxLineLength]);
     return WalkWithDistorm(
         bytes, count, request.StartAddress(),
         [&](const _DecodedInst* records, unsigned filled) {
@@ -101,7 +109,7 @@ bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& r
 
 bool DecodeWithDistorm(const uint8_t* bytes, size_t count, uint64_t address,
                        const InstructionSink& sink, std::string* whyFailed) {
-    std::unique_ptr<InstructionRecord[]> out(new InstructionRecord[BatchSize]);
+    std::unique_ptr<InstructionRecord[]> out(new InstructionRecord[Capacity(count)]);
     return WalkWithDistorm(
         bytes, count, address,
         [&](const _DecodedInst* records, unsigned filled) {
