@@ -300,7 +300,10 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
         size_t length = 0;
         int column = 0;
         int message = -1; // in `messages`
-        bool listed = false;
+        // The line's own bytes, as a method lists them, rather than assembled code: the
+        // dialect's warnings are not about them.
+        bool own = false;
+        bool byEngine = false; // method 1 lists them
     };
     std::vector<Kept> kept(lines.size());
     std::vector<uint8_t> code;
@@ -315,14 +318,18 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
                 result.column = line.source.firstColumn;
                 result.message = AsmMessageString(MsgNotAListingLine);
             }
-        } else if (!work.Data(line.source, result)) {
+        } else if (work.Data(line.source, result)) {
+            kept[i].own = true;
+        } else {
             const OldEncoding old = OldEncodingOf(lines, i);
             result = work.Assemble(line.source, line.address, options, &old);
             if (old.complete && !SameBytes(result.bytes, old)) {
-                if (ListedAs(line.source.text, old, line.address))
+                if (ListedAs(line.source.text, old, line.address)) {
                     work.Take(result, old);
-                else
+                    kept[i].own = true;
+                } else {
                     unlisted.push_back(i);
+                }
             }
             if (keepSize)
                 work.KeepSize(result, line);
@@ -339,7 +346,7 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
         }
     }
     for (const size_t i : ListedByEngine(lines, unlisted))
-        kept[i].listed = true;
+        kept[i].own = kept[i].byEngine = true;
 
     static constexpr uint8_t Determined[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -348,7 +355,7 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
         const ListingLine& line = lines[i];
         const Kept& k = kept[i];
         AssembledLine result{line.source.lineNumber, {}, {}, k.column, {}};
-        if (k.listed) {
+        if (k.byEngine) {
             const size_t length = static_cast<size_t>(line.oldLength);
             result = {line.source.lineNumber,
                       {line.oldBytes.data(), length},
@@ -361,7 +368,7 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
             if (k.message >= 0)
                 result.message = messages[static_cast<size_t>(k.message)];
         }
-        if (notes && !result.bytes.empty() && line.oldLength >= 0)
+        if (notes && !result.bytes.empty() && !k.own)
             notes->Note(line.source.text);
         rejected += result.Rejected() ? 1 : 0;
         report(result);

@@ -287,6 +287,13 @@ TEST(DialectNotes, EachPlainSizeMnemonicWarnsOnceOnEveryRoad) {
         {}, false, [](const AssembledLine&) {}, &listing);
     EXPECT_EQ(listing.Warnings(), want);
 
+    // diStorm's PUSHA for 60 gives its own byte back, nothing assembled: no warning.
+    DialectNotes unedited;
+    AssembleListingLines(
+        SplitListingLines("00401000 60  PUSHA\n", LineBreaks::Lf), {}, false,
+        [](const AssembledLine&) {}, &unedited);
+    EXPECT_TRUE(unedited.Warnings().empty());
+
     DialectNotes none;
     none.Note("pushad");
     none.Note("popfd");
