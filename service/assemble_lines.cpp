@@ -103,13 +103,20 @@ public:
         result.message = {};
     }
 
-    // Pads the code of `result` with NOPs up to the listing line's length, or rejects it when
-    // it is longer; the error points at the line's text. A line without instruction keeps the
-    // listing's bytes.
-    void KeepSize(AssembledLine& result, const ListingLine& listing) {
+    // Pads the code of `result` with NOPs up to the length the listing line takes, or rejects
+    // it when it is longer; the error points at the line's text. A line without instruction
+    // keeps the listing's bytes. Where the listing may have cut the bytes, code that begins
+    // with those shown is taken as it is.
+    void KeepSize(AssembledLine& result, const ListingLine& listing, const OldEncoding& old) {
         const SourceLine& line = listing.source;
-        const int length = listing.oldLength;
         const int have = static_cast<int>(result.bytes.size());
+        int length = old.length;
+        if (have == 0) {
+            length = listing.oldLength;
+        } else if (!old.lengthKnown && have > length &&
+                   std::equal(old.bytes, old.bytes + length, result.bytes.begin())) {
+            return;
+        }
         if (result.Rejected() || have == length) {
             return;
         }
@@ -148,19 +155,21 @@ size_t HexRun(std::string_view text, size_t at) {
 }
 
 // The bytes a listing line takes reach to the next line's address; a method may show fewer of
-// them (method 3 cuts its byte column).
+// them (method 3 cuts its byte column). On the last line a cut column cannot be told from an
+// instruction of that length.
 OldEncoding OldEncodingOf(std::span<const ListingLine> lines, size_t i) {
     const ListingLine& line = lines[i];
-    int length = line.oldLength;
     for (size_t next = i + 1; next < lines.size(); ++next) {
         if (lines[next].oldLength < 0)
             continue;
         const uint32_t distance = lines[next].address - line.address;
-        if (distance > static_cast<uint32_t>(line.oldLength) && distance <= 15)
-            length = static_cast<int>(distance);
-        break;
+        const int length = distance > static_cast<uint32_t>(line.oldLength) && distance <= 15
+                               ? static_cast<int>(distance)
+                               : line.oldLength;
+        return {line.oldBytes.data(), length, length == line.oldLength};
     }
-    return {line.oldBytes.data(), length, length == line.oldLength};
+    const bool cut = line.oldLength == LibdasmShownBytes;
+    return {line.oldBytes.data(), line.oldLength, !cut, !cut};
 }
 
 // Whether a method in this process lists the old bytes at `address` as exactly `text`: the line
@@ -332,7 +341,7 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
                 }
             }
             if (keepSize)
-                work.KeepSize(result, line);
+                work.KeepSize(result, line, old);
         }
         Kept& k = kept[i];
         k.at = code.size();

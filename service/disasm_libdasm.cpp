@@ -19,7 +19,6 @@ namespace vexmora {
 namespace {
 
 constexpr int TextSize = 256;
-constexpr int ShownBytes = 11;  // the byte column holds 22 digits
 constexpr int TextColumn = 32;  // where the instruction text starts in the full format
 constexpr int AddressWidth = 9; // "%.8x "
 // Longest line: the prefix up to the text, the text, "\r\n".
@@ -82,7 +81,7 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, const ListingRequest& r
         if (length > 0) {
             if (!request.codeOnly) {
                 out = PutAddress(out, address);
-                const int shown = length < ShownBytes ? length : ShownBytes;
+                const int shown = length < LibdasmShownBytes ? length : LibdasmShownBytes;
                 for (int i = 0; i < shown; ++i) {
                     out = PutByte(out, at[i]);
                 }

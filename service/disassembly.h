@@ -33,6 +33,9 @@ struct ListingRequest {
     uint32_t StartAddress() const { return scope == AddressScope::AllMethods ? initialAddress : 0; }
 };
 
+// Method 3's byte column holds 22 digits: it shows at most this many bytes of an instruction.
+constexpr int LibdasmShownBytes = 11;
+
 // The time limits a caller may give method 1: above 0 seconds, up to this.
 constexpr double EngineMaxTimeLimit = 1e6;
 inline bool IsEngineTimeLimit(double seconds) {

@@ -302,27 +302,32 @@ TEST(DialectNotes, EachPlainSizeMnemonicWarnsOnceOnEveryRoad) {
 }
 
 // Method 3 lists a 16-bit -1 as 0xffff; --keep-size --shortest gives back its 5 bytes.
-// Each method's own listing, unedited: padding the assembler would write shorter, a base and
-// index in the order written, a call.
+// Each method's own listing, unedited, with and without --keep-size: padding the assembler would
+// write shorter, a base and index in the order written, a call, and an instruction longer than
+// method 3's byte column, inside and last.
 TEST(AssembleListingLines, EachMethodsListingComesBackAsTheCode) {
-    const Bytes code = {0x8D, 0x74, 0x26, 0x00, 0x8B, 0x14, 0x0A, 0x66, 0x90, 0x8D, 0xB4,
-                        0x26, 0x00, 0x00, 0x00, 0x00, 0xE8, 0xF0, 0x0F, 0x00, 0x00, 0xC3};
+    const Bytes code = {0x8D, 0x74, 0x26, 0x00, 0x8B, 0x14, 0x0A, 0x66, 0x90, 0x8D, 0xB4, 0x26,
+                        0x00, 0x00, 0x00, 0x00, 0xE8, 0xF0, 0x0F, 0x00, 0x00, 0x65, 0xC7, 0x04,
+                        0xB5, 0x88, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x65, 0xC7, 0x04,
+                        0xB5, 0x88, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     for (const int method : {MethodEngine, MethodDistorm, MethodLibdasm}) {
-        SCOPED_TRACE(method);
         std::string listing;
         ASSERT_TRUE(
             ListBytes(code.data(), code.size(),
                       {method, false, 0x401000, LineBreaks::Lf, 0, AddressScope::AllMethods},
                       [&listing](std::string_view piece) { listing += piece; }));
-        Bytes back;
-        EXPECT_EQ(AssembleListingLines(SplitListingLines(listing, LineBreaks::Lf), {}, false,
-                                       [&back](const AssembledLine& line) {
-                                           back.insert(back.end(), line.bytes.begin(),
-                                                       line.bytes.end());
-                                       }),
-                  0)
-            << listing;
-        EXPECT_EQ(back, code) << listing;
+        for (const bool keepSize : {false, true}) {
+            SCOPED_TRACE(std::to_string(method) + (keepSize ? " keeping sizes" : ""));
+            Bytes back;
+            EXPECT_EQ(AssembleListingLines(SplitListingLines(listing, LineBreaks::Lf), {}, keepSize,
+                                           [&back](const AssembledLine& line) {
+                                               back.insert(back.end(), line.bytes.begin(),
+                                                           line.bytes.end());
+                                           }),
+                      0)
+                << listing;
+            EXPECT_EQ(back, code) << listing;
+        }
     }
 }
 
