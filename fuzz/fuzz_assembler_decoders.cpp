@@ -110,6 +110,9 @@ Decoded WithZydis(const AsmModel& m) {
         d.distormBlind = d.distormBlind || d.name == name;
     }
     d.distormBlind = d.distormBlind || (d.name == "rdrand" && instruction.operand_width == 16);
+    // CRC32 of a 16-bit source: diStorm knows no 66 before F2 0F 38 F1.
+    d.distormBlind = d.distormBlind || (d.name == "crc32" && instruction.operand_count > 1 &&
+                                        operands[1].size == 16);
     for (int i = 0; i < instruction.operand_count; ++i) {
         const ZydisRegister reg = operands[i].type == ZYDIS_OPERAND_TYPE_REGISTER
                                       ? operands[i].reg.value
