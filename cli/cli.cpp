@@ -15,22 +15,24 @@ namespace {
 // Lines after the first of a usage or summary are indented to the summary's column.
 const Command Commands[] = {
     {"disasm",
-     {{"[-m 1|2|3] [-c|--code-only] [-a|--initial-offset HEX] [--timeout SECONDS] [FILE]",
+     {{"[-m 1|2|3] [--bits 32|64] [-c|--code-only] [-a|--initial-offset HEX]\n"
+       "      [--timeout SECONDS] [FILE]",
        "hex text to a listing"}},
-     {OptMethod, OptCodeOnly, OptInitial, OptTimeout, OptCrlf},
+     {OptMethod, OptBits, OptCodeOnly, OptInitial, OptTimeout, OptCrlf},
      0,
      1,
      &Cli::Disasm},
     {"open",
-     {{"FILE [-s|--start HEX] [-m 1|2|3] [-c] [-a HEX] [--timeout SECONDS]",
+     {{"FILE [-s|--start HEX] [-m 1|2|3] [--bits 32|64] [-c] [-a HEX]\n"
+       "      [--timeout SECONDS]",
        "a binary file, from a start offset, to a listing"},
       {"FILE (--section NAME | --symbol NAME[+OFF] | --va HEX) [--length HEX]\n"
-       "      [-m 1|2|3] [-c] [--timeout SECONDS]",
+       "      [-m 1|2|3] [--bits 32|64] [-c] [--timeout SECONDS]",
        "an ELF or PE file's code at a section, symbol or virtual address, listed\n"
        "      with its virtual addresses; --length in bytes (default: the symbol's size or\n"
        "      the rest of the section)"}},
-     {OptStart, OptMethod, OptCodeOnly, OptInitial, OptTimeout, OptSection, OptSymbol, OptVa,
-      OptLength, OptCrlf},
+     {OptStart, OptMethod, OptBits, OptCodeOnly, OptInitial, OptTimeout, OptSection, OptSymbol,
+      OptVa, OptLength, OptCrlf},
      1,
      1,
      &Cli::Open},

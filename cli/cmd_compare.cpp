@@ -17,8 +17,8 @@ int Cli::Compare(const Invocation& inv) {
 }
 
 int Cli::CompareListing(const uint8_t* bytes, size_t count, const ListingRequest& request) {
-    const MethodComparison comparison =
-        CompareMethods(bytes, count, request.initialAddress, request.engineTimeLimit);
+    const MethodComparison comparison = CompareMethods(
+        bytes, count, static_cast<uint32_t>(request.Address()), request.engineTimeLimit);
     if (!comparison.engineRan)
         std::fprintf(err_, "vexmora-cli: method 1 not compared: %s\n",
                      comparison.engineWhy.c_str());

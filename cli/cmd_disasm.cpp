@@ -7,10 +7,11 @@ namespace vexmora {
 int Cli::Disasm(const Invocation& inv) {
     int status = ExitOk;
     int method = MethodEngine;
-    uint32_t initial = 0;
+    int bits = DefaultBits;
+    uint64_t initial = 0;
     double timeLimit = 0;
-    if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
-        !ReadHexOption(inv, "initial-offset", initial, status) ||
+    if (!ReadIntOption(inv, "method", 1, 3, method, status) || !ReadBits(inv, bits, status) ||
+        !ReadAddressOption(inv, "initial-offset", bits, initial, status) ||
         !ReadSecondsOption(inv, "timeout", timeLimit, status))
         return status;
     WarnIfEngineOptionsUnused(inv, method);
@@ -26,7 +27,8 @@ int Cli::Disasm(const Invocation& inv) {
                    {.method = method,
                     .codeOnly = inv.Has("code-only"),
                     .initialAddress = initial,
-                    .engineTimeLimit = timeLimit});
+                    .engineTimeLimit = timeLimit,
+                    .bits = bits});
 }
 
 } // namespace vexmora

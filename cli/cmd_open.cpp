@@ -12,16 +12,17 @@ namespace vexmora {
 int Cli::Open(const Invocation& inv) {
     int status = ExitOk;
     int method = MethodEngine;
-    uint32_t initial = 0;
+    int bits = DefaultBits;
+    uint64_t initial = 0;
     uint32_t start = 0;
     double timeLimit = 0;
-    if (!ReadIntOption(inv, "method", 1, 3, method, status) ||
+    if (!ReadIntOption(inv, "method", 1, 3, method, status) || !ReadBits(inv, bits, status) ||
         !ReadSecondsOption(inv, "timeout", timeLimit, status))
         return status;
     WarnIfEngineOptionsUnused(inv, method);
     if (inv.Has("section") || inv.Has("symbol") || inv.Has("va") || inv.Has("length"))
-        return OpenExecutable(inv, method, timeLimit);
-    if (!ReadHexOption(inv, "initial-offset", initial, status) ||
+        return OpenExecutable(inv, method, timeLimit, bits);
+    if (!ReadAddressOption(inv, "initial-offset", bits, initial, status) ||
         !ReadHexOption(inv, "start", start, status))
         return status;
     // A file the method would refuse is refused from its size, before it is read.
@@ -46,10 +47,11 @@ int Cli::Open(const Invocation& inv) {
                    {.method = method,
                     .codeOnly = inv.Has("code-only"),
                     .initialAddress = initial,
-                    .engineTimeLimit = timeLimit});
+                    .engineTimeLimit = timeLimit,
+                    .bits = bits});
 }
 
-int Cli::OpenExecutable(const Invocation& inv, int method, double timeLimit) {
+int Cli::OpenExecutable(const Invocation& inv, int method, double timeLimit, int bits) {
     if (inv.Has("start") || inv.Has("initial-offset"))
         return Fail(ExitUsage, "--section, --symbol and --va find the offset and address "
                                "themselves: no --start or --initial-offset");
@@ -76,15 +78,16 @@ int Cli::OpenExecutable(const Invocation& inv, int method, double timeLimit) {
         return Fail(ExitFailed, path + ": --length " + HexText(length) + " runs past the end of " +
                                     place.sectionName + " (" + HexText(place.available) +
                                     " bytes from " + HexText(place.address) + ")");
-    WarnAboutMode(path, executable, place.address);
+    WarnAboutMode(path, executable, place.address, bits);
     std::vector<uint8_t> code;
     if (!executable.ReadContent(place.offset, lengthText ? length : place.length, code))
         return Fail(ExitFailed, "cannot read " + path + " at " + HexText(place.offset));
     return Listing(code.data(), code.size(),
                    {.method = method,
                     .codeOnly = inv.Has("code-only"),
-                    .initialAddress = static_cast<uint32_t>(place.address),
-                    .engineTimeLimit = timeLimit});
+                    .initialAddress = place.address,
+                    .engineTimeLimit = timeLimit,
+                    .bits = bits});
 }
 
 } // namespace vexmora

@@ -123,6 +123,34 @@ bool Cli::ReadHexOption(const Invocation& inv, const char* name, uint32_t& value
     return true;
 }
 
+bool Cli::ReadAddressOption(const Invocation& inv, const char* name, int bits, uint64_t& value,
+                            int& status) {
+    if (bits != 64) {
+        uint32_t low = 0;
+        if (!ReadHexOption(inv, name, low, status))
+            return false;
+        value = low;
+        return true;
+    }
+    const std::string* text = inv.Find(name);
+    if (!text)
+        return true;
+    // Read as the 32-bit reading reads: blanks around it, an optional 0x, leading zeros that
+    // count for nothing.
+    std::string_view digits = TrimSource(*text);
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        digits.remove_prefix(2);
+    while (digits.size() > 1 && digits[0] == '0')
+        digits.remove_prefix(1);
+    if (!ParseHexNumber(digits, value)) {
+        status = Fail(ExitUsage, "--" + std::string(name) +
+                                     " takes a hexadecimal number of at most 64 bits, not '" +
+                                     *text + "'");
+        return false;
+    }
+    return true;
+}
+
 bool Cli::ReadIntOption(const Invocation& inv, const char* name, int low, int high, int& value,
                         int& status) {
     const std::string* text = inv.Find(name);
@@ -206,6 +234,18 @@ bool Cli::ReadSecondsOption(const Invocation& inv, const char* name, double& val
     return true;
 }
 
+bool Cli::ReadBits(const Invocation& inv, int& bits, int& status) {
+    const std::string* text = inv.Find("bits");
+    if (!text)
+        return true;
+    if (*text != "32" && *text != "64") {
+        status = Fail(ExitUsage, "--bits takes 32 or 64, not '" + *text + "'");
+        return false;
+    }
+    bits = *text == "64" ? 64 : 32;
+    return true;
+}
+
 // Methods 2 and 3 run in this process, without a time limit; a silent no would look like a yes.
 void Cli::WarnIfEngineOptionsUnused(const Invocation& inv, int method) {
     if (method != MethodEngine && inv.Has("timeout"))
@@ -286,16 +326,22 @@ bool Cli::LoadExecutable(const std::string& path, LoadPart part, Executable& exe
     return true;
 }
 
-// Until the 64-bit mode exists, 64-bit code is listed as 32-bit code; the user must know.
-void Cli::WarnAboutMode(const std::string& path, const Executable& executable, uint64_t address) {
+// Code listed in the other mode than the file's reads as other instructions; the user must know.
+void Cli::WarnAboutMode(const std::string& path, const Executable& executable, uint64_t address,
+                        int bits) {
     if (!executable.IsX86())
         std::fprintf(err_, "vexmora-cli: warning: %s holds code for %s; it is listed as x86 code\n",
                      path.c_str(), executable.Machine().c_str());
-    else if (executable.Bits() == 64)
+    else if (executable.Bits() == 64 && bits != 64)
         std::fprintf(err_,
                      "vexmora-cli: warning: %s is a 64-bit file; its code is shown as 32-bit "
                      "code%s\n",
                      path.c_str(), address > UINT32_MAX ? ", addresses by their low 32 bits" : "");
+    else if (executable.Bits() == 32 && bits == 64)
+        std::fprintf(err_,
+                     "vexmora-cli: warning: %s is a 32-bit file; its code is shown as 64-bit "
+                     "code\n",
+                     path.c_str());
 }
 
 std::optional<std::pair<PlaceKind, std::string>>

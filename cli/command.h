@@ -39,6 +39,10 @@ inline constexpr OptionSpec OptMethod{
     "the disassembly method: 1 the engine component DisasmEngineDLL.so, run in its helper "
     "vexmora-engine-host (the default), 2 diStorm, 3 the libdasm layer over Zydis; patch lists "
     "the code before and after with it"};
+inline constexpr OptionSpec OptBits{
+    0, "bits", "32|64",
+    "the code's mode: 32-bit code (the default) or 64-bit code, for every method; with 64, "
+    "addresses take up to 64 bits and are written with as many digits as they need (at least 8)"};
 inline constexpr OptionSpec OptCodeOnly{
     'c', "code-only", nullptr, "the instruction texts alone, without the address and byte columns"};
 inline constexpr OptionSpec OptInitial{
@@ -240,9 +244,14 @@ private:
     // Each reader returns false after reporting a bad value, with the exit status in `status`.
     bool ReadInput(const std::string& path, std::string& data, int& status);
     bool ReadHexOption(const Invocation& inv, const char* name, uint32_t& value, int& status);
+    // The same for an address of `bits`-bit code: 64 takes up to 16 digits.
+    bool ReadAddressOption(const Invocation& inv, const char* name, int bits, uint64_t& value,
+                           int& status);
     bool ReadIntOption(const Invocation& inv, const char* name, int low, int high, int& value,
                        int& status);
     bool ReadSecondsOption(const Invocation& inv, const char* name, double& value, int& status);
+    // --bits: 32 or 64.
+    bool ReadBits(const Invocation& inv, int& bits, int& status);
     bool ReadFormat(const Invocation& inv, OutputFormat& format, int& status);
     bool ReadChoice(const Invocation& inv, EncodingChoice& choice, int& status);
     // How inputs are read: to their end, "-" from the standard input handed in.
@@ -258,8 +267,9 @@ private:
     // Executables: reading one, and the warning for code listed in another mode.
     bool LoadExecutable(const std::string& path, LoadPart part, Executable& executable,
                         int& status);
-    void WarnAboutMode(const std::string& path, const Executable& executable, uint64_t address);
-    int OpenExecutable(const Invocation& inv, int method, double timeLimit);
+    void WarnAboutMode(const std::string& path, const Executable& executable, uint64_t address,
+                       int bits = 32);
+    int OpenExecutable(const Invocation& inv, int method, double timeLimit, int bits);
     // Reports a text that does not read as FILE:LINE:COLUMN: error: MESSAGE; returns ExitFailed.
     int ReadingFailed(const std::string& path, const TextError& error);
     int Output(const Invocation& inv, const OutputFormat& format, const uint8_t* bytes,

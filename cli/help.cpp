@@ -25,7 +25,8 @@ struct HelpNote {
 constexpr HelpNote Notes[] = {
     {"Methods", "1 the engine component, 2 diStorm, 3 the libdasm layer (default 1); each lists "
                 "from the initial offset. Method 1 is ended after --timeout seconds (default 10 "
-                "and 2 more per MiB of input). 64-bit code is listed as 32-bit code for now."},
+                "and 2 more per MiB of input). disasm and open list 64-bit code with --bits 64; "
+                "the other commands take 32-bit code."},
     {"Styles", "1 \"\\x80\\xff\", 2 80ff, 3 \"80 ff \" (default 1); 16 bytes per line."},
     {"Formats", "escaped, packed, spaced (the styles 1 to 3), c, python, nasm, raw (the bytes "
                 "themselves; to a terminal only with -o) and pattern (\"8B ?? 04\")."},

@@ -1,9 +1,10 @@
-// Our outside disassembler component: the export decodes one 32-bit instruction with Capstone
-// and fills the record with its Intel-syntax text, its bytes and, for a relative branch, a
-// comment giving the target's distance from the instruction ("$+0x10", "$-0x2", "$").
+// Our outside disassembler component: each export decodes one instruction with Capstone, the
+// 32-bit one 32-bit code and the 64-bit one 64-bit code, and fills the record with its
+// Intel-syntax text, its bytes and, for a relative branch, a comment giving the target's
+// distance from the instruction ("$+0x10", "$-0x2", "$").
 //
-// The caller loads the component for one run and unloads it afterwards, so the decoder is set up
-// when the library is loaded and torn down when it is unloaded, never per call. Capstone runs
+// The caller loads the component for one run and unloads it afterwards, so the decoders are set
+// up when the library is loaded and torn down when it is unloaded, never per call. Capstone runs
 // without operand details: the text, length, bytes and instruction id are all this needs.
 
 #include "engine_instruction.h"
@@ -29,8 +30,8 @@ constexpr unsigned RelativeBranches[] = {
 
 class Decoder {
 public:
-    Decoder() {
-        if (cs_open(CS_ARCH_X86, CS_MODE_32, &handle) != CS_ERR_OK) {
+    explicit Decoder(cs_mode mode) {
+        if (cs_open(CS_ARCH_X86, mode, &handle) != CS_ERR_OK) {
             return;
         }
         opened = true;
@@ -49,7 +50,7 @@ public:
 
     // Decodes the instruction at `bytes`, reading no more than the longest instruction.
     // nullptr when the bytes start no instruction.
-    const cs_insn* Decode(const uint8_t* bytes, uint32_t address) {
+    const cs_insn* Decode(const uint8_t* bytes, uint64_t address) {
         if (insn == nullptr) {
             return nullptr;
         }
@@ -65,7 +66,8 @@ private:
     cs_insn* insn = nullptr;
 };
 
-Decoder decoder;
+Decoder decoder(CS_MODE_32);
+Decoder decoder64(CS_MODE_64);
 
 // Copies `text` to `out`, stopping one short of `end` for the zero byte. Returns the new end.
 char* Put(char* out, const char* end, const char* text) {
@@ -83,8 +85,8 @@ char* PutHexByte(char* out, uint8_t value) {
     return out;
 }
 
-char* PutHexValue(char* out, uint32_t value) {
-    char digits[8];
+char* PutHexValue(char* out, uint64_t value) {
+    char digits[16];
     int count = 0;
     do {
         digits[count++] = HexDigits[value & 15];
@@ -108,8 +110,10 @@ bool IsRelativeBranch(unsigned id) {
     return false;
 }
 
-// The operand text as one number ("0x401005" or "4"); false for anything else.
-bool ParseTarget(const char* text, uint32_t& value) {
+// The operand text as one number ("0x401005" or "4") of the address's width; false for anything
+// else.
+template <typename Address>
+bool ParseTarget(const char* text, Address& value) {
     uint64_t result = 0;
     int base = 10;
     if (text[0] == '0' && text[1] == 'x') {
@@ -129,41 +133,48 @@ bool ParseTarget(const char* text, uint32_t& value) {
         } else {
             return false;
         }
-        result = result * base + digit;
-        if (result > UINT32_MAX) {
+        // Past the widest address there is no target: stop before the value could wrap.
+        if (result > (UINT64_MAX - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base)) {
+            return false;
+        }
+        result = result * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+        if (result > static_cast<Address>(~Address{0})) {
             return false;
         }
     }
-    value = static_cast<uint32_t>(result);
+    value = static_cast<Address>(result);
     return true;
 }
 
-void WriteBranchComment(EngineInstruction& record, const cs_insn& insn) {
+template <typename Record>
+void WriteBranchComment(Record& record, const cs_insn& insn) {
+    using Address = decltype(record.instructionAddress);
     // Most operands do not start with a digit: that settles the question before the id search.
-    uint32_t target;
+    Address target;
     if (!ParseTarget(insn.op_str, target) || !IsRelativeBranch(insn.id)) {
         return;
     }
-    // Distances wrap with the 32-bit address, so a branch below address 0 still reads "$-...".
-    const uint32_t forward = target - record.instructionAddress;
+    // Distances wrap with the address, so a branch below address 0 still reads "$-...".
+    const Address forward = target - record.instructionAddress;
+    constexpr Address Half = static_cast<Address>(Address{1} << (8 * sizeof(Address) - 1));
     char* out = record.comment;
     *out++ = '$';
     *out = 0;
     if (forward == 0) {
         return;
     }
-    if (forward < 0x80000000u) {
+    if (forward < Half) {
         *out++ = '+';
         PutHexValue(out, forward);
     } else {
         *out++ = '-';
-        PutHexValue(out, 0u - forward);
+        PutHexValue(out, static_cast<Address>(Address{0} - forward));
     }
 }
 
-} // namespace
-
-ENGINE_EXPORT void Disassemble(EngineInstruction* record, const uint8_t* buffer, uint32_t* index) {
+// One call of either export, with the decoder of its mode.
+template <typename Record>
+void DisassembleWith(Decoder& decoder, Record* record, const uint8_t* buffer, uint32_t* index) {
     if (record == nullptr || buffer == nullptr || index == nullptr) {
         return;
     }
@@ -194,4 +205,15 @@ ENGINE_EXPORT void Disassemble(EngineInstruction* record, const uint8_t* buffer,
     *index = start + insn->size - 1;
     record->step = static_cast<uint8_t>(insn->size);
     record->extraStep = 0;
+}
+
+} // namespace
+
+ENGINE_EXPORT void Disassemble(EngineInstruction* record, const uint8_t* buffer, uint32_t* index) {
+    DisassembleWith(decoder, record, buffer, index);
+}
+
+ENGINE_EXPORT void Disassemble64(EngineInstruction64* record, const uint8_t* buffer,
+                                 uint32_t* index) {
+    DisassembleWith(decoder64, record, buffer, index);
 }

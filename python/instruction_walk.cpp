@@ -53,11 +53,11 @@ py::object Steal(PyObject* object) {
 class InstructionBatches {
 public:
     InstructionBatches(const py::object& code, int method, uint64_t address, int bits)
-        : method_(method), address_(address) {
-        if (bits == 64)
-            throw py::value_error("64-bit mode is not available yet");
-        if (bits != 32)
-            throw py::value_error("bits must be 32, not " + std::to_string(bits));
+        : method_(method), address_(address), bits_(bits) {
+        if (bits != 32 && bits != 64)
+            throw py::value_error("bits must be 32 or 64, not " + std::to_string(bits));
+        if (bits == 32 && address > UINT32_MAX)
+            throw py::value_error("address must fit 32 bits in 32-bit code (bits=64 takes 64)");
         if (method == MethodEngine)
             throw py::value_error("method 1 gives text only, no instructions: take method 2 or 3 "
                                   "(disasm() lists with method 1)");
@@ -90,7 +90,7 @@ public:
                     walked = records[n - 1].offset + records[n - 1].length;
                 return false; // one batch of the service's per call
             },
-            &why);
+            &why, bits_);
         if (!done)
             throw std::runtime_error("disassembly method " + std::to_string(method_) + " failed" +
                                      (why.empty() ? "" : ": " + why));
@@ -131,6 +131,7 @@ private:
 
     int method_;
     uint64_t address_;
+    int bits_;
     Py_buffer view_{};
     size_t position_ = 0;
     std::unordered_map<std::string, py::object> mnemonics_;
@@ -139,14 +140,15 @@ private:
 constexpr const char* InstructionsDoc =
     R"(instructions(code, method=2, address=0, bits=32) -> Iterator[Instruction]
 
-Walks the bytes-like `code` as 32-bit x86 and yields one Instruction per
-instruction: a named tuple (address, size, bytes, mnemonic, operands, text).
+Walks the bytes-like `code` as 32-bit x86 (bits=64: 64-bit x86) and yields one
+Instruction per instruction: a named tuple (address, size, bytes, mnemonic, operands, text).
 The texts are the ones disasm() lists with the same method (upper-case for
 method 2, lower-case for method 3); `address` is the address of the first
 byte. A byte that starts no whole instruction is yielded on its own as DB/db.
 
 method: 2 diStorm, 3 the libdasm layer. Method 1's component gives text only:
-ValueError. bits=64 raises ValueError until the 64-bit mode exists.
+ValueError. `address` takes up to 32 bits in 32-bit code, up to 64 in 64-bit
+code.
 The instructions are made a batch at a time while the iterator is walked, so
 a file of any size takes little memory; `code` is held (a bytearray cannot be
 resized) until the iterator is done or dropped.
@@ -171,7 +173,7 @@ void AddInstructions(py::module_& m) {
     py::object chain = py::module_::import("itertools").attr("chain").attr("from_iterable");
     m.def(
         "instructions",
-        [chain](const py::object& code, int method, uint32_t address, int bits) {
+        [chain](const py::object& code, int method, uint64_t address, int bits) {
             // Arguments are checked here, at the call, not at the first step of the walk.
             return chain(py::cast(new InstructionBatches(code, method, address, bits),
                                   py::return_value_policy::take_ownership));

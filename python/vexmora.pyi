@@ -90,6 +90,7 @@ def disasm(
     address: int = 0,
     code_only: bool = False,
     timeout: Optional[float] = None,
+    bits: int = 32,
 ) -> str:
     """Disassembles bytes into a listing."""
 

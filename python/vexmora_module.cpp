@@ -140,10 +140,19 @@ void FindProgramFolder() {
     }
 }
 
-std::string Disasm(const py::object& code, int method, uint32_t address, bool codeOnly,
-                   std::optional<double> timeout) {
+// The mode's check, shared by disasm() and instructions(); `address` must fit the mode.
+void CheckBits(int bits, uint64_t address) {
+    if (!IsBits(bits))
+        throw py::value_error("bits must be 32 or 64, not " + std::to_string(bits));
+    if (bits == 32 && address > UINT32_MAX)
+        throw py::value_error("address must fit 32 bits in 32-bit code (bits=64 takes 64)");
+}
+
+std::string Disasm(const py::object& code, int method, uint64_t address, bool codeOnly,
+                   std::optional<double> timeout, int bits) {
     if (method < MethodEngine || method > MethodLibdasm)
         throw py::value_error("method must be 1, 2 or 3, not " + std::to_string(method));
+    CheckBits(bits, address);
     if (timeout && !IsEngineTimeLimit(*timeout))
         throw py::value_error("timeout must be a number of seconds above 0 (up to 1000000)");
     ByteView bytes(code);
@@ -157,7 +166,7 @@ std::string Disasm(const py::object& code, int method, uint32_t address, bool co
         done = ListBytes(
             bytes.data(), bytes.size(),
             {method, codeOnly, address, LineBreaks::Lf, timeout.value_or(0),
-             AddressScope::AllMethods},
+             AddressScope::AllMethods, bits},
             [&listing](std::string_view lines) { listing.append(lines); }, &why);
     }
     if (!done)
@@ -545,15 +554,15 @@ void DefineBinary(py::module_& m) {
         .def("__repr__", &Binary::Repr);
 }
 
-constexpr const char* ModuleDoc = R"(32-bit x86 machine code to assembly and back.
+constexpr const char* ModuleDoc = R"(x86 machine code to assembly and back.
 
 The conversions of vexmora-cli as functions; nothing prints, failures raise.
 
   asm(source, address=0, program=False, shortest=None, avoid=b"", each=False)
       assembly source to bytes: each line on its own at `address`, or with
       program=True a program with labels, $ and data from the origin `address`
-  disasm(code, method=2, address=0, code_only=False)
-      bytes to a listing
+  disasm(code, method=2, address=0, code_only=False, bits=32)
+      bytes to a listing; bits=64 for 64-bit code
   instructions(code, method=2, address=0, bits=32)
       bytes to Instruction records (address, size, bytes, mnemonic,
       operands, text), one per instruction
@@ -634,13 +643,15 @@ says why.
 )";
 
 constexpr const char* DisasmDoc =
-    R"(disasm(code, method=2, address=0, code_only=False, timeout=None) -> str
+    R"(disasm(code, method=2, address=0, code_only=False, timeout=None, bits=32) -> str
 
-Disassembles the bytes-like `code` as 32-bit x86 into a listing, one line per
-instruction ending in "\n": address, bytes and text, or the text alone with
-code_only=True.
+Disassembles the bytes-like `code` as 32-bit x86 (bits=64: 64-bit x86) into a
+listing, one line per instruction ending in "\n": address, bytes and text, or
+the text alone with code_only=True.
 
-`address` is the address of the first byte, for every method.
+`address` is the address of the first byte, for every method: up to 32 bits
+in 32-bit code, up to 64 in 64-bit code, where addresses are written with as
+many digits as they need (at least 8).
 method: 1 the engine component, 2 diStorm, 3 the libdasm layer. `timeout` is
 the seconds after which method 1's run is ended (None: ten seconds and two
 more per MiB).
@@ -732,7 +743,8 @@ PYBIND11_MODULE(vexmora, m) {
           py::arg("program") = false, py::arg("shortest") = py::none(),
           py::arg("avoid") = py::bytes(), py::arg("each") = false);
     m.def("disasm", &Disasm, DisasmDoc, py::arg("code"), py::arg("method") = 2,
-          py::arg("address") = 0, py::arg("code_only") = false, py::arg("timeout") = py::none());
+          py::arg("address") = 0, py::arg("code_only") = false, py::arg("timeout") = py::none(),
+          py::arg("bits") = 32);
     m.attr("Disagreement") =
         py::module_::import("collections")
             .attr("namedtuple")("Disagreement", "address bytes method1 method2 method3");

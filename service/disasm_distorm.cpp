@@ -51,7 +51,7 @@ unsigned Capacity(size_t count) {
 // The one walk over the bytes with the library: batches of its records, in order, to `batch`,
 // which returns false to end the walk.
 template <typename Batch>
-bool WalkWithDistorm(const uint8_t* bytes, size_t count, uint64_t address, Batch&& batch,
+bool WalkWithDistorm(const uint8_t* bytes, size_t count, uint64_t address, int bits, Batch&& batch,
                      std::string* whyFailed) {
     if (count == 0)
         return true;
@@ -64,8 +64,9 @@ bool WalkWithDistorm(const uint8_t* bytes, size_t count, uint64_t address, Batch
         // The library takes a signed 32-bit length: feed it slices that fit.
         const int sliceLength = remaining > 0x40000000 ? 0x40000000 : static_cast<int>(remaining);
         unsigned filled = 0;
-        const _DecodeResult result = distorm_decode(offset, position, sliceLength, Decode32Bits,
-                                                    records.get(), capacity, &filled);
+        const _DecodeResult result =
+            distorm_decode(offset, position, sliceLength, bits == 64 ? Decode64Bits : Decode32Bits,
+                           records.get(), capacity, &filled);
         if (result == DECRES_INPUTERR) {
             if (whyFailed)
                 *whyFailed = DistormInputError;
@@ -96,7 +97,7 @@ bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& r
     // One batch of lines is formatted here and goes to the sink as one piece.
     std::unique_ptr<char[]> lines(new char[Capacity(count) * MaxLineLength]);
     return WalkWithDistorm(
-        bytes, count, request.StartAddress(),
+        bytes, count, request.StartAddress(), request.bits,
         [&](const _DecodedInst* records, unsigned filled) {
             char* w = lines.get();
             for (unsigned i = 0; i < filled; ++i)
@@ -107,11 +108,11 @@ bool ListWithDistorm(const uint8_t* bytes, size_t count, const ListingRequest& r
         whyFailed);
 }
 
-bool DecodeWithDistorm(const uint8_t* bytes, size_t count, uint64_t address,
+bool DecodeWithDistorm(const uint8_t* bytes, size_t count, uint64_t address, int bits,
                        const InstructionSink& sink, std::string* whyFailed) {
     std::unique_ptr<InstructionRecord[]> out(new InstructionRecord[Capacity(count)]);
     return WalkWithDistorm(
-        bytes, count, address,
+        bytes, count, address, bits,
         [&](const _DecodedInst* records, unsigned filled) {
             for (unsigned i = 0; i < filled; ++i) {
                 const _DecodedInst& r = records[i];

@@ -21,8 +21,9 @@ namespace {
 
 constexpr int HexColumnWidth = 22;
 constexpr int TextWidth = 20;
-// Longest line: address and space, the widest hex text, tab, text, ";", comment, "\r\n".
-constexpr int LineSize = 9 + sizeof(EngineInstruction::hexText) + 1 +
+// Longest line: address (up to 16 digits) and space, the widest hex text, tab, text, ";",
+// comment, "\r\n".
+constexpr int LineSize = 17 + sizeof(EngineInstruction::hexText) + 1 +
                          sizeof(EngineInstruction::instructionText) + 1 +
                          sizeof(EngineInstruction::comment) + 2;
 
@@ -49,7 +50,8 @@ char* PutUpperPadded(char* out, std::string_view text, size_t width) {
     return out;
 }
 
-char* PutAddress(char* out, uint32_t value) {
+// At least 8 digits; more where a 64-bit address needs them.
+char* PutAddress(char* out, uint64_t value) {
     out = hex_tables::PutHex(out, value, 8, true);
     *out++ = ' ';
     return out;
@@ -87,8 +89,8 @@ bool ListWithEngine(const uint8_t* bytes, size_t count, const ListingRequest& re
             chunk.Append(line, static_cast<size_t>(out - line));
         }
     };
-    const EngineRunResult run = RunEngine(bytes, static_cast<uint32_t>(count),
-                                          request.initialAddress, append, request.engineTimeLimit);
+    const EngineRunResult run = RunEngine(bytes, static_cast<uint32_t>(count), request.Address(),
+                                          append, request.engineTimeLimit, request.bits);
     if (!run.Ok()) {
         if (whyFailed != nullptr) {
             *whyFailed = run.Describe();

@@ -8,8 +8,8 @@ namespace vexmora {
 
 int CDisasmFactory::DisassembleText(std::string_view opcodeText, std::string& listing, int method,
                                     bool codeOnly, uint32_t initialAddress, std::string* whyFailed,
-                                    double engineTimeLimit) {
-    if (method < MethodEngine || method > MethodLibdasm)
+                                    double engineTimeLimit, int bits) {
+    if (method < MethodEngine || method > MethodLibdasm || !IsBits(bits))
         return -1;
     // Every item takes at least two characters.
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[opcodeText.size() / 2 + 1]);
@@ -22,7 +22,8 @@ int CDisasmFactory::DisassembleText(std::string_view opcodeText, std::string& li
     made.reserve(static_cast<size_t>(n) * (codeOnly ? 8 : 20));
     if (!ListBytes(
             bytes.get(), static_cast<size_t>(n),
-            {method, codeOnly, initialAddress, LineBreaks::CrLf, engineTimeLimit},
+            {method, codeOnly, initialAddress, LineBreaks::CrLf, engineTimeLimit,
+             AddressScope::EngineOnly, bits},
             [&made](std::string_view lines) { made.append(lines); }, whyFailed))
         return -1;
     listing.swap(made);
@@ -31,6 +32,11 @@ int CDisasmFactory::DisassembleText(std::string_view opcodeText, std::string& li
 
 bool ListBytes(const uint8_t* bytes, size_t count, const ListingRequest& request,
                const ListingSink& sink, std::string* whyFailed) {
+    if (!IsBits(request.bits)) {
+        if (whyFailed)
+            *whyFailed = "there is no " + std::to_string(request.bits) + "-bit mode";
+        return false;
+    }
     switch (request.method) {
     case MethodEngine:
         return ListWithEngine(bytes, count, request, sink, whyFailed);

@@ -44,10 +44,11 @@ public:
     // for an unknown method or a method that failed, 0 for a text without a byte, else the
     // number of bytes listed; the listing is replaced only then. When the method fails,
     // `whyFailed` (if given) receives why, as a phrase for the user. `engineTimeLimit` is method
-    // 1's, in seconds (0: its default, which grows with the input).
+    // 1's, in seconds (0: its default, which grows with the input). `bits` is the code's mode,
+    // 32 or 64 (any other gives -1).
     int DisassembleText(std::string_view opcodeText, std::string& listing, int method,
                         bool codeOnly, uint32_t initialAddress, std::string* whyFailed = nullptr,
-                        double engineTimeLimit = 0);
+                        double engineTimeLimit = 0, int bits = 32);
 
     // Assembles every line at 0x400000 and appends the code of the lines that assemble to
     // `out`. Returns the number of bytes appended. Rejected lines are reported in `rejections`

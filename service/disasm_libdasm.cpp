@@ -21,10 +21,11 @@ namespace {
 constexpr int TextSize = 256;
 constexpr int TextColumn = 32;  // where the instruction text starts in the full format
 constexpr int AddressWidth = 9; // "%.8x "
-// Longest line: the prefix up to the text, the text, "\r\n".
-constexpr int LineSize = TextColumn + TextSize + 2;
+// Longest line: the prefix up to the text (an address of 16 digits is 8 wider), the text, "\r\n".
+constexpr int LineSize = TextColumn + 8 + TextSize + 2;
 
-char* PutAddress(char* out, uint32_t value) {
+// At least 8 digits; more where a 64-bit address needs them.
+char* PutAddress(char* out, uint64_t value) {
     out = hex_tables::PutHex(out, value, 8, false);
     *out++ = ' ';
     return out;
@@ -39,11 +40,20 @@ char* PutSpaces(char* out, int count) {
     return out + count;
 }
 
+// The address of the byte at `position` from `start`: 32-bit addresses wrap past 4 GiB, as the
+// processor's would.
+uint64_t AddressAt(uint64_t start, size_t position, int bits) {
+    const uint64_t address = start + position;
+    return bits == 64 ? address : static_cast<uint32_t>(address);
+}
+
 // The one walk over the bytes through the contract: calls `step(position, at, length)` for
 // every instruction (length > 0) and every byte that starts no whole instruction within the
 // bytes (length 0), in order, until it returns false. `record` then holds the instruction.
 template <typename Step>
-void WalkWithLibdasm(const uint8_t* bytes, size_t count, INSTRUCTION& record, Step&& step) {
+void WalkWithLibdasm(const uint8_t* bytes, size_t count, int bits, INSTRUCTION& record,
+                     Step&& step) {
+    const Mode mode = bits == 64 ? MODE_64 : MODE_32;
     if (count == 0) {
         return;
     }
@@ -56,7 +66,7 @@ void WalkWithLibdasm(const uint8_t* bytes, size_t count, INSTRUCTION& record, St
     size_t position = 0;
     while (position < count) {
         const uint8_t* at = position < tailStart ? bytes + position : tail + (position - tailStart);
-        int length = get_instruction(&record, at, MODE_32);
+        int length = get_instruction(&record, at, mode);
         if (length <= 0 || static_cast<size_t>(length) > count - position) {
             length = 0;
         }
@@ -74,40 +84,40 @@ bool ListWithLibdasm(const uint8_t* bytes, size_t count, const ListingRequest& r
     ListingChunk chunk(sink, LineSize);
     INSTRUCTION record;
     char line[LineSize];
-    WalkWithLibdasm(bytes, count, record, [&](size_t position, const uint8_t* at, int length) {
-        char* out = line;
-        // Addresses are 32-bit: past 4 GiB they wrap, as the processor's would.
-        const auto address = static_cast<uint32_t>(request.StartAddress() + position);
-        if (length > 0) {
-            if (!request.codeOnly) {
-                out = PutAddress(out, address);
-                const int shown = length < LibdasmShownBytes ? length : LibdasmShownBytes;
-                for (int i = 0; i < shown; ++i) {
-                    out = PutByte(out, at[i]);
+    WalkWithLibdasm(
+        bytes, count, request.bits, record, [&](size_t position, const uint8_t* at, int length) {
+            char* out = line;
+            const uint64_t address = AddressAt(request.StartAddress(), position, request.bits);
+            if (length > 0) {
+                if (!request.codeOnly) {
+                    out = PutAddress(out, address);
+                    const int shown = length < LibdasmShownBytes ? length : LibdasmShownBytes;
+                    for (int i = 0; i < shown; ++i) {
+                        out = PutByte(out, at[i]);
+                    }
+                    out = PutSpaces(out, TextColumn - AddressWidth - 2 * shown);
                 }
-                out = PutSpaces(out, TextColumn - AddressWidth - 2 * shown);
+                get_instruction_string64(&record, FORMAT_INTEL, address, out, TextSize);
+                out += std::strlen(out);
+            } else {
+                if (request.codeOnly) {
+                    return true;
+                }
+                out = PutAddress(out, address);
+                out = PutByte(out, at[0]);
+                out = PutSpaces(out, 22);
+                std::memcpy(out, "db 0x", 5);
+                out = PutByte(out + 5, at[0]);
             }
-            get_instruction_string(&record, FORMAT_INTEL, address, out, TextSize);
-            out += std::strlen(out);
-        } else {
-            if (request.codeOnly) {
-                return true;
-            }
-            out = PutAddress(out, address);
-            out = PutByte(out, at[0]);
-            out = PutSpaces(out, 22);
-            std::memcpy(out, "db 0x", 5);
-            out = PutByte(out + 5, at[0]);
-        }
-        out = PutLineBreak(out, request.breaks);
-        chunk.Append(line, static_cast<size_t>(out - line));
-        return true;
-    });
+            out = PutLineBreak(out, request.breaks);
+            chunk.Append(line, static_cast<size_t>(out - line));
+            return true;
+        });
     chunk.Flush();
     return true;
 }
 
-bool DecodeWithLibdasm(const uint8_t* bytes, size_t count, uint64_t address,
+bool DecodeWithLibdasm(const uint8_t* bytes, size_t count, uint64_t address, int bits,
                        const InstructionSink& sink) {
     constexpr size_t Batch = 1024;
     std::unique_ptr<InstructionRecord[]> records(new InstructionRecord[Batch]);
@@ -116,30 +126,30 @@ bool DecodeWithLibdasm(const uint8_t* bytes, size_t count, uint64_t address,
     size_t filled = 0;
     bool going = true;
     INSTRUCTION record;
-    WalkWithLibdasm(bytes, count, record, [&](size_t position, const uint8_t* at, int length) {
-        char* text = texts.get() + filled * TextSize;
-        // Addresses are 32-bit: past 4 GiB they wrap, as the processor's would.
-        const auto at32 = static_cast<uint32_t>(address + position);
-        InstructionRecord& r = records[filled];
-        r.address = at32;
-        r.offset = position;
-        if (length > 0) {
-            get_instruction_string(&record, FORMAT_INTEL, at32, text, TextSize);
-            r.length = static_cast<uint32_t>(length);
-            SplitInstructionText(text, r.mnemonic, r.operands);
-        } else {
-            std::memcpy(text, "db 0x", 5);
-            PutByte(text + 5, at[0]);
-            r.length = 1;
-            r.mnemonic = std::string_view(text, 2);
-            r.operands = std::string_view(text + 3, 4);
-        }
-        if (++filled == Batch) {
-            going = sink(records.get(), filled);
-            filled = 0;
-        }
-        return going;
-    });
+    WalkWithLibdasm(bytes, count, bits, record,
+                    [&](size_t position, const uint8_t* at, int length) {
+                        char* text = texts.get() + filled * TextSize;
+                        const uint64_t here = AddressAt(address, position, bits);
+                        InstructionRecord& r = records[filled];
+                        r.address = here;
+                        r.offset = position;
+                        if (length > 0) {
+                            get_instruction_string64(&record, FORMAT_INTEL, here, text, TextSize);
+                            r.length = static_cast<uint32_t>(length);
+                            SplitInstructionText(text, r.mnemonic, r.operands);
+                        } else {
+                            std::memcpy(text, "db 0x", 5);
+                            PutByte(text + 5, at[0]);
+                            r.length = 1;
+                            r.mnemonic = std::string_view(text, 2);
+                            r.operands = std::string_view(text + 3, 4);
+                        }
+                        if (++filled == Batch) {
+                            going = sink(records.get(), filled);
+                            filled = 0;
+                        }
+                        return going;
+                    });
     if (going && filled > 0) {
         sink(records.get(), filled);
     }

@@ -20,17 +20,28 @@ using ListingSink = std::function<void(std::string_view lines)>;
 // specified; the command-line tool and Python give every method the address.
 enum class AddressScope { EngineOnly, AllMethods };
 
+// The processor modes the methods decode: 32-bit code (the default) and 64-bit code.
+constexpr int DefaultBits = 32;
+inline bool IsBits(int bits) {
+    return bits == 32 || bits == 64;
+}
+
 // How to list: the DisasmMethod, the listing's form and its line ending.
 struct ListingRequest {
     int method;
     bool codeOnly = false;
-    uint32_t initialAddress = 0;
+    uint64_t initialAddress = 0; // 32-bit code takes the low 32 bits
     LineBreaks breaks = LineBreaks::CrLf;
     double engineTimeLimit = 0; // method 1's, in seconds (0: its default, growing with the input)
     AddressScope scope = AddressScope::EngineOnly;
+    int bits = DefaultBits; // the code's mode, 32 or 64; any other is refused
 
+    // The first address, as the mode counts: 32-bit addresses wrap, as the processor's do.
+    uint64_t Address() const {
+        return bits == 64 ? initialAddress : static_cast<uint32_t>(initialAddress);
+    }
     // Where methods 2 and 3 start counting.
-    uint32_t StartAddress() const { return scope == AddressScope::AllMethods ? initialAddress : 0; }
+    uint64_t StartAddress() const { return scope == AddressScope::AllMethods ? Address() : 0; }
 };
 
 // Method 3's byte column holds 22 digits: it shows at most this many bytes of an instruction.
@@ -43,9 +54,9 @@ inline bool IsEngineTimeLimit(double seconds) {
 }
 
 // Lists `count` bytes as asked. Returns true when the whole listing went to the sink; false
-// when the method is unknown or failed, with a phrase for the user in `whyFailed` when it is
-// given (the sink may then have had part of the listing). No byte means no listing, and
-// success, whatever the method.
+// when the method or the mode is unknown or the method failed, with a phrase for the user in
+// `whyFailed` when it is given (the sink may then have had part of the listing). No byte means no
+// listing, and success, whatever the method.
 bool ListBytes(const uint8_t* bytes, size_t count, const ListingRequest& request,
                const ListingSink& sink, std::string* whyFailed = nullptr);
 

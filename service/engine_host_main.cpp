@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
 
     FrameStamp stamp{header.key, static_cast<uint32_t>(helperPid), 0};
     EngineComponent component;
-    const EngineLoadStatus loaded = component.Load(argv[1], argv[2]);
+    const int bits = header.bits == 64 ? 64 : 32;
+    const EngineLoadStatus loaded = component.Load(argv[1], argv[2], bits);
     if (loaded != EngineLoadStatus::Loaded) {
         const EngineRunStatus status =
             loaded == EngineLoadStatus::NotFound   ? EngineRunStatus::NotFound
@@ -120,11 +121,14 @@ int main(int argc, char** argv) {
         sent = sent && SendAll(frame, size);
         return sent;
     };
-    BatchWriter<decltype(send)> out(send, stamp);
+    BatchWriter<decltype(send)> out(send, stamp, BatchKind(bits));
     uint32_t stalledIndex = 0;
     uint32_t nextIndex = 0;
-    const bool done = CallComponent(component.Disassemble(), bytes.data(), header.count,
-                                    header.initialAddress, out, stalledIndex, nextIndex);
+    const bool done = bits == 64
+                          ? CallComponent(component.Disassemble64(), bytes.data(), header.count,
+                                          header.Address(), out, stalledIndex, nextIndex)
+                          : CallComponent(component.Disassemble(), bytes.data(), header.count,
+                                          header.initialAddress, out, stalledIndex, nextIndex);
     out.Flush();
     // Unloaded before the answer, so that a component failing as it is unloaded fails the run.
     component.Unload();

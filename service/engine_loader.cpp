@@ -173,7 +173,7 @@ std::vector<std::string> EngineComponentFolders(const std::string& programFolder
 }
 
 EngineLoadStatus EngineComponent::Load(const std::string& programFolder,
-                                       const std::string& privateFolder) {
+                                       const std::string& privateFolder, int bits) {
     Unload();
     for (const std::string& folder : EngineComponentFolders(programFolder, privateFolder)) {
         const std::string candidate = folder + "/" + EngineComponentFile;
@@ -195,8 +195,12 @@ EngineLoadStatus EngineComponent::Load(const std::string& programFolder,
     if (handle == nullptr) {
         return loadError.empty() ? EngineLoadStatus::NotFound : EngineLoadStatus::LoadFailed;
     }
-    disassemble = reinterpret_cast<EngineDisassembleFunction*>(dlsym(handle, EngineExportName));
-    if (disassemble == nullptr) {
+    if (bits == 64)
+        disassemble64 =
+            reinterpret_cast<EngineDisassemble64Function*>(dlsym(handle, EngineExport64Name));
+    else
+        disassemble = reinterpret_cast<EngineDisassembleFunction*>(dlsym(handle, EngineExportName));
+    if (disassemble == nullptr && disassemble64 == nullptr) {
         dlclose(handle);
         handle = nullptr;
         return EngineLoadStatus::NoExport;
@@ -210,6 +214,7 @@ void EngineComponent::Unload() {
         handle = nullptr;
     }
     disassemble = nullptr;
+    disassemble64 = nullptr;
     path.clear();
     loadError.clear();
 }

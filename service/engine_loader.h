@@ -19,7 +19,7 @@ enum class EngineLoadStatus {
     Loaded,
     NotFound,   // no component in any folder searched
     LoadFailed, // components were found, but none could be loaded
-    NoExport,   // the first loadable component lacks the entry point
+    NoExport,   // the first loadable component lacks the entry point of the mode asked for
 };
 
 // The folders searched for the component, in order, each absolute and listed once:
@@ -60,14 +60,19 @@ public:
     EngineComponent(const EngineComponent&) = delete;
     EngineComponent& operator=(const EngineComponent&) = delete;
 
-    // Loads the first component that loads from the folders of EngineComponentFolders.
-    EngineLoadStatus Load(const std::string& programFolder, const std::string& privateFolder);
+    // Loads the first component that loads from the folders of EngineComponentFolders, for
+    // `bits`-bit code: 64 needs the 64-bit entry point, any other value the specified one.
+    EngineLoadStatus Load(const std::string& programFolder, const std::string& privateFolder,
+                          int bits = 32);
     // The same, starting in the folders EngineFirstFolder and EngineSecondFolder name.
-    EngineLoadStatus Load() { return Load(EngineFirstFolder(), EngineSecondFolder()); }
+    EngineLoadStatus Load(int bits = 32) {
+        return Load(EngineFirstFolder(), EngineSecondFolder(), bits);
+    }
     void Unload();
 
-    // The component's entry point; nullptr unless Load gave Loaded.
+    // The component's entry points; nullptr unless Load gave Loaded for their mode.
     EngineDisassembleFunction* Disassemble() const { return disassemble; }
+    EngineDisassemble64Function* Disassemble64() const { return disassemble64; }
 
     // Where the loaded component came from (also after NoExport), as given to the loader.
     const std::string& Path() const { return path; }
@@ -77,6 +82,7 @@ public:
 private:
     void* handle = nullptr;
     EngineDisassembleFunction* disassemble = nullptr;
+    EngineDisassemble64Function* disassemble64 = nullptr;
     std::string path;
     std::string loadError;
 };

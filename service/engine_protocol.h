@@ -1,15 +1,17 @@
 // What the engine runner and its helper process say to each other, and the loop both run.
 //
-// Runner to helper: the run's header (byte count, initial address, the run's key), then the
-// bytes. Helper to runner: batch frames of records, then one result frame. Each frame starts
-// with a header: the kind byte, a sequence number counting the frames from 0, the helper's
-// process id, the run's key, and the payload size. The runner takes a frame only when all of
-// these are what it expects, so nothing but the helper itself can pass something off as its
-// answer: not a process the component forked (another process id; the helper's own code never
-// sends from one), nor a stray write of the component's onto the channel (the key is random
-// for each run and is not told to the component). A record is the address (32 bits), the
-// lengths of the hex text (8 bits), instruction text and comment (16 bits each), then the
-// three texts. Both ends run on one machine, so numbers travel in its own byte order.
+// Runner to helper: the run's header (byte count, initial address, the run's key, then the
+// code's mode and the address's high 32 bits), then the bytes. Helper to runner: batch frames of
+// records, then one result frame. Each frame starts with a header: the kind byte, a sequence number
+// counting the frames from 0, the helper's process id, the run's key, and the payload size. The
+// runner takes a frame only when all of these are what it expects, so nothing but the helper itself
+// can pass something off as its answer: not a process the component forked (another process id; the
+// helper's own code never sends from one), nor a stray write of the component's onto the channel
+// (the key is random for each run and is not told to the component). A record is the address (32
+// bits), the lengths of the hex text (8 bits), instruction text and comment (16 bits each), then
+// the three texts. A run of 64-bit code answers with wide batch frames instead, whose records carry
+// a 64-bit address and are otherwise the same; a run takes the batches of its own mode only.
+// Both ends run on one machine, so numbers travel in its own byte order.
 #pragma once
 
 #include <cstdint>
@@ -25,16 +27,30 @@ namespace engine_protocol {
 
 struct RunHeader {
     uint32_t count;
-    uint32_t initialAddress;
+    uint32_t initialAddress; // the low 32 bits
     uint64_t key;
+    uint32_t bits;               // 32 or 64
+    uint32_t initialAddressHigh; // 64-bit code: the high 32 bits
+
+    uint64_t Address() const {
+        return (static_cast<uint64_t>(initialAddressHigh) << 32) | initialAddress;
+    }
 };
 
-enum FrameKind : uint8_t { FrameBatch = 'B', FrameResult = 'R' };
+enum FrameKind : uint8_t { FrameBatch = 'B', FrameWideBatch = 'W', FrameResult = 'R' };
 
 // Kind, sequence number, process id, key, payload size.
 constexpr size_t FrameHeaderSize = 1 + 4 + 4 + 8 + 4;
 constexpr size_t RecordHeaderSize = 9;
-constexpr size_t MaxRecordSize = RecordHeaderSize + sizeof(EngineInstruction::hexText) +
+constexpr size_t WideRecordHeaderSize = RecordHeaderSize + 4;
+// The batch frame kind of a run's mode, and the size of its records' headers.
+constexpr FrameKind BatchKind(int bits) {
+    return bits == 64 ? FrameWideBatch : FrameBatch;
+}
+constexpr size_t RecordHeaderSizeOf(FrameKind kind) {
+    return kind == FrameWideBatch ? WideRecordHeaderSize : RecordHeaderSize;
+}
+constexpr size_t MaxRecordSize = WideRecordHeaderSize + sizeof(EngineInstruction::hexText) +
                                  sizeof(EngineInstruction::instructionText) +
                                  sizeof(EngineInstruction::comment);
 // A batch is sent once it holds this much; no frame the helper sends is larger than this plus
@@ -118,20 +134,31 @@ inline ResultFields GetResultFields(const uint8_t* in) {
     return {in[0], GetU32(in + 1), GetU32(in + 5), GetU32(in + 9)};
 }
 
-// Collects records into batch frames, stamped with `stamp`, and hands each full frame to `send`.
+// Collects records into batch frames of `kind`, stamped with `stamp`, and hands each full frame
+// to `send`.
 template <typename Send>
 class BatchWriter {
 public:
-    BatchWriter(Send send, FrameStamp& stamp) : send(send), stamp(stamp) { Begin(); }
+    BatchWriter(Send send, FrameStamp& stamp, FrameKind kind = FrameBatch)
+        : send(send), stamp(stamp), kind(kind) {
+        Begin();
+    }
 
-    void Add(const EngineInstruction& record) {
+    template <typename Record>
+    void Add(const Record& record) {
         const size_t hexLength = strnlen(record.hexText, sizeof record.hexText);
         const size_t textLength = strnlen(record.instructionText, sizeof record.instructionText);
         const size_t commentLength = strnlen(record.comment, sizeof record.comment);
+        const size_t header = RecordHeaderSizeOf(kind);
         const size_t at = frame.size();
-        frame.resize(at + RecordHeaderSize + hexLength + textLength + commentLength);
+        frame.resize(at + header + hexLength + textLength + commentLength);
         uint8_t* out = frame.data() + at;
-        PutU32(out, record.instructionAddress);
+        if (kind == FrameWideBatch) {
+            PutU64(out, record.instructionAddress);
+            out += 4;
+        } else {
+            PutU32(out, static_cast<uint32_t>(record.instructionAddress));
+        }
         out[4] = static_cast<uint8_t>(hexLength);
         PutU16(out + 5, static_cast<uint16_t>(textLength));
         PutU16(out + 7, static_cast<uint16_t>(commentLength));
@@ -149,7 +176,7 @@ public:
         if (frame.size() == FrameHeaderSize) {
             return true;
         }
-        PutFrameHeader(frame.data(), FrameBatch, stamp, frame.size() - FrameHeaderSize);
+        PutFrameHeader(frame.data(), kind, stamp, frame.size() - FrameHeaderSize);
         const bool ok = send(frame.data(), frame.size());
         Begin();
         return ok;
@@ -164,6 +191,7 @@ private:
 
     Send send;
     FrameStamp& stamp;
+    const FrameKind kind;
     std::vector<uint8_t> frame;
 };
 
@@ -172,11 +200,13 @@ private:
 // Returns false, with the stalled call's index and the index that would follow, when the
 // component left an index that does not move forward: leaving it where it was one short of the
 // call's index, or moving it back, or to the last index there is (after which the next one
-// wraps to 0). Each of these would run the loop forever.
-template <typename Out>
-bool CallComponent(EngineDisassembleFunction* disassemble, const uint8_t* buffer, uint32_t n,
-                   uint32_t initialAddress, Out& out, uint32_t& stalledIndex, uint32_t& nextIndex) {
-    EngineInstruction record{};
+// wraps to 0). Each of these would run the loop forever. `Record` is the export's record, which
+// sets the width at which the address wraps.
+template <typename Record, typename Out>
+bool CallComponent(void (*disassemble)(Record*, const uint8_t*, uint32_t*), const uint8_t* buffer,
+                   uint32_t n, decltype(Record::instructionAddress) initialAddress, Out& out,
+                   uint32_t& stalledIndex, uint32_t& nextIndex) {
+    Record record{};
     record.instructionAddress = initialAddress;
     ResetEngineInstruction(record);
     for (uint32_t index = 0; index < n;) {

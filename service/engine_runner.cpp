@@ -29,16 +29,22 @@ using namespace engine_protocol;
 
 namespace {
 
-// Decodes one batch frame's records and hands them to the sink. False when the payload does
-// not hold whole records of the sizes the fields allow.
-bool DeliverBatch(const uint8_t* payload, size_t size, std::vector<EngineLine>& lines,
-                  const EngineLineSink& sink) {
+// Decodes the records of one batch frame of `kind` and hands them to the sink. False when the
+// payload does not hold whole records of the sizes the fields allow.
+bool DeliverBatch(FrameKind kind, const uint8_t* payload, size_t size,
+                  std::vector<EngineLine>& lines, const EngineLineSink& sink) {
     lines.clear();
+    const size_t recordHeaderSize = RecordHeaderSizeOf(kind);
     const uint8_t* p = payload;
     const uint8_t* end = payload + size;
     while (p < end) {
-        if (static_cast<size_t>(end - p) < RecordHeaderSize) {
+        if (static_cast<size_t>(end - p) < recordHeaderSize) {
             return false;
+        }
+        uint64_t address = GetU32(p);
+        if (kind == FrameWideBatch) {
+            address = GetU64(p);
+            p += 4; // the rest of the header lies as in a 32-bit record
         }
         const size_t hexLength = p[4];
         const size_t textLength = GetU16(p + 5);
@@ -51,7 +57,7 @@ bool DeliverBatch(const uint8_t* payload, size_t size, std::vector<EngineLine>& 
             return false;
         }
         const char* text = reinterpret_cast<const char*>(p + RecordHeaderSize);
-        lines.push_back({GetU32(p),
+        lines.push_back({address,
                          {text, hexLength},
                          {text + hexLength, textLength},
                          {text + hexLength + textLength, commentLength}});
@@ -262,8 +268,8 @@ private:
     int fd = -1;
 };
 
-EngineRunResult RunEngineInProcess(const uint8_t* bytes, uint32_t n, uint32_t initialAddress,
-                                   const EngineLineSink& sink);
+EngineRunResult RunEngineInProcess(const uint8_t* bytes, uint32_t n, uint64_t initialAddress,
+                                   const EngineLineSink& sink, int bits);
 
 } // namespace
 
@@ -278,7 +284,9 @@ std::string EngineRunResult::Describe() const {
     case EngineRunStatus::NotFound:
         return "the engine component was not found";
     case EngineRunStatus::NoExport:
-        return "the engine component " + path + " lacks the export \"" + EngineExportName + "\"";
+        return "the engine component " + path + " lacks the export \"" +
+               (bits == 64 ? EngineExport64Name : EngineExportName) + "\"" +
+               (bits == 64 ? " for 64-bit code" : "");
     case EngineRunStatus::LoadFailed:
         return "the engine component could not be loaded (" + path + ")";
     case EngineRunStatus::Stalled: {
@@ -325,10 +333,14 @@ double EngineDefaultTimeLimit(size_t count) {
     return 10.0 + 2.0 * static_cast<double>(count) / (1 << 20);
 }
 
-EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddress,
-                          const EngineLineSink& sink, double timeLimit) {
+EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint64_t initialAddress,
+                          const EngineLineSink& sink, double timeLimit, int bits) {
+    if (bits != 64) {
+        bits = 32;
+        initialAddress = static_cast<uint32_t>(initialAddress);
+    }
     if (InProcess()) {
-        return RunEngineInProcess(bytes, n, initialAddress, sink);
+        return RunEngineInProcess(bytes, n, initialAddress, sink, bits);
     }
     if (!(timeLimit > 0)) {
         timeLimit = EngineDefaultTimeLimit(n);
@@ -357,7 +369,9 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddr
     // The helper reads the whole input before it loads the component, so sending it all first
     // cannot block on the helper's answer. A helper that ended early shows below as an
     // unfinished run.
-    const RunHeader header{n, initialAddress, RunKey()};
+    const RunHeader header{n, static_cast<uint32_t>(initialAddress), RunKey(),
+                           static_cast<uint32_t>(bits),
+                           static_cast<uint32_t>(initialAddress >> 32)};
     Sent sent = SendAll(fd, reinterpret_cast<const uint8_t*>(&header), sizeof header, deadline);
     if (sent == Sent::All) {
         sent = SendAll(fd, bytes, n, deadline);
@@ -367,7 +381,7 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddr
     }
     shutdown(fd, SHUT_WR);
 
-    EngineAnswerReader reader(header.key, static_cast<uint32_t>(process.Pid()), n, sink);
+    EngineAnswerReader reader(header.key, static_cast<uint32_t>(process.Pid()), n, sink, bits);
     for (;;) {
         if (!WaitFor(fd, POLLIN, deadline)) {
             return late;
@@ -389,9 +403,12 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddr
             continue;
         case EngineAnswerReader::State::Bad:
             return HostFailure(host, "its answer was not understood");
-        case EngineAnswerReader::State::Done:
+        case EngineAnswerReader::State::Done: {
             // The helper unloaded the component before it answered: it may be ended now.
-            return reader.Result();
+            EngineRunResult result = reader.Result();
+            result.bits = bits;
+            return result;
+        }
         }
     }
 
@@ -413,8 +430,9 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddr
 const size_t EngineAnswerReader::Capacity = MaxFrameSize + FrameHeaderSize;
 
 EngineAnswerReader::EngineAnswerReader(uint64_t key, uint32_t hostPid, uint32_t count,
-                                       const EngineLineSink& sink)
-    : key(key), hostPid(hostPid), count(count), sink(sink), buffer(new uint8_t[Capacity]) {}
+                                       const EngineLineSink& sink, int bits)
+    : key(key), hostPid(hostPid), count(count), batchKind(BatchKind(bits)), sink(sink),
+      buffer(new uint8_t[Capacity]) {}
 
 EngineAnswerReader::State EngineAnswerReader::Take(size_t size) {
     if (state != State::More) {
@@ -425,7 +443,7 @@ EngineAnswerReader::State EngineAnswerReader::Take(size_t size) {
     while (state == State::More && held - used >= FrameHeaderSize) {
         const uint8_t* frame = &buffer[used];
         const FrameHeader header = GetFrameHeader(frame);
-        if ((header.kind != FrameBatch && header.kind != FrameResult) ||
+        if ((header.kind != batchKind && header.kind != FrameResult) ||
             header.sequence != sequence || header.pid != hostPid || header.key != key ||
             header.size > MaxFrameSize) {
             return state = State::Bad;
@@ -448,8 +466,10 @@ EngineAnswerReader::State EngineAnswerReader::Take(size_t size) {
 
 EngineAnswerReader::State EngineAnswerReader::ReadFrame(const uint8_t* frame, size_t payloadSize) {
     const uint8_t* payload = frame + FrameHeaderSize;
-    if (frame[0] == FrameBatch) {
-        return DeliverBatch(payload, payloadSize, lines, sink) ? State::More : State::Bad;
+    if (frame[0] == batchKind) {
+        return DeliverBatch(static_cast<FrameKind>(batchKind), payload, payloadSize, lines, sink)
+                   ? State::More
+                   : State::Bad;
     }
     if (payloadSize < ResultFieldsSize) {
         return State::Bad;
@@ -468,11 +488,35 @@ EngineAnswerReader::State EngineAnswerReader::ReadFrame(const uint8_t* frame, si
 
 namespace {
 
-EngineRunResult RunEngineInProcess(const uint8_t* bytes, uint32_t n, uint32_t initialAddress,
-                                   const EngineLineSink& sink) {
+// Calls the component's export for `Record` over the bytes, the batches handed to the sink as
+// the helper's would be.
+template <typename Record>
+bool CallInProcess(void (*disassemble)(Record*, const uint8_t*, uint32_t*), const uint8_t* bytes,
+                   uint32_t n, uint64_t initialAddress, const EngineLineSink& sink,
+                   EngineRunResult& result) {
+    std::vector<uint8_t> buffer(bytes, bytes + n);
+    buffer.resize(buffer.size() + EngineMaxInstructionLength);
+    std::vector<EngineLine> lines;
+    const FrameKind kind = BatchKind(sizeof(Record::instructionAddress) == 8 ? 64 : 32);
+    auto deliver = [&](const uint8_t* frame, size_t size) {
+        return DeliverBatch(kind, frame + FrameHeaderSize, size - FrameHeaderSize, lines, sink);
+    };
+    FrameStamp stamp;
+    BatchWriter<decltype(deliver)> out(deliver, stamp, kind);
+    const bool done =
+        CallComponent(disassemble, buffer.data(), n,
+                      static_cast<decltype(Record::instructionAddress)>(initialAddress), out,
+                      result.index, result.next);
+    out.Flush();
+    return done;
+}
+
+EngineRunResult RunEngineInProcess(const uint8_t* bytes, uint32_t n, uint64_t initialAddress,
+                                   const EngineLineSink& sink, int bits) {
     EngineRunResult result;
+    result.bits = bits;
     EngineComponent component;
-    const EngineLoadStatus loaded = component.Load();
+    const EngineLoadStatus loaded = component.Load(bits);
     if (loaded != EngineLoadStatus::Loaded) {
         result.status = loaded == EngineLoadStatus::NotFound     ? EngineRunStatus::NotFound
                         : loaded == EngineLoadStatus::LoadFailed ? EngineRunStatus::LoadFailed
@@ -481,19 +525,13 @@ EngineRunResult RunEngineInProcess(const uint8_t* bytes, uint32_t n, uint32_t in
             loaded == EngineLoadStatus::LoadFailed ? component.LoadError() : component.Path();
         return result;
     }
-    std::vector<uint8_t> buffer(bytes, bytes + n);
-    buffer.resize(buffer.size() + EngineMaxInstructionLength);
-    std::vector<EngineLine> lines;
-    auto deliver = [&](const uint8_t* frame, size_t size) {
-        return DeliverBatch(frame + FrameHeaderSize, size - FrameHeaderSize, lines, sink);
-    };
-    FrameStamp stamp;
-    BatchWriter<decltype(deliver)> out(deliver, stamp);
-    if (!CallComponent(component.Disassemble(), buffer.data(), n, initialAddress, out, result.index,
-                       result.next)) {
+    const bool done =
+        bits == 64
+            ? CallInProcess(component.Disassemble64(), bytes, n, initialAddress, sink, result)
+            : CallInProcess(component.Disassemble(), bytes, n, initialAddress, sink, result);
+    if (!done) {
         result.status = EngineRunStatus::Stalled;
     }
-    out.Flush();
     return result;
 }
 

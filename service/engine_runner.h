@@ -33,7 +33,7 @@ std::string FindEngineHost(const std::string& programFolder);
 // for the sink call only; none is longer than its field, and the instruction text is as the
 // component wrote it, not yet upper-cased.
 struct EngineLine {
-    uint32_t address;
+    uint64_t address; // 32-bit code: below 4 GiB
     std::string_view hexText;
     std::string_view instructionText;
     std::string_view comment;
@@ -62,6 +62,7 @@ struct EngineRunResult {
     int exitStatus = 0;   // Crashed without a signal: the helper's exit status
     std::string message;  // HostFailed: what went wrong
     double timeLimit = 0; // TimedOut: the limit, in seconds
+    int bits = 32;        // the mode of the run: NoExport names the export of this mode
 
     bool Ok() const { return status == EngineRunStatus::Done; }
     // Why the run failed, as a phrase for the user ("the engine component was not found").
@@ -76,19 +77,22 @@ double EngineDefaultTimeLimit(size_t count);
 // Runs the component over bytes[0, n) in the helper, the addresses starting at initialAddress.
 // The sink receives every line in order; after a failure the lines it received are incomplete.
 // A run whose helper takes longer than `timeLimit` seconds (0: EngineDefaultTimeLimit) is ended;
-// the time the sink takes does not count.
-EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint32_t initialAddress,
-                          const EngineLineSink& sink, double timeLimit = 0);
+// the time the sink takes does not count. `bits` 64 decodes 64-bit code with the component's
+// 64-bit export, its addresses 64-bit; 32-bit code takes the low 32 bits of initialAddress.
+EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint64_t initialAddress,
+                          const EngineLineSink& sink, double timeLimit = 0, int bits = 32);
 
 // Reads the helper's answer as it arrives: batch frames, each handed to the sink when it is
 // whole, then one result frame. A frame is taken only when its header carries the next sequence
-// number, the helper's process id and the run's key, and a result only when it reports the
-// byte count asked for and nothing follows it; anything else makes the answer bad.
+// number, the helper's process id and the run's key, a batch only when it is of the run's mode
+// (`bits`), and a result only when it reports the byte count asked for and nothing follows it;
+// anything else makes the answer bad.
 class EngineAnswerReader {
 public:
     enum class State { More, Done, Bad };
 
-    EngineAnswerReader(uint64_t key, uint32_t hostPid, uint32_t count, const EngineLineSink& sink);
+    EngineAnswerReader(uint64_t key, uint32_t hostPid, uint32_t count, const EngineLineSink& sink,
+                       int bits = 32);
 
     // Where the next bytes received go, and how many fit there (at least one while More).
     uint8_t* Space() { return buffer.get() + held; }
@@ -106,6 +110,7 @@ private:
     const uint64_t key;
     const uint32_t hostPid;
     const uint32_t count;
+    const uint8_t batchKind; // the batch frames of the run's mode
     const EngineLineSink& sink;
     std::unique_ptr<uint8_t[]> buffer;
     size_t held = 0;

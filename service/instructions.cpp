@@ -55,12 +55,17 @@ void SplitInstructionText(std::string_view text, std::string_view& mnemonic,
 }
 
 bool DecodeInstructions(int method, const uint8_t* bytes, size_t count, uint64_t address,
-                        const InstructionSink& sink, std::string* whyFailed) {
+                        const InstructionSink& sink, std::string* whyFailed, int bits) {
+    if (bits != 32 && bits != 64) {
+        if (whyFailed)
+            *whyFailed = "there is no " + std::to_string(bits) + "-bit mode";
+        return false;
+    }
     switch (method) {
     case MethodDistorm:
-        return DecodeWithDistorm(bytes, count, address, sink, whyFailed);
+        return DecodeWithDistorm(bytes, count, address, bits, sink, whyFailed);
     case MethodLibdasm:
-        return DecodeWithLibdasm(bytes, count, address, sink);
+        return DecodeWithLibdasm(bytes, count, address, bits, sink);
     case MethodEngine:
         if (whyFailed)
             *whyFailed = "method 1 gives text only, no instructions: take method 2 or 3";

@@ -28,18 +28,19 @@ std::string InstructionText(const InstructionRecord& record);
 // Receives records in order, a batch at a time; returns false to end the walk there.
 using InstructionSink = std::function<bool(const InstructionRecord* records, size_t count)>;
 
-// Walks `count` bytes with method 2 or 3 (DisasmMethod), the first at `address`. Returns false
-// when the method is not one of these or failed, with a phrase for the user in `whyFailed` when
-// it is given. Method 1's component gives a line of text per instruction and no lengths, so it
-// has no records.
+// Walks `count` bytes of `bits`-bit code (32 or 64) with method 2 or 3 (DisasmMethod), the
+// first at `address`. Returns false when the method or the mode is not one of these or the
+// method failed, with a phrase for the user in `whyFailed` when it is given. Method 1's component
+// gives a line of text per instruction and no lengths, so it has no records.
 bool DecodeInstructions(int method, const uint8_t* bytes, size_t count, uint64_t address,
-                        const InstructionSink& sink, std::string* whyFailed = nullptr);
+                        const InstructionSink& sink, std::string* whyFailed = nullptr,
+                        int bits = 32);
 
 // Method 2, diStorm.
-bool DecodeWithDistorm(const uint8_t* bytes, size_t count, uint64_t address,
+bool DecodeWithDistorm(const uint8_t* bytes, size_t count, uint64_t address, int bits,
                        const InstructionSink& sink, std::string* whyFailed = nullptr);
-// Method 3, the libdasm contract; it never fails.
-bool DecodeWithLibdasm(const uint8_t* bytes, size_t count, uint64_t address,
+// Method 3, the libdasm contract; it never fails. 32-bit addresses wrap.
+bool DecodeWithLibdasm(const uint8_t* bytes, size_t count, uint64_t address, int bits,
                        const InstructionSink& sink);
 
 // Splits a method's instruction text at the first space after the mnemonic and the prefixes

@@ -9,17 +9,18 @@
 
 namespace {
 
-// Absolute addresses (branch targets, bare memory addresses) in lower-case hexadecimal,
-// wrapped to 32 bits: the decoder's own arithmetic is 64-bit, so a backward branch near
-// address 0 would otherwise show as 0xfffffffffffffff2 rather than 0xfffffff2.
-ZyanStatus PrintAddress32(const ZydisFormatter*, ZydisFormatterBuffer* buffer,
-                          ZydisFormatterContext* context) {
+// Absolute addresses (branch targets, bare memory addresses) in lower-case hexadecimal. In
+// 32-bit code they wrap to 32 bits: the decoder's own arithmetic is 64-bit, so a backward branch
+// near address 0 would otherwise show as 0xfffffffffffffff2 rather than 0xfffffff2.
+ZyanStatus PrintAddress(const ZydisFormatter*, ZydisFormatterBuffer* buffer,
+                        ZydisFormatterContext* context) {
     ZyanU64 address = 0;
     ZYAN_CHECK(ZydisCalcAbsoluteAddress(context->instruction, context->operand,
                                         context->runtime_address, &address));
-    char text[10] = {'0', 'x'};
-    const char* const end =
-        vexmora::hex_tables::PutHex(text + 2, static_cast<uint32_t>(address), 1, false);
+    if (context->instruction->machine_mode != ZYDIS_MACHINE_MODE_LONG_64)
+        address = static_cast<uint32_t>(address);
+    char text[18] = {'0', 'x'};
+    const char* const end = vexmora::hex_tables::PutHex(text + 2, address, 1, false);
     ZYAN_CHECK(ZydisFormatterBufferAppend(buffer, ZYDIS_TOKEN_ADDRESS_ABS));
     ZyanString* string;
     ZYAN_CHECK(ZydisFormatterBufferGetString(buffer, &string));
@@ -48,16 +49,18 @@ bool IsSpelledOut(const ZydisDecodedInstruction& decoded, const ZydisDecodedOper
         return false;
     const ZydisRegister r = operand.reg.value;
     return r == ZYDIS_REGISTER_AL || r == ZYDIS_REGISTER_AX || r == ZYDIS_REGISTER_EAX ||
-           r == ZYDIS_REGISTER_DX;
+           r == ZYDIS_REGISTER_RAX || r == ZYDIS_REGISTER_DX;
 }
 
 struct Zydis {
     ZydisDecoder decoder;
+    ZydisDecoder decoder64;
     ZydisFormatter formatter;
     ZydisFormatter withSegments; // every memory operand with its segment
 
     Zydis() {
         ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+        ZydisDecoderInit(&decoder64, ZYDIS_MACHINE_MODE_LONG_64, ZYDIS_STACK_WIDTH_64);
         ZydisFormatterInit(&formatter, ZYDIS_FORMATTER_STYLE_INTEL);
         // Lower-case hexadecimal without padding, and the operand size on every memory
         // operand, so "fld dword ptr [ebp+0x8]" says what the bytes load.
@@ -69,7 +72,11 @@ struct Zydis {
                                   ZYDIS_PADDING_DISABLED);
         ZydisFormatterSetProperty(&formatter, ZYDIS_FORMATTER_PROP_IMM_PADDING,
                                   ZYDIS_PADDING_DISABLED);
-        const void* print = reinterpret_cast<const void*>(&PrintAddress32);
+        // "[rip+0x10]" as encoded, not the address it reaches: the text reads back as the same
+        // instruction wherever it is placed. 32-bit code has no such operand.
+        ZydisFormatterSetProperty(&formatter, ZYDIS_FORMATTER_PROP_FORCE_RELATIVE_RIPREL,
+                                  ZYAN_TRUE);
+        const void* print = reinterpret_cast<const void*>(&PrintAddress);
         ZydisFormatterSetHook(&formatter, ZYDIS_FORMATTER_FUNC_PRINT_ADDRESS_ABS, &print);
         withSegments = formatter;
         ZydisFormatterSetProperty(&withSegments, ZYDIS_FORMATTER_PROP_FORCE_SEGMENT, ZYAN_TRUE);
@@ -81,6 +88,12 @@ const Zydis& Engine() {
     return engine;
 }
 
+// The decoder of the mode an instruction was decoded in: its operands are decoded with it too.
+const ZydisDecoder& DecoderOf(const ZydisDecodedInstruction& decoded) {
+    return decoded.machine_mode == ZYDIS_MACHINE_MODE_LONG_64 ? Engine().decoder64
+                                                              : Engine().decoder;
+}
+
 } // namespace
 
 extern "C" int get_instruction(INSTRUCTION* inst, const uint8_t* bytes, enum Mode mode) {
@@ -88,12 +101,12 @@ extern "C" int get_instruction(INSTRUCTION* inst, const uint8_t* bytes, enum Mod
         return 0;
     }
     inst->length = 0;
-    if (bytes == nullptr || mode != MODE_32) {
+    if (bytes == nullptr || (mode != MODE_32 && mode != MODE_64)) {
         return 0;
     }
-    if (ZYAN_FAILED(ZydisDecoderDecodeInstruction(&Engine().decoder, &inst->context, bytes,
-                                                  LIBDASM_MAX_INSTRUCTION_LENGTH,
-                                                  &inst->decoded))) {
+    const ZydisDecoder& decoder = mode == MODE_64 ? Engine().decoder64 : Engine().decoder;
+    if (ZYAN_FAILED(ZydisDecoderDecodeInstruction(
+            &decoder, &inst->context, bytes, LIBDASM_MAX_INSTRUCTION_LENGTH, &inst->decoded))) {
         return 0;
     }
     inst->length = inst->decoded.length;
@@ -102,6 +115,11 @@ extern "C" int get_instruction(INSTRUCTION* inst, const uint8_t* bytes, enum Mod
 
 extern "C" int get_instruction_string(INSTRUCTION* inst, enum Format format, uint32_t offset,
                                       char* string, int size) {
+    return get_instruction_string64(inst, format, offset, string, size);
+}
+
+extern "C" int get_instruction_string64(INSTRUCTION* inst, enum Format format, uint64_t offset,
+                                        char* string, int size) {
     if (string == nullptr || size <= 0) {
         return 0;
     }
@@ -114,8 +132,8 @@ extern "C" int get_instruction_string(INSTRUCTION* inst, enum Format format, uin
     const bool spellOut = NeedsOperands(inst->decoded);
     const ZyanU8 count =
         spellOut ? inst->decoded.operand_count : inst->decoded.operand_count_visible;
-    if (ZYAN_FAILED(ZydisDecoderDecodeOperands(&engine.decoder, &inst->context, &inst->decoded,
-                                               operands, count)) ||
+    if (ZYAN_FAILED(ZydisDecoderDecodeOperands(&DecoderOf(inst->decoded), &inst->context,
+                                               &inst->decoded, operands, count)) ||
         ZYAN_FAILED(ZydisFormatterFormatInstruction(
             &engine.formatter, &inst->decoded, operands, inst->decoded.operand_count_visible,
             string, static_cast<ZyanUSize>(size), offset, nullptr))) {

@@ -11,7 +11,8 @@
 extern "C" {
 #endif
 
-enum Mode { MODE_32 = 0 };        // 32-bit code, the only mode decoded
+// 32-bit and 64-bit code. 1 stands for 16-bit code in the contract, which is not decoded.
+enum Mode { MODE_32 = 0, MODE_64 = 2 };
 enum Format { FORMAT_INTEL = 1 }; // Intel syntax, the only format rendered
 
 // The longest x86 instruction: get_instruction never reads more bytes than this.
@@ -26,7 +27,7 @@ typedef struct INSTRUCTION {
 
 // Decodes the instruction that starts at `bytes`, reading at most
 // LIBDASM_MAX_INSTRUCTION_LENGTH bytes. Returns its length, or 0 when the bytes start no
-// instruction (or `mode` is not MODE_32).
+// instruction in `mode` (or `mode` is none of the modes above).
 int get_instruction(INSTRUCTION* inst, const uint8_t* bytes, enum Mode mode);
 
 // Writes the instruction last decoded into `inst` as text, zero-terminated within `size`
@@ -35,6 +36,11 @@ int get_instruction(INSTRUCTION* inst, const uint8_t* bytes, enum Mode mode);
 // format is not FORMAT_INTEL or the text does not fit.
 int get_instruction_string(INSTRUCTION* inst, enum Format format, uint32_t offset, char* string,
                            int size);
+
+// The same with a 64-bit `offset`, for 64-bit code placed above 4 GiB. Addresses in 32-bit code
+// wrap to 32 bits; RIP-relative operands are written relative ("[rip+0x10]"), as encoded.
+int get_instruction_string64(INSTRUCTION* inst, enum Format format, uint64_t offset, char* string,
+                             int size);
 
 #ifdef __cplusplus
 }

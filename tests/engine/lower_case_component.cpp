@@ -1,6 +1,6 @@
 // A component that writes lower-case texts, a comment for odd bytes and an over-long text for
 // FF. It takes two bytes per call but moves the address by three (step 1, extraStep 2), so the
-// listing shows whether the method keeps address and index apart.
+// listing shows whether the method keeps address and index apart. Both exports behave alike.
 #include "engine_instruction.h"
 
 #include <cstring>
@@ -14,9 +14,8 @@ void PutHex(char* out, uint8_t value) {
     out[1] = HexDigits[value & 15];
 }
 
-} // namespace
-
-ENGINE_EXPORT void Disassemble(EngineInstruction* record, const uint8_t* buffer, uint32_t* index) {
+template <typename Record>
+void Write(Record* record, const uint8_t* buffer, uint32_t* index) {
     const uint8_t first = buffer[*index];
     const uint8_t second = buffer[*index + 1];
     if (first == 0xff) {
@@ -35,4 +34,15 @@ ENGINE_EXPORT void Disassemble(EngineInstruction* record, const uint8_t* buffer,
     *index += 1;
     record->step = 1;
     record->extraStep = 2;
+}
+
+} // namespace
+
+ENGINE_EXPORT void Disassemble(EngineInstruction* record, const uint8_t* buffer, uint32_t* index) {
+    Write(record, buffer, index);
+}
+
+ENGINE_EXPORT void Disassemble64(EngineInstruction64* record, const uint8_t* buffer,
+                                 uint32_t* index) {
+    Write(record, buffer, index);
 }

@@ -239,9 +239,30 @@ class Disasm(unittest.TestCase):
         for method in (1, 2, 3):
             self.assertEqual(vexmora.disasm(b"", method), "")
 
+    def test_64_bit_code_with_every_method(self):
+        code = bytes.fromhex("48b88877665544332211" "0f05")
+        cases = [
+            (1, "7FFFF7A00000 48b88877665544332211  \tMOVABS RAX, 0X1122334455667788\n"
+                "7FFFF7A0000A 0f05                  \tSYSCALL             \n"),
+            (2, "7ffff7a00000 48b88877665544332211  \tMOV RAX, 0x1122334455667788\n"
+                "7ffff7a0000a 0f05                  \tSYSCALL\n"),
+            (3, "7ffff7a00000 48b88877665544332211   mov rax, 0x1122334455667788\n"
+                "7ffff7a0000a 0f05                   syscall\n"),
+        ]
+        for method, listing in cases:
+            with self.subTest(method=method):
+                self.assertEqual(
+                    vexmora.disasm(code, method, address=0x7ffff7a00000, bits=64), listing)
+        self.assertEqual(vexmora.disasm(code, 2, code_only=True, bits=32).split("\n")[0],
+                         "DEC EAX")
+
     def test_bad_arguments(self):
         with self.assertRaises(ValueError):
             vexmora.disasm(self.CODE, method=4)
+        for options, text in (({"bits": 16}, "bits must be 32 or 64"),
+                              ({"address": 1 << 32}, "address must fit 32 bits")):
+            with self.subTest(**options), self.assertRaisesRegex(ValueError, text):
+                vexmora.disasm(self.CODE, **options)
         with self.assertRaises(TypeError):
             vexmora.disasm("90c3")
         for timeout in (0, -1, float("nan"), float("inf")):
@@ -298,6 +319,15 @@ class Instructions(unittest.TestCase):
                 self.assertEqual([i.address for i in vexmora.instructions(code[:8], method, 16)],
                                  [i.address + 16 for i in got[:len(got[:8])] if i.address < 8])
 
+    def test_64_bit_code(self):
+        code = bytes.fromhex("4154" "48b88877665544332211")
+        for method, texts in ((2, ["PUSH R12", "MOV RAX, 0x1122334455667788"]),
+                              (3, ["push r12", "mov rax, 0x1122334455667788"])):
+            with self.subTest(method=method):
+                got = list(vexmora.instructions(code, method, 1 << 40, bits=64))
+                self.assertEqual([i.text for i in got], texts)
+                self.assertEqual([i.address for i in got], [1 << 40, (1 << 40) + 2])
+
     def test_no_bytes_no_instructions(self):
         self.assertEqual(list(vexmora.instructions(b"")), [])
 
@@ -305,8 +335,8 @@ class Instructions(unittest.TestCase):
         cases = [
             ({"method": 1}, ValueError, "method 1 gives text only"),
             ({"method": 4}, ValueError, "method must be 2 or 3"),
-            ({"bits": 64}, ValueError, "64-bit mode is not available yet"),
-            ({"bits": 16}, ValueError, "bits must be 32"),
+            ({"bits": 16}, ValueError, "bits must be 32 or 64"),
+            ({"address": 1 << 32}, ValueError, "address must fit 32 bits"),
         ]
         for options, error, text in cases:
             with self.subTest(**options), self.assertRaisesRegex(error, text):

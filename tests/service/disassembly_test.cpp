@@ -76,19 +76,20 @@ void ExpectEveryByteListedOnce(const std::string& listing, const std::vector<uin
 
 TEST(ListBytes, LongInputsListEveryByteOnceAcrossBatchesAndPieces) {
     const std::vector<uint8_t> bytes = GeneratedBytes(48 << 10);
-    for (const int method : {MethodEngine, MethodDistorm, MethodLibdasm}) {
-        std::string listing;
-        size_t pieces = 0;
-        ASSERT_TRUE(ListBytes(bytes.data(), bytes.size(), {method},
-                              [&](std::string_view lines) {
-                                  ++pieces;
-                                  ASSERT_TRUE(lines.size() >= 2 && lines.ends_with("\r\n"));
-                                  listing.append(lines);
-                              }))
-            << "method " << method;
-        EXPECT_GT(pieces, 10u) << "method " << method;
-        ExpectEveryByteListedOnce(listing, bytes, method);
-    }
+    for (const int bits : {32, 64})
+        for (const int method : {MethodEngine, MethodDistorm, MethodLibdasm}) {
+            SCOPED_TRACE("method " + std::to_string(method) + ", " + std::to_string(bits) + "-bit");
+            std::string listing;
+            size_t pieces = 0;
+            ASSERT_TRUE(ListBytes(bytes.data(), bytes.size(), {.method = method, .bits = bits},
+                                  [&](std::string_view lines) {
+                                      ++pieces;
+                                      ASSERT_TRUE(lines.size() >= 2 && lines.ends_with("\r\n"));
+                                      listing.append(lines);
+                                  }));
+            EXPECT_GT(pieces, 10u);
+            ExpectEveryByteListedOnce(listing, bytes, method);
+        }
 }
 
 // The members are the cores behind a hex-text parse: the same lines, however they arrived.

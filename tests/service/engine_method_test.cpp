@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disasm_factory.h"
+#include "disassembly.h"
 #include "engine_loader.h"
 
 using namespace vexmora;
@@ -80,6 +81,35 @@ TEST(DisassembleWithEngine, TextIsUpperCasedHexAndCommentKeepTheirCase) {
     EXPECT_EQ(f.DisassembleText("FF 00", listing, MethodEngine, false, 0), 2);
     EXPECT_EQ(listing, "00000000 ff00                  \tLOCK CMPXCHG8B QWORD PTR [EAX];Odd byte "
                        "0xff\r\n");
+}
+
+// 64-bit code goes to the component's 64-bit export, whose address is 64 bits wide and wraps
+// there; a component without that export lists no 64-bit code, and says which export it lacks.
+TEST(DisassembleWithEngine, SixtyFourBitCodeTakesTheSixtyFourBitExport) {
+    const uint8_t code[] = {0x0b, 0x1b, 0x2c};
+    std::string listing;
+    std::string why;
+    const auto sink = [&listing](std::string_view lines) { listing.append(lines); };
+    {
+        ComponentFolder lower("lower_case");
+        ASSERT_TRUE(ListBytes(code, sizeof code,
+                              {.method = MethodEngine,
+                               .initialAddress = 0xfffffffffffffffe,
+                               .breaks = LineBreaks::Lf,
+                               .bits = 64},
+                              sink, &why))
+            << why;
+        EXPECT_EQ(listing, "FFFFFFFFFFFFFFFE 0b1b                  \tMOV AL, 0X0B        ;Odd byte "
+                           "0x0b\n"
+                           "00000001 2c00                  \tMOV AL, 0X2C        \n");
+    }
+    ComponentFolder idle("idle");
+    listing.clear();
+    EXPECT_FALSE(ListBytes(code, sizeof code, {.method = MethodEngine, .bits = 64}, sink, &why));
+    EXPECT_NE(why.find("lacks the export \"Disassemble64\" for 64-bit code"), std::string::npos)
+        << why;
+    EXPECT_EQ(listing, "");
+    EXPECT_FALSE(idle.StillLoaded());
 }
 
 TEST(DisassembleWithEngine, MissingComponentOrExportFailsWithListingUnchanged) {

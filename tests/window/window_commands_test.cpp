@@ -10,6 +10,7 @@
 
 #include "../temp_folder.h"
 #include "engine_loader.h"
+#include "event_texts.h"
 #include "fake_host.h"
 #include "hex_text.h"
 #include "window_model.h"
@@ -80,6 +81,38 @@ TEST_F(WindowCommandsTest, DisassembleLogsBeforeTheExchangeAndShowsTheListing) {
                                               Line("00000002", "cc", "INT 3"));
     EXPECT_EQ(host.texts[IdcInitialOffset], "401ABC");
     EXPECT_EQ(host.title, "Vexmora- No file opened");
+}
+
+// In 64-bit mode Disassemble and Open list 64-bit code and the title says so; the assembler,
+// 32-bit only, refuses with an event and leaves both boxes as they are.
+TEST_F(WindowCommandsTest, SixtyFourBitModeListsSixtyFourBitCode) {
+    model.OnBits64(true);
+    EXPECT_EQ(host.title, "Vexmora [64-bit]- No file opened");
+    host.Type(IdcOpcode, "41 54 0f 05");
+    model.OnMethodRadio(MethodDistorm);
+    model.OnDisassemble();
+    EXPECT_EQ(host.texts[IdcDisassemble],
+              Line("00000000", "4154", "PUSH R12") + Line("00000002", "0f05", "SYSCALL"));
+
+    const std::string path = dir + "/code.bin";
+    std::ofstream(path, std::ios::binary) << "\x48\x98";
+    EXPECT_EQ(Load(path), "");
+    EXPECT_EQ(host.texts[IdcDisassemble], Line("00000000", "4898", "CDQE"));
+    EXPECT_EQ(host.title, "Vexmora [64-bit]- " + path);
+
+    host.rows.clear();
+    const std::string opcode = host.texts[IdcOpcode];
+    model.OnAssemble();
+    model.OnAssembleProgram();
+    EXPECT_EQ(host.Events(), (Events{Assembler32OnlyText, Assembler32OnlyText}));
+    EXPECT_EQ(host.texts[IdcOpcode], opcode);
+    EXPECT_EQ(host.texts[IdcDisassemble], Line("00000000", "4898", "CDQE"));
+
+    model.OnBits64(false);
+    EXPECT_EQ(host.title, "Vexmora- " + path);
+    model.OnDisassemble();
+    EXPECT_EQ(host.texts[IdcDisassemble],
+              Line("00000000", "48", "DEC EAX") + Line("00000001", "98", "CWDE"));
 }
 
 TEST_F(WindowCommandsTest, DisassembleWithoutBytesOrWithAFailingMethodKeepsTheListing) {

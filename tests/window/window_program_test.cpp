@@ -424,7 +424,7 @@ TEST_F(WindowProgramBindingTest, LightViewMenusHaveTheProgramEntries) {
     EXPECT_TRUE(model.m_choice.shortest);
     EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)),
               ProgramEntries(*dlg.BoxMenu(IdcDisassemble, {})));
-    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 7u);
+    EXPECT_EQ(ProgramEntries(*viewMenu(IdcDisassemble)).size(), 8u);
 
     dlg.textAnswer = "00";
     trigger("Bytes to A&void\u2026");
@@ -493,6 +493,46 @@ TEST_F(WindowProgramBindingTest, MenuChoicesAreRememberedBetweenRuns) {
               "shortest, avoid 00,0A,0D; programs first fit");
     const std::unique_ptr<QMenu> menu = again.BoxMenu(IdcDisassemble, {});
     EXPECT_TRUE(FindAction(*menu, "&Shortest Encodings")->isChecked());
+}
+
+// One "64-bit Mode" for both boxes: checked in either menu, it shows in the other and in the
+// title, decides how Disassemble reads the bytes, and is remembered between runs.
+TEST_F(WindowProgramBindingTest, SixtyFourBitModeIsOneCheckInBothMenus) {
+    for (const int id : {IdcOpcode, IdcDisassemble}) {
+        QAction* mode = FindAction(*dlg.BoxMenu(id, {}), "&64-bit Mode");
+        ASSERT_NE(mode, nullptr) << id;
+        EXPECT_TRUE(mode->isCheckable());
+        EXPECT_FALSE(mode->isChecked());
+    }
+    Trigger(IdcOpcode, "&64-bit Mode");
+    EXPECT_EQ(dlg.Model().m_bits, 64);
+    EXPECT_TRUE(FindAction(*dlg.BoxMenu(IdcDisassemble, {}), "&64-bit Mode")->isChecked());
+    EXPECT_EQ(dlg.windowTitle(), "Vexmora [64-bit]- No file opened");
+
+    Box(IdcOpcode)->setPlainText("48 89 e5");
+    dlg.Model().OnMethodRadio(MethodDistorm);
+    dlg.Model().OnDisassemble();
+    EXPECT_EQ(Box(IdcDisassemble)->toPlainText(),
+              "00000000 4889e5                \tMOV RBP, RSP\n");
+    // The line assembler takes 32-bit code only: the Opcode box keeps its bytes.
+    Trigger(IdcDisassemble, "Assemble as &Program");
+    EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "48 89 e5");
+
+    const TempFolder temp("vexmora-settings");
+    const QString file = QString::fromStdString(temp.path) + "/vexmora.conf";
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        dlg.SaveMenuChoices(settings);
+    }
+    TestDlg again;
+    EXPECT_EQ(again.Model().m_bits, 32);
+    QSettings settings(file, QSettings::IniFormat);
+    again.RestoreMenuChoices(settings);
+    EXPECT_EQ(again.Model().m_bits, 64);
+    EXPECT_EQ(again.windowTitle(), "Vexmora [64-bit]- No file opened");
+    FindAction(*again.BoxMenu(IdcDisassemble, {}), "&64-bit Mode")->trigger();
+    EXPECT_EQ(again.Model().m_bits, 32);
+    EXPECT_EQ(again.windowTitle(), "Vexmora- No file opened");
 }
 
 } // namespace

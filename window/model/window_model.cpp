@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* NoFileSuffix = "- No file opened";
 constexpr const char* FileSuffix = "- ";
+constexpr const char* Bits64Title = " [64-bit]";
 constexpr const char* StripWarningText = "Strip Genius is not perfect.\nUse it on your own risk.";
 constexpr const char* StripWarningCaption = "Warning";
 
@@ -54,9 +55,26 @@ bool WindowModel::OnInitDialog() {
     m_host.SetChecked(IdcHexEscaped, true);
     m_nHexStyle = HexStyleEscaped;
     m_strBaseTitle = m_host.GetTitle();
-    m_host.SetTitle(m_strBaseTitle + NoFileSuffix);
+    ShowTitle();
     ShowEncodingChoice();
     return true;
+}
+
+void WindowModel::ShowTitle() {
+    m_host.SetTitle(m_strBaseTitle + (m_bits == 64 ? Bits64Title : "") +
+                    (m_strFilePath.empty() ? NoFileSuffix : FileSuffix + m_strFilePath));
+}
+
+void WindowModel::OnBits64(bool on) {
+    m_bits = on ? 64 : 32;
+    ShowTitle();
+}
+
+bool WindowModel::AssemblerTakesMode() {
+    if (m_bits == 32)
+        return true;
+    AddEvent(Assembler32OnlyText);
+    return false;
 }
 
 bool WindowModel::UpdateData(bool saveAndValidate) {
@@ -101,7 +119,7 @@ int WindowModel::Disassemble(uint32_t initialAddress) {
     std::string listing;
     std::string why;
     const int result = m_factory.DisassembleText(m_strOpcode, listing, m_nMethod, m_bCodeOnly != 0,
-                                                 initialAddress, &why, m_engineTimeLimit);
+                                                 initialAddress, &why, m_engineTimeLimit, m_bits);
     // The event log says only "Disassembling is failed"; why (a crashed component's signal, a
     // missing export) goes to standard error.
     if (result == -1 && !why.empty())
@@ -179,7 +197,7 @@ void WindowModel::LoadFileAndDisassemble(std::string path) {
     else
         AddEvent(Printed("Total %d bytes of %s file are disassembled", result, path.c_str()));
     m_strFilePath = path;
-    m_host.SetTitle(m_strBaseTitle + FileSuffix + path);
+    ShowTitle();
     UpdateData(false);
 }
 
@@ -187,7 +205,7 @@ void WindowModel::OnAssemble() {
     UpdateData(true);
     // The exchange has just told the user about the bad "Bytes per line"; the hex text cannot be
     // laid out with it.
-    if (m_nBytesPerLine < 1)
+    if (m_nBytesPerLine < 1 || !AssemblerTakesMode())
         return;
 
     // The events wait until the lines are done: AddEvent may run other commands, which can

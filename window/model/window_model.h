@@ -76,6 +76,10 @@ public:
     void SetEncodingChoice(const EncodingChoice& choice);
     void OnCopyOpcodeAs(PasteFormat format);
     void OnEngineTimeLimit();
+    // "64-bit Mode": the mode of the code Disassemble, Open and Reload list (and the title
+    // shows); Assemble and Assemble as Program refuse 64-bit code for now. Also how the binding
+    // restores the mode remembered from an earlier run.
+    void OnBits64(bool on);
     // Reads the clipboard as any dump the service knows and inserts its bytes into the Opcode
     // box as hex text in the chosen style.
     void OnPasteAsBytes();
@@ -115,6 +119,7 @@ public:
     EncodingChoice m_choice; // remembered between runs by the binding; set through the commands
     bool m_programShortest = true; // likewise
     double m_engineTimeLimit = 0;  // method 1's, in seconds (0: the service's default); remembered
+    int m_bits = 32;               // the code's mode, 32 or 64; remembered, set through OnBits64
 
 private:
     // The bytes of the Opcode text as the hex text reader takes them; `data` is null when there
@@ -124,8 +129,13 @@ private:
         int count = 0;
     };
     OpcodeBytes ReadOpcodeBytes() const;
-    // DisassembleText on the Opcode text into the listing, with the state's method and flag.
+    // DisassembleText on the Opcode text into the listing, with the state's method, flag and
+    // mode.
     int Disassemble(uint32_t initialAddress);
+    // The title: the base, the mode when it is 64-bit, the opened file or that there is none.
+    void ShowTitle();
+    // False, with an event saying why, when the assembler cannot take the state's mode.
+    bool AssemblerTakesMode();
     // Shows the assembled code in the Opcode box and marks its avoided bytes; keeps its mask for
     // Copy as Pattern.
     void ShowAssembled(const std::vector<uint8_t>& code, std::vector<uint8_t> mask);

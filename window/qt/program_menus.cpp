@@ -24,6 +24,7 @@ constexpr const char* ShortestKey = "assembly/shortest";
 constexpr const char* ProgramShortestKey = "assembly/programShortest";
 constexpr const char* AvoidKey = "assembly/avoid";
 constexpr const char* TimeLimitKey = "disassembly/engineTimeLimit";
+constexpr const char* Bits64Key = "code/bits64";
 constexpr const char* CommandErrorCaption = "Vexmora";
 
 struct CopyFormat {
@@ -72,6 +73,10 @@ void CVexmoraDlg::AddProgramEntries(int id, QMenu& menu) {
     };
     menu.addAction(QStringLiteral("Go to &Line\u2026\tCtrl+L"), this,
                    [this, run, id] { run([this, id] { m_model.GoToLine(id); }); });
+    QAction* bits64 = menu.addAction(QStringLiteral("&64-bit Mode"));
+    bits64->setCheckable(true);
+    bits64->setChecked(m_model.m_bits == 64);
+    connect(bits64, &QAction::toggled, this, [this](bool on) { m_model.OnBits64(on); });
     if (id == IdcOpcode) {
         menu.addAction(QStringLiteral("Paste as &Bytes"), this,
                        [this, run] { run([this] { m_model.OnPasteAsBytes(); }); });
@@ -221,6 +226,7 @@ void CVexmoraDlg::RestoreMenuChoices(const QSettings& settings) {
     m_model.SetEncodingChoice(choice);
     const double seconds = settings.value(QLatin1String(TimeLimitKey), 0.0).toDouble();
     m_model.m_engineTimeLimit = IsEngineTimeLimit(seconds) ? seconds : 0;
+    m_model.OnBits64(settings.value(QLatin1String(Bits64Key), false).toBool());
 }
 
 void CVexmoraDlg::ShowEncodingChoice(std::string_view text) {
@@ -237,6 +243,7 @@ void CVexmoraDlg::SaveMenuChoices(QSettings& settings) const {
     settings.setValue(QLatin1String(AvoidKey),
                       QString::fromStdString(FormatByteList(m_model.m_choice.avoid)));
     settings.setValue(QLatin1String(TimeLimitKey), m_model.m_engineTimeLimit);
+    settings.setValue(QLatin1String(Bits64Key), m_model.m_bits == 64);
 }
 
 } // namespace vexmora
