@@ -3,6 +3,7 @@
 // through it, and vexmora-cli and Python stream a listing through it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,10 +29,16 @@ struct ListingRequest {
     LineBreaks breaks = LineBreaks::CrLf;
     double engineTimeLimit = 0; // method 1's, in seconds (0: its default, growing with the input)
     AddressScope scope = AddressScope::EngineOnly;
+    // When given, a listing stops at the next piece once it is set: ListBytes then returns false
+    // with ListingCancelledText. Method 1 ends its helper as well, also while waiting for it.
+    const std::atomic<bool>* cancel = nullptr;
 
     // Where methods 2 and 3 start counting.
     uint32_t StartAddress() const { return scope == AddressScope::AllMethods ? initialAddress : 0; }
 };
+
+// Why a listing stopped when its caller cancelled it.
+inline constexpr char ListingCancelledText[] = "the listing was cancelled";
 
 // The time limits a caller may give method 1: above 0 seconds, up to this.
 constexpr double EngineMaxTimeLimit = 1e6;

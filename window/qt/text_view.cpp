@@ -95,6 +95,62 @@ void TextView::TakeCrLfText(std::string&& text) {
     viewport()->update();
 }
 
+void TextView::AppendCrLfText(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    qreal widest = m_widest;
+    for (;;) {
+        const char* const nl = Find(p, end, '\n');
+        const char* lineEnd = nl ? nl : end;
+        if (nl && nl > p && nl[-1] == '\r')
+            --lineEnd;
+        m_text.append(p, static_cast<size_t>(lineEnd - p));
+        const size_t start = m_lineStarts.back();
+        widest = std::max(widest, Advance(m_text.data() + start, m_text.size() - start));
+        if (!nl)
+            break;
+        m_text.push_back('\n');
+        m_lineStarts.push_back(m_text.size());
+        p = nl + 1;
+    }
+    m_widest = widest;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TextView::Reserve(size_t bytes) {
+    m_text.reserve(bytes);
+}
+
+TextView::Saved TextView::TakeAway() {
+    Saved saved{std::move(m_text),
+                std::move(m_lineStarts),
+                m_widest,
+                m_anchor,
+                m_caret,
+                verticalScrollBar()->value(),
+                horizontalScrollBar()->value()};
+    Clear();
+    UpdateScrollBars();
+    viewport()->update();
+    return saved;
+}
+
+void TextView::PutBack(Saved&& saved) {
+    Clear();
+    m_text = std::move(saved.text);
+    m_lineStarts = std::move(saved.lineStarts);
+    if (m_lineStarts.empty())
+        m_lineStarts.push_back(0);
+    m_widest = saved.widest;
+    m_anchor = std::min(saved.anchor, m_text.size());
+    m_caret = std::min(saved.caret, m_text.size());
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(saved.top);
+    horizontalScrollBar()->setValue(saved.left);
+    viewport()->update();
+}
+
 std::string TextView::CrLfText() const {
     std::string text(m_text.size() + m_lineStarts.size() - 1, '\0');
     char* out = text.data();

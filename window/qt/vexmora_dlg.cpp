@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
@@ -118,7 +121,117 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
         Control(IdcOpcode)->setFocus(Qt::OtherFocusReason);
 }
 
-CVexmoraDlg::~CVexmoraDlg() = default;
+CVexmoraDlg::~CVexmoraDlg() {
+    // The run's work stops at its next piece; none may outlive the model it reports to.
+    m_model.CancelQuietly();
+    JoinWorkers(true);
+}
+
+void CVexmoraDlg::JoinWorkers(bool all) {
+    for (auto worker = m_workers.begin(); worker != m_workers.end();) {
+        if (all || *worker->done) {
+            worker->thread.join();
+            worker = m_workers.erase(worker);
+        } else {
+            ++worker;
+        }
+    }
+}
+
+void CVexmoraDlg::StartWork(std::function<void()> work) {
+    JoinWorkers(false);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_workers.push_back({std::thread([work = std::move(work), done] {
+                             work();
+                             *done = true;
+                         }),
+                         done});
+}
+
+void CVexmoraDlg::PostTask(std::function<void()> task) {
+    // Dropped with the window when it goes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this, task = std::move(task)] {
+            try {
+                task();
+            } catch (const std::exception& error) {
+                ShowMessage(error.what(), CommandErrorCaption);
+            } catch (...) {
+                ShowMessage("Unknown error", CommandErrorCaption);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CVexmoraDlg::ShowRunProgress(bool running, int permille) {
+    if (!m_runBar) {
+        m_runBar = new QWidget(this);
+        m_runBar->setObjectName(QStringLiteral("runBar"));
+        auto* layout = new QHBoxLayout(m_runBar);
+        layout->setContentsMargins(2, 2, 2, 2);
+        m_progress = new QProgressBar(m_runBar);
+        m_progress->setRange(0, 1000);
+        m_progress->setTextVisible(false);
+        m_cancelButton = new QPushButton(QStringLiteral("Cancel"), m_runBar);
+        m_cancelButton->setObjectName(QStringLiteral("cancelRun"));
+        layout->addWidget(m_progress, 1);
+        layout->addWidget(m_cancelButton);
+        m_runBar->setAutoFillBackground(true);
+        connect(m_cancelButton, &QAbstractButton::clicked, this,
+                [this] { RunCommand(&WindowModel::OnCancelRun); });
+        m_runBar->installEventFilter(this);
+        m_cancelButton->installEventFilter(this);
+    }
+    if (running != m_runBar->isVisible()) {
+        // The commands wait for the run; the Cancel button and the boxes' scrolling do not.
+        for (const ButtonCommand& button : ButtonCommandTable())
+            Control(button.button)->setEnabled(!running);
+        if (running) {
+            PlaceRunBar();
+            m_runBar->show();
+            m_runBar->raise();
+        } else {
+            m_runBar->hide();
+        }
+    }
+    m_progress->setValue(permille);
+}
+
+void CVexmoraDlg::PlaceRunBar() {
+    if (!m_runBar)
+        return;
+    const QRect box = Control(IdcDisassemble)->geometry();
+    const int height = m_runBar->sizeHint().height();
+    m_runBar->setGeometry(box.left() + box.width() / 3, box.bottom() - height - 2,
+                          box.width() * 2 / 3 - 2, height);
+}
+
+void CVexmoraDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    PlaceRunBar();
+}
+
+void CVexmoraDlg::BeginStreamedText(int id, size_t expectedSize) {
+    if (Box* box = BoxOf(id)) {
+        box->agreedBeforeStream = box->changes == box->agreedChanges;
+        box->edit->BeginStream(expectedSize);
+    }
+}
+
+void CVexmoraDlg::AppendStreamedText(int id, std::string_view text) {
+    if (Box* box = BoxOf(id))
+        box->edit->AppendStream(text);
+}
+
+void CVexmoraDlg::EndStreamedText(int id, bool keep) {
+    Box* box = BoxOf(id);
+    if (!box)
+        return;
+    box->edit->EndStream(keep);
+    if (keep || box->agreedBeforeStream)
+        box->agreedChanges = box->changes;
+}
 
 void CVexmoraDlg::AddEncodingChoiceLabel() {
     // Beside the group's caption "Assemble", where the user looks when assembling, right-aligned
@@ -191,6 +304,9 @@ void CVexmoraDlg::ConnectControls() {
 }
 
 void CVexmoraDlg::RunCommand(void (WindowModel::*command)()) {
+    // While a run goes on, only its Cancel works.
+    if (m_model.RunInProgress() && command != &WindowModel::OnCancelRun)
+        return;
     try {
         (m_model.*command)();
     } catch (const std::exception& error) {
@@ -338,6 +454,8 @@ void CVexmoraDlg::SetTitle(std::string_view title) {
 
 void CVexmoraDlg::done(int result) {
     m_closing = true;
+    // A run going on ends with the window: nothing of it may keep the process.
+    m_model.CancelQuietly();
     for (QDialog* open : findChildren<QDialog*>())
         if (open->isVisible())
             open->reject();
