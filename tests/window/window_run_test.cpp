@@ -173,8 +173,9 @@ TEST_F(WindowRunTest, BackgroundDisassembleAndFailuresKeepTheirEvents) {
         {temp.path + "/missing.bin",
          "0",
          {"Could not open file " + temp.path + "/missing.bin (error 2)\n"}},
-        {path, "FFFFFF", {"Disassembling is started",
-                          "Out of bound: offset 0xffffff >= the file size 0x32000"}},
+        {path,
+         "FFFFFF",
+         {"Disassembling is started", "Out of bound: offset 0xffffff >= the file size 0x32000"}},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.path);

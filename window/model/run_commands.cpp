@@ -30,9 +30,11 @@ constexpr const char* FailedEvent = "Disassembling is failed";
 // which goes at once: the first screen shows as soon as it exists, and the interface thread
 // is not flooded with small steps.
 constexpr auto PieceInterval = std::chrono::milliseconds(40);
+// Nor larger than this, so that showing one keeps the interface thread for milliseconds only.
+constexpr size_t LargestPiece = 1 << 20;
 // Bytes whose hex text goes first, before the listing, and then in each later piece.
 constexpr size_t FirstHexBytes = 64 * 1024;
-constexpr size_t HexSliceBytes = 1 << 20;
+constexpr size_t HexSliceBytes = 256 * 1024;
 // Of the progress of a load, the listing takes this share; the hex text after its first screen
 // the rest.
 constexpr int ListingPermille = 900;
@@ -116,7 +118,7 @@ public:
     // Hands the pending text on if it is the first or the last time is long enough ago.
     void Offer(int permille) {
         const auto now = std::chrono::steady_clock::now();
-        if (m_sent && now - m_last < PieceInterval)
+        if (m_sent && now - m_last < PieceInterval && m_pending.size() < LargestPiece)
             return;
         Flush(permille);
         m_last = now;

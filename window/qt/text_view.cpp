@@ -96,30 +96,42 @@ void TextView::TakeCrLfText(std::string&& text) {
 }
 
 void TextView::AppendCrLfText(std::string_view text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    // Copied in whole, then each line moves forward over the carriage returns before it, in
+    // place, as TakeCrLfText does.
+    const size_t from = m_text.size();
+    m_text.append(text);
+    char* const base = m_text.data();
+    char* out = base + from;
+    const char* p = out;
+    const char* const end = base + m_text.size();
     qreal widest = m_widest;
     for (;;) {
         const char* const nl = Find(p, end, '\n');
         const char* lineEnd = nl ? nl : end;
         if (nl && nl > p && nl[-1] == '\r')
             --lineEnd;
-        m_text.append(p, static_cast<size_t>(lineEnd - p));
+        const size_t n = static_cast<size_t>(lineEnd - p);
+        if (out != p)
+            std::memmove(out, p, n);
+        out += n;
         const size_t start = m_lineStarts.back();
-        widest = std::max(widest, Advance(m_text.data() + start, m_text.size() - start));
+        widest = std::max(widest, Advance(base + start, static_cast<size_t>(out - base) - start));
         if (!nl)
             break;
-        m_text.push_back('\n');
-        m_lineStarts.push_back(m_text.size());
+        *out++ = '\n';
+        m_lineStarts.push_back(static_cast<size_t>(out - base));
         p = nl + 1;
     }
+    m_text.resize(static_cast<size_t>(out - base));
     m_widest = widest;
     UpdateScrollBars();
     viewport()->update();
 }
 
 void TextView::Reserve(size_t bytes) {
+    // Moving millions of line starts, and the pages they take at once, would hold the window.
     m_text.reserve(bytes);
+    m_lineStarts.reserve(bytes / 24 + 1);
 }
 
 TextView::Saved TextView::TakeAway() {

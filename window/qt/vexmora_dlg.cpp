@@ -16,6 +16,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTimer>
+#include <chrono>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 
@@ -34,6 +39,8 @@ constexpr const char* CommandErrorCaption = "Vexmora";
 constexpr int GrowingControls[] = {IdcOpcode, IdcDisassemble, IdcEventLog};
 constexpr const char* PlacementKey = "window/geometry";
 constexpr const char* FileFolderKey = "files/folder";
+// The longest the tasks posted by a run's work keep the event loop at once.
+constexpr auto TaskSlice = std::chrono::milliseconds(15);
 
 const QStringList& FileFilters() {
     static const QStringList filters = {QStringLiteral("EXE Files (*.exe)"),
@@ -138,10 +145,20 @@ void CVexmoraDlg::JoinWorkers(bool all) {
     }
 }
 
+bool CVexmoraDlg::WorkGoingOn() const {
+    for (const Worker& worker : m_workers)
+        if (!*worker.done)
+            return true;
+    return false;
+}
+
 void CVexmoraDlg::StartWork(std::function<void()> work) {
     JoinWorkers(false);
     auto done = std::make_shared<std::atomic<bool>>(false);
     m_workers.push_back({std::thread([work = std::move(work), done] {
+                             // Behind the interface thread when the cores are busy: the window
+                             // answers first, the run goes on with what is left.
+                             setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
                              work();
                              *done = true;
                          }),
@@ -149,19 +166,44 @@ void CVexmoraDlg::StartWork(std::function<void()> work) {
 }
 
 void CVexmoraDlg::PostTask(std::function<void()> task) {
+    bool first;
+    {
+        const std::lock_guard<std::mutex> lock(m_tasksLock);
+        first = m_tasks.empty();
+        m_tasks.push_back(std::move(task));
+    }
     // Dropped with the window when it goes first.
-    QMetaObject::invokeMethod(
-        this,
-        [this, task = std::move(task)] {
-            try {
-                task();
-            } catch (const std::exception& error) {
-                ShowMessage(error.what(), CommandErrorCaption);
-            } catch (...) {
-                ShowMessage("Unknown error", CommandErrorCaption);
-            }
-        },
-        Qt::QueuedConnection);
+    if (first)
+        QMetaObject::invokeMethod(this, &CVexmoraDlg::RunPostedTasks, Qt::QueuedConnection);
+}
+
+void CVexmoraDlg::RunPostedTasks() {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        std::function<void()> task;
+        {
+            const std::lock_guard<std::mutex> lock(m_tasksLock);
+            if (m_tasks.empty())
+                return;
+            task = std::move(m_tasks.front());
+        }
+        try {
+            task();
+        } catch (const std::exception& error) {
+            ShowMessage(error.what(), CommandErrorCaption);
+        } catch (...) {
+            ShowMessage("Unknown error", CommandErrorCaption);
+        }
+        const std::lock_guard<std::mutex> lock(m_tasksLock);
+        m_tasks.pop_front();
+        if (m_tasks.empty())
+            return;
+        // The rest after the input and the timers that came meanwhile.
+        if (std::chrono::steady_clock::now() - start > TaskSlice) {
+            QTimer::singleShot(0, this, &CVexmoraDlg::RunPostedTasks);
+            return;
+        }
+    }
 }
 
 void CVexmoraDlg::ShowRunProgress(bool running, int permille) {

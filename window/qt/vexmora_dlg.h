@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QSettings>
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -92,6 +94,8 @@ public:
     // a run is going on.
     QWidget* RunBar() const { return m_runBar; }
     QAbstractButton* CancelButton() const { return m_cancelButton; }
+    // Whether a run's work is still going on, cancelled or not.
+    bool WorkGoingOn() const;
 
     // The right-click menu of the Opcode or the Disassemble box: the box's standard menu with
     // the program commands added (program_menus.cpp). The light view of a large text adds the
@@ -164,6 +168,10 @@ private:
     QProgressBar* m_progress = nullptr;
     QAbstractButton* m_cancelButton = nullptr;
     std::vector<Worker> m_workers;
+    // Tasks posted from the works, run in slices so that input is handled between them.
+    void RunPostedTasks();
+    std::mutex m_tasksLock;
+    std::deque<std::function<void()>> m_tasks;
     WindowModel m_model;
 };
 
