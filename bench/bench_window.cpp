@@ -3,12 +3,17 @@
 // would pick it.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -58,6 +63,105 @@ BENCHMARK_CAPTURE(BM_WindowOpen, libc_1_5MiB, "libc.text")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_WindowOpen, code_16MiB, "code16m.bin")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Open as a run in the background, against the same Open within the command: how long the
+// window's event loop is ever kept from its input (a timer asks every 10 ms and notes the
+// longest gap), when the first lines of the listing show, how long a Cancel takes to show and
+// for the run's work to end, and the whole run. Files outside the corpus folder are named by
+// VEXMORA_RUN_FILE (e.g. a 100 MiB file made from code16m.bin).
+using RunClock = std::chrono::steady_clock;
+double Ms(RunClock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_WindowRun(benchmark::State& state, const char* file, bool background, bool cancel) {
+    const char* dir = std::getenv("VEXMORA_CORPUS");
+    std::string path = std::string(dir ? dir : VEXMORA_CORPUS_DIR) + "/" + file;
+    if (std::strcmp(file, "RUN_FILE") == 0) {
+        const char* named = std::getenv("VEXMORA_RUN_FILE");
+        if (!named) {
+            state.SkipWithError("VEXMORA_RUN_FILE names no file");
+            return;
+        }
+        path = named;
+    } else {
+        CorpusFile(file);
+    }
+    BenchWindow window;
+    window.path = path;
+    window.Model().OnMethodRadio(MethodDistorm);
+    window.Model().m_backgroundFrom = background ? 0 : SIZE_MAX;
+    window.show();
+    QApplication::processEvents();
+    auto* box = static_cast<TextBox*>(window.Control(IdcDisassemble));
+    double longestGap = 0, firstLines = 0, total = 0, cancelShown = 0, workEnded = 0;
+    for (auto _ : state) {
+        const auto start = RunClock::now();
+        auto last = start;
+        auto firstAt = RunClock::time_point{};
+        auto cancelAt = RunClock::time_point{};
+        longestGap = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const auto now = RunClock::now();
+            longestGap = std::max(longestGap, Ms(now - last));
+            last = now;
+            if (firstAt == RunClock::time_point{} && box->LineCount() > 1)
+                firstAt = now;
+            if (cancel && firstAt != RunClock::time_point{} && cancelAt == RunClock::time_point{} &&
+                window.Model().RunInProgress()) {
+                cancelAt = RunClock::now();
+                window.CancelButton()->click();
+                cancelShown = Ms(RunClock::now() - cancelAt);
+            }
+        });
+        tick.start(10);
+        // Within the command, the run is the call; in the background it ends with its work.
+        QTimer::singleShot(0, [&] { window.Model().OnOpen(); });
+        QApplication::processEvents();
+        while (window.Model().RunInProgress() || window.WorkGoingOn() ||
+               RunClock::now() - start < std::chrono::milliseconds(20))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const auto end = RunClock::now();
+        tick.stop();
+        if (firstAt == RunClock::time_point{})
+            firstAt = end; // shown only at the end
+        box->repaint();
+        total = Ms(end - start);
+        firstLines = Ms(firstAt - start);
+        workEnded = cancelAt == RunClock::time_point{} ? 0 : Ms(end - cancelAt);
+        state.PauseTiming();
+        window.SetControlText(IdcOpcode, "");
+        window.SetControlText(IdcDisassemble, "");
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest_gap_ms"] = longestGap;
+    state.counters["first_lines_ms"] = firstLines;
+    state.counters["run_ms"] = total;
+    if (cancel) {
+        state.counters["cancel_shown_ms"] = cancelShown;
+        state.counters["cancel_work_ended_ms"] = workEnded;
+    }
+}
+BENCHMARK_CAPTURE(BM_WindowRun, code_16MiB_today, "code16m.bin", false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowRun, code_16MiB_background, "code16m.bin", true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowRun, code_16MiB_cancel, "code16m.bin", true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowRun, run_file_today, "RUN_FILE", false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowRun, run_file_background, "RUN_FILE", true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowRun, run_file_cancel, "RUN_FILE", true, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

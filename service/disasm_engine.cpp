@@ -89,8 +89,9 @@ bool ListWithEngine(const uint8_t* bytes, size_t count, const ListingRequest& re
             chunk.Append(line, static_cast<size_t>(out - line));
         }
     };
-    const EngineRunResult run = RunEngine(bytes, static_cast<uint32_t>(count), request.Address(),
-                                          append, request.engineTimeLimit, request.bits);
+    const EngineRunResult run =
+        RunEngine(bytes, static_cast<uint32_t>(count), request.Address(), append,
+                  request.engineTimeLimit, request.bits, request.cancel);
     if (!run.Ok()) {
         if (whyFailed != nullptr) {
             *whyFailed = run.Describe();

@@ -30,13 +30,14 @@ int CDisasmFactory::DisassembleText(std::string_view opcodeText, std::string& li
     return n;
 }
 
-bool ListBytes(const uint8_t* bytes, size_t count, const ListingRequest& request,
-               const ListingSink& sink, std::string* whyFailed) {
-    if (!IsBits(request.bits)) {
-        if (whyFailed)
-            *whyFailed = "there is no " + std::to_string(request.bits) + "-bit mode";
-        return false;
-    }
+namespace {
+
+// Thrown by the sink of a cancelled listing, between two pieces; the cores hold everything they
+// own in objects that let go of it on the way out.
+struct ListingCancelled {};
+
+bool ListWithMethod(const uint8_t* bytes, size_t count, const ListingRequest& request,
+                    const ListingSink& sink, std::string* whyFailed) {
     switch (request.method) {
     case MethodEngine:
         return ListWithEngine(bytes, count, request, sink, whyFailed);
@@ -48,6 +49,41 @@ bool ListBytes(const uint8_t* bytes, size_t count, const ListingRequest& request
         if (whyFailed)
             *whyFailed = "there is no method " + std::to_string(request.method);
         return false;
+    }
+}
+
+} // namespace
+
+bool ListBytes(const uint8_t* bytes, size_t count, const ListingRequest& request,
+               const ListingSink& sink, std::string* whyFailed) {
+    if (!IsBits(request.bits)) {
+        if (whyFailed)
+            *whyFailed = "there is no " + std::to_string(request.bits) + "-bit mode";
+        return false;
+    }
+    if (!request.cancel)
+        return ListWithMethod(bytes, count, request, sink, whyFailed);
+    const std::atomic<bool>& cancel = *request.cancel;
+    auto cancelled = [&] {
+        if (whyFailed)
+            *whyFailed = ListingCancelledText;
+        return false;
+    };
+    if (cancel.load(std::memory_order_relaxed))
+        return cancelled();
+    try {
+        const bool done = ListWithMethod(
+            bytes, count, request,
+            [&](std::string_view lines) {
+                sink(lines);
+                if (cancel.load(std::memory_order_relaxed))
+                    throw ListingCancelled{};
+            },
+            whyFailed);
+        // Method 1 reports a cancel it saw while waiting for its helper as a failure.
+        return done || !cancel.load(std::memory_order_relaxed) ? done : cancelled();
+    } catch (const ListingCancelled&) {
+        return cancelled();
     }
 }
 

@@ -3,6 +3,7 @@
 // through it, and vexmora-cli and Python stream a listing through it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,9 @@ struct ListingRequest {
     double engineTimeLimit = 0; // method 1's, in seconds (0: its default, growing with the input)
     AddressScope scope = AddressScope::EngineOnly;
     int bits = DefaultBits; // the code's mode, 32 or 64; any other is refused
+    // When given, a listing stops at the next piece once it is set: ListBytes then returns false
+    // with ListingCancelledText. Method 1 ends its helper as well, also while waiting for it.
+    const std::atomic<bool>* cancel = nullptr;
 
     // The first address, as the mode counts: 32-bit addresses wrap, as the processor's do.
     uint64_t Address() const {
@@ -46,6 +50,8 @@ struct ListingRequest {
 
 // Method 3's byte column holds 22 digits: it shows at most this many bytes of an instruction.
 constexpr int LibdasmShownBytes = 11;
+// Why a listing stopped when its caller cancelled it.
+inline constexpr char ListingCancelledText[] = "the listing was cancelled";
 
 // The time limits a caller may give method 1: above 0 seconds, up to this.
 constexpr double EngineMaxTimeLimit = 1e6;

@@ -114,13 +114,23 @@ std::vector<std::string> HelperEnvironment() {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits until `fd` is ready for `events` or the deadline passes. False at the deadline.
-bool WaitFor(int fd, short events, Clock::time_point deadline) {
+// How often a wait looks at the caller's cancel flag.
+constexpr long long CancelCheckMilliseconds = 20;
+
+// Waits until `fd` is ready for `events` or the deadline passes, or `cancel` (when given) is
+// set. False at the deadline or on the cancel.
+bool WaitFor(int fd, short events, Clock::time_point deadline,
+             const std::atomic<bool>* cancel = nullptr) {
     for (;;) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            return false;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             return false;
+        }
+        if (cancel) {
+            left = std::min<decltype(left)>(left, CancelCheckMilliseconds);
         }
         pollfd p{fd, events, 0};
         const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
@@ -135,7 +145,8 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
 
 enum class Sent { All, Failed, Late };
 
-Sent SendAll(int fd, const uint8_t* data, size_t size, Clock::time_point deadline) {
+Sent SendAll(int fd, const uint8_t* data, size_t size, Clock::time_point deadline,
+             const std::atomic<bool>* cancel) {
     while (size > 0) {
         const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
@@ -145,7 +156,7 @@ Sent SendAll(int fd, const uint8_t* data, size_t size, Clock::time_point deadlin
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
                 return Sent::Failed;
             }
-            if (!WaitFor(fd, POLLOUT, deadline)) {
+            if (!WaitFor(fd, POLLOUT, deadline, cancel)) {
                 return Sent::Late;
             }
             continue;
@@ -306,6 +317,8 @@ std::string EngineRunResult::Describe() const {
                ")";
     case EngineRunStatus::HostFailed:
         return "the engine host " + path + " failed: " + message;
+    case EngineRunStatus::Cancelled:
+        return "the run was cancelled";
     case EngineRunStatus::TimedOut: {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", timeLimit);
@@ -334,7 +347,8 @@ double EngineDefaultTimeLimit(size_t count) {
 }
 
 EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint64_t initialAddress,
-                          const EngineLineSink& sink, double timeLimit, int bits) {
+                          const EngineLineSink& sink, double timeLimit, int bits,
+                          const std::atomic<bool>* cancel) {
     if (bits != 64) {
         bits = 32;
         initialAddress = static_cast<uint32_t>(initialAddress);
@@ -348,9 +362,15 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint64_t initialAddr
     Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>(std::min(timeLimit, 1e9)));
-    EngineRunResult late;
-    late.status = EngineRunStatus::TimedOut;
-    late.timeLimit = timeLimit;
+    EngineRunResult timedOut;
+    timedOut.status = EngineRunStatus::TimedOut;
+    timedOut.timeLimit = timeLimit;
+    EngineRunResult cancelled;
+    cancelled.status = EngineRunStatus::Cancelled;
+    // A wait ends early either way; the flag tells which.
+    auto late = [&]() -> const EngineRunResult& {
+        return cancel && cancel->load(std::memory_order_relaxed) ? cancelled : timedOut;
+    };
 
     const std::string host = FindEngineHost(ProgramFolder());
     if (host.empty()) {
@@ -372,19 +392,20 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint64_t initialAddr
     const RunHeader header{n, static_cast<uint32_t>(initialAddress), RunKey(),
                            static_cast<uint32_t>(bits),
                            static_cast<uint32_t>(initialAddress >> 32)};
-    Sent sent = SendAll(fd, reinterpret_cast<const uint8_t*>(&header), sizeof header, deadline);
+    Sent sent =
+        SendAll(fd, reinterpret_cast<const uint8_t*>(&header), sizeof header, deadline, cancel);
     if (sent == Sent::All) {
-        sent = SendAll(fd, bytes, n, deadline);
+        sent = SendAll(fd, bytes, n, deadline, cancel);
     }
     if (sent == Sent::Late) {
-        return late;
+        return late();
     }
     shutdown(fd, SHUT_WR);
 
     EngineAnswerReader reader(header.key, static_cast<uint32_t>(process.Pid()), n, sink, bits);
     for (;;) {
-        if (!WaitFor(fd, POLLIN, deadline)) {
-            return late;
+        if (!WaitFor(fd, POLLIN, deadline, cancel)) {
+            return late();
         }
         const ssize_t got = recv(fd, reader.Space(), reader.SpaceSize(), MSG_DONTWAIT);
         if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -415,7 +436,7 @@ EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint64_t initialAddr
     // The helper went away without a result, or closed the channel.
     const std::optional<int> status = process.Wait(deadline);
     if (!status) {
-        return late;
+        return late();
     }
     EngineRunResult result;
     result.status = EngineRunStatus::Crashed;

@@ -10,6 +10,7 @@
 // helper and whatever it started.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,7 @@ enum class EngineRunStatus {
     Crashed,    // the helper ended by a signal or an exit of its own before the run was done
     HostFailed, // the helper could not be started, or its answer made no sense
     TimedOut,   // the run outlasted its time limit
+    Cancelled,  // the caller cancelled the run
 };
 
 struct EngineRunResult {
@@ -79,8 +81,11 @@ double EngineDefaultTimeLimit(size_t count);
 // A run whose helper takes longer than `timeLimit` seconds (0: EngineDefaultTimeLimit) is ended;
 // the time the sink takes does not count. `bits` 64 decodes 64-bit code with the component's
 // 64-bit export, its addresses 64-bit; 32-bit code takes the low 32 bits of initialAddress.
+// Setting `cancel` (when given) ends the helper within a few hundredths of a second, also while
+// it is still busy with its first lines.
 EngineRunResult RunEngine(const uint8_t* bytes, uint32_t n, uint64_t initialAddress,
-                          const EngineLineSink& sink, double timeLimit = 0, int bits = 32);
+                          const EngineLineSink& sink, double timeLimit = 0, int bits = 32,
+                          const std::atomic<bool>* cancel = nullptr);
 
 // Reads the helper's answer as it arrives: batch frames, each handed to the sink when it is
 // whole, then one result frame. A frame is taken only when its header carries the next sequence

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -188,6 +189,52 @@ public:
         carets[id] = place;
     }
     void ShowLineNotes(int id, LineNotes shown) override { notes[id] = NotesText(shown); }
+    // Runs: the work waits in `works` until the test runs it, on the test's thread; its steps
+    // wait in `tasks` until the test delivers them.
+    std::vector<std::function<void()>> works;
+    std::vector<std::function<void()>> tasks;
+    std::vector<int> progress; // every permille shown, while a run shows
+    bool running = false;
+    std::map<int, std::string> keptAside; // a box's text while another streams in
+    void StartWork(std::function<void()> work) override {
+        calls.push_back("work");
+        works.push_back(std::move(work));
+    }
+    void PostTask(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+    void ShowRunProgress(bool on, int permille) override {
+        if (on != running)
+            calls.push_back(on ? "run shown" : "run gone");
+        running = on;
+        if (on)
+            progress.push_back(permille);
+    }
+    void BeginStreamedText(int id, size_t) override {
+        calls.push_back("begin " + std::to_string(id));
+        keptAside[id] = std::move(texts[id]);
+        texts[id].clear();
+    }
+    void AppendStreamedText(int id, std::string_view text) override { texts[id] += text; }
+    void EndStreamedText(int id, bool keep) override {
+        calls.push_back((keep ? "keep " : "restore ") + std::to_string(id));
+        if (!keep)
+            texts[id] = std::move(keptAside[id]);
+        keptAside.erase(id);
+        typedInto.erase(id);
+    }
+    // Runs the works started so far, then delivers up to `count` of the tasks waiting.
+    void RunWorks() {
+        auto started = std::move(works);
+        works.clear();
+        for (auto& work : started)
+            work();
+    }
+    void DeliverTasks(size_t count = SIZE_MAX) {
+        while (count-- > 0 && !tasks.empty()) {
+            auto task = std::move(tasks.front());
+            tasks.erase(tasks.begin());
+            task();
+        }
+    }
     void PumpMessages() override {
         calls.push_back("pump");
         if (onPump) {

@@ -609,6 +609,55 @@ TEST(WindowClosing, CloseDuringARunEndsTheWindow) {
     EXPECT_EQ(dlg.AskText("Bytes to Avoid", "", ""), std::nullopt);
 }
 
+// Closing the window while a run works in the background: the window's loop ends at once, the
+// settings are saved, the run's work stops and nothing of it outlives the window.
+TEST(WindowClosing, CloseDuringABackgroundRunEndsTheRunAndSavesTheSettings) {
+    TempFolder temp{"vexmora-close"};
+    std::string code(8 << 20, '\0');
+    for (size_t i = 0; i < code.size(); ++i)
+        code[i] = static_cast<char>(i * 2654435761u >> 13);
+    const std::string path = temp.MakeFile("code.bin", code);
+    const QString configFile = QString::fromStdString(temp.path + "/settings.ini");
+    bool ended = false;
+    {
+        TestDlg dlg;
+        dlg.openAnswer = path;
+        dlg.Model().OnMethodRadio(MethodDistorm);
+        dlg.Model().m_backgroundFrom = 0;
+        QSettings settings(configFile, QSettings::IniFormat);
+        QObject::connect(&dlg, &QDialog::finished, &dlg, [&] {
+            dlg.SaveSettings(settings);
+            settings.sync();
+        });
+        bool sawRun = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &dlg, [&] {
+            // Closed once the listing has begun to show.
+            if (dlg.RunBar() && dlg.RunBar()->isVisible() &&
+                !dlg.GetControlText(IdcDisassemble).empty()) {
+                sawRun = true;
+                watch.stop();
+                dlg.close();
+            }
+        });
+        QTimer::singleShot(0, &dlg, [&] {
+            static_cast<QAbstractButton*>(dlg.Control(IdcOpen))->click();
+            watch.start(5);
+        });
+        QTimer::singleShot(20000, &dlg, [&] { dlg.reject(); }); // a watchdog, not a timing
+        dlg.exec();
+        EXPECT_TRUE(sawRun);
+        EXPECT_FALSE(dlg.Model().RunInProgress());
+        EXPECT_FALSE(dlg.RunBar()->isVisible());
+        // The boxes are as before the run: empty.
+        EXPECT_EQ(dlg.GetControlText(IdcOpcode), "");
+        ended = true;
+    } // the window waits for the run's work here
+    EXPECT_TRUE(ended);
+    QSettings saved(configFile, QSettings::IniFormat);
+    EXPECT_TRUE(saved.contains(QStringLiteral("window/geometry")));
+}
+
 // The window as the user's keys find it: active, keys going to the control with the focus.
 class WindowKeysTest : public WindowBindingTest {
 protected:

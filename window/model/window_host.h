@@ -2,6 +2,7 @@
 // tests implement it with a fake that records every call.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,6 +133,26 @@ public:
     // lines in its text, until the box gets another text or the next notes; edits move them
     // with their lines. Empty notes clear them.
     virtual void ShowLineNotes(int id, LineNotes notes) = 0;
+
+    // Long runs (Open, Reload and Disassemble of a large input) work off the interface thread.
+    // Starts `work` on a thread of its own. The model cancels its runs itself; the host waits
+    // for every work it started to end before it goes away.
+    virtual void StartWork(std::function<void()> work) = 0;
+    // From any thread: runs `task` on the interface thread after the tasks posted before it. A
+    // task still waiting when the host goes away is dropped.
+    virtual void PostTask(std::function<void()> task) = 0;
+    // Shows that a run is going on, with its progress from 0 to 1000 and a Cancel button that
+    // calls OnCancelRun, and holds the other commands and the boxes' edits meanwhile; `running`
+    // false takes all that away again.
+    virtual void ShowRunProgress(bool running, int permille) = 0;
+    // A text streamed into one of the two large boxes while a run makes it. Begin keeps the
+    // box's text aside and empties the box; Append adds text ("\r\n" between lines, pieces cut
+    // at line breaks); End with `keep` makes the streamed text the box's own, as if it had been
+    // set and agreed on, and drops the one kept aside; without `keep` it shows the kept text again
+    // as it was. `expectedSize` is a guess of the whole text's size, to make room once.
+    virtual void BeginStreamedText(int id, size_t expectedSize) = 0;
+    virtual void AppendStreamedText(int id, std::string_view text) = 0;
+    virtual void EndStreamedText(int id, bool keep) = 0;
 };
 
 } // namespace vexmora

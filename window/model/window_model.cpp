@@ -22,21 +22,6 @@ constexpr const char* Bits64Title = " [64-bit]";
 constexpr const char* StripWarningText = "Strip Genius is not perfect.\nUse it on your own risk.";
 constexpr const char* StripWarningCaption = "Warning";
 
-// The three read-failure messages, one for each step that can fail.
-std::string ReadFailureText(const std::string& path, ReadStep step, int error) {
-    switch (step) {
-    case ReadStep::None:
-        return {};
-    case ReadStep::Open:
-        return Printed("Could not open file %s (error %d)\n", path.c_str(), error);
-    case ReadStep::Read:
-        return Printed("Error reading file (error %d)\n", error);
-    case ReadStep::Short:
-        return "Internal read-error in system\n";
-    }
-    return {};
-}
-
 } // namespace
 
 std::string EventTimeText(std::time_t when) {
@@ -111,94 +96,6 @@ void WindowModel::AddEventInRun(std::string_view text) {
         return;
     m_rowsSincePump = 0;
     m_host.PumpMessages();
-}
-
-int WindowModel::Disassemble(uint32_t initialAddress) {
-    // Made apart: the listing shown may be lent to its box, and is needed again only when the
-    // method leaves it as it was.
-    std::string listing;
-    std::string why;
-    const int result = m_factory.DisassembleText(m_strOpcode, listing, m_nMethod, m_bCodeOnly != 0,
-                                                 initialAddress, &why, m_engineTimeLimit, m_bits);
-    // The event log says only "Disassembling is failed"; why (a crashed component's signal, a
-    // missing export) goes to standard error.
-    if (result == -1 && !why.empty())
-        std::fprintf(stderr, "vexmora: disassembly method %d failed: %s\n", m_nMethod, why.c_str());
-    // Without a byte, or when the method fails, the listing stays as it was and need not be
-    // shown again.
-    if (result > 0)
-        m_strDisassemble = std::move(listing);
-    return result;
-}
-
-void WindowModel::OnDisassemble() {
-    AddEvent("Disassembling is started");
-    UpdateData(true);
-    LogSkippedHexCharacters();
-    const uint32_t initialAddress = m_factory.HexToLong(m_strInitialOffset);
-    const int result = Disassemble(initialAddress);
-    if (result == -1)
-        AddEvent("Disassembling is failed");
-    else
-        AddEvent(Printed("Total %dbytes are disassembled", result));
-    UpdateData(false);
-}
-
-void WindowModel::OnOpen() {
-    const std::optional<std::string> path = m_host.AskOpenPath();
-    if (path)
-        LoadFileAndDisassemble(*path);
-}
-
-void WindowModel::OnReload() {
-    if (!m_strFilePath.empty())
-        LoadFileAndDisassemble(m_strFilePath);
-}
-
-void WindowModel::LoadFileAndDisassemble(std::string path) {
-    UpdateData(true);
-    // The exchange has just told the user about the bad "Bytes per line"; the hex text cannot be
-    // laid out with it, so the load does not start.
-    if (m_nBytesPerLine < 1)
-        return;
-
-    // The service counts bytes in an int: a larger file cannot be shown whole.
-    std::string file;
-    ReadStep step = ReadStep::None;
-    const int error =
-        ReadWholeFile(path, file, {.until = ReadUntil::SizeWhenOpened, .limit = INT_MAX}, &step);
-    if (error != 0) {
-        const std::string failure = ReadFailureText(path, step, error);
-        // The standard output of a desktop program is seen by nobody: the log shows it too.
-        std::fputs(failure.c_str(), stdout);
-        std::fflush(stdout);
-        AddEvent(failure);
-        return;
-    }
-
-    AddEvent("Disassembling is started");
-    const uint32_t offset = m_factory.HexToLong(m_strStartFrom);
-    const auto count = static_cast<uint32_t>(file.size());
-    if (offset >= count) {
-        AddEvent(Printed("Out of bound: offset 0x%x >= the file size 0x%x", offset, count));
-        return;
-    }
-    // A command run inside AddEvent may have read a bad "Bytes per line" into the state.
-    if (m_nBytesPerLine < 1)
-        return;
-    m_strOpcode = m_factory.FormatHexBytes(reinterpret_cast<const uint8_t*>(file.data()) + offset,
-                                           static_cast<int>(count - offset), m_nBytesPerLine,
-                                           m_nHexStyle, m_bMakeUpper != 0);
-    std::string().swap(file);
-    const uint32_t initialAddress = m_factory.HexToLong(m_strInitialOffset);
-    const int result = Disassemble(initialAddress);
-    if (result == -1)
-        AddEvent("Disassembling is failed");
-    else
-        AddEvent(Printed("Total %d bytes of %s file are disassembled", result, path.c_str()));
-    m_strFilePath = path;
-    ShowTitle();
-    UpdateData(false);
 }
 
 void WindowModel::OnAssemble() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ std::string EncodingChoiceText(const EncodingChoice& choice);
 class WindowModel {
 public:
     explicit WindowModel(WindowHost& host) : m_host(host) {}
+    // Cancels the run going on, quietly.
+    ~WindowModel();
     WindowModel(const WindowModel&) = delete;
     WindowModel& operator=(const WindowModel&) = delete;
 
@@ -56,10 +59,23 @@ public:
     void AddEventInRun(std::string_view text);
     static constexpr int RowsPerPump = 256;
 
+    // Disassemble, Open and Reload of an input of m_backgroundFrom bytes or more (the Opcode
+    // text, the file) run off the interface thread: the events come as the run gets to them,
+    // the listing streams into its box from its first lines on, and the run can be cancelled.
+    // A smaller input runs within the command, as before, and other commands may run inside its
+    // event pumps. While a run in the background is going on, these three commands do nothing.
     void OnDisassemble();
     void OnOpen();
     void OnReload();
     void LoadFileAndDisassemble(std::string path);
+    // Ends the run going on: its boxes and the title stay as they were before it, and the log
+    // says so. Nothing without a run.
+    void OnCancelRun();
+    bool RunInProgress() const;
+    // Ends the run going on without an event, as the window closes.
+    void CancelQuietly();
+    size_t m_backgroundFrom = 256 * 1024;
+    static constexpr const char* RunCancelledEvent = "Disassembling is cancelled";
 
     void OnAssemble();
     void OnSaveAs();
@@ -129,13 +145,31 @@ private:
         int count = 0;
     };
     OpcodeBytes ReadOpcodeBytes() const;
-    // DisassembleText on the Opcode text into the listing, with the state's method, flag and
-    // mode.
-    int Disassemble(uint32_t initialAddress);
     // The title: the base, the mode when it is 64-bit, the opened file or that there is none.
     void ShowTitle();
     // False, with an event saying why, when the assembler cannot take the state's mode.
     bool AssemblerTakesMode();
+    // A run of Disassemble, Open or Reload (run_commands.cpp).
+    struct Run;
+    // Runs `work` with the run: off the interface thread when the run is in the background,
+    // else at once.
+    void StartRun(const std::shared_ptr<Run>& run, std::function<void(Run&)> work);
+    // From the run's work: the interface thread takes the step, unless the run has ended.
+    void Post(const std::shared_ptr<Run>& run, std::function<void()> step);
+    // The work of the two kinds of run.
+    void DisassembleWork(const std::shared_ptr<Run>& run);
+    void LoadWork(const std::shared_ptr<Run>& run);
+    // Interface-thread steps of a run.
+    // A piece of the text of a box, with the run's progress in permille; `expected` is a guess
+    // of the whole text's size.
+    void PostPiece(const std::shared_ptr<Run>& run, int box, std::string text, size_t expected,
+                   int permille);
+    std::function<void(std::string, size_t, int)> PieceSender(const std::shared_ptr<Run>& run,
+                                                              int box);
+    void FinishRun(Run& run, int result);
+    void EndRun(bool keepOpcode, bool keepListing);
+    // The event of the characters of a hex text that reading it passes over; empty if none.
+    static std::string SkippedHexEvent(std::string_view opcode);
     // Shows the assembled code in the Opcode box and marks its avoided bytes; keeps its mask for
     // Copy as Pattern.
     void ShowAssembled(const std::vector<uint8_t>& code, std::vector<uint8_t> mask);
@@ -162,6 +196,7 @@ private:
     std::vector<WindowHost::TextRun> m_avoidRuns;
 
     WindowHost& m_host;
+    std::shared_ptr<Run> m_run; // the run going on, if any
     int m_rowsSincePump = 0;
     // Versions of the two box texts that the boxes last showed; none at first.
     uint64_t m_opcodeShown = UINT64_MAX;

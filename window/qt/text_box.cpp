@@ -107,6 +107,64 @@ void TextBox::SetText(std::string_view text) {
 bool TextBox::TakeText(std::string& text) {
     if (LinesUpTo(text, ViewLines) < ViewLines)
         return false;
+    ShowInView(std::move(text));
+    text.clear();
+    return true;
+}
+
+void TextBox::BeginStream(size_t expectedSize) {
+    m_stash = Stash{};
+    m_stash->notes = std::move(m_notes);
+    m_notes = LineNotes();
+    if (m_viewing)
+        m_stash->viewed = m_view->TakeAway();
+    else
+        m_stash->edited = toPlainText();
+    ShowInView(std::string());
+    m_view->Reserve(expectedSize);
+    setReadOnly(true);
+}
+
+void TextBox::AppendStream(std::string_view text) {
+    if (!m_stash || !m_viewing)
+        return;
+    const size_t lines = m_view->LineCount();
+    m_view->AppendCrLfText(text);
+    if (m_view->LineCount() != lines) {
+        UpdateGutter();
+        m_gutter->update();
+    }
+}
+
+void TextBox::EndStream(bool keep) {
+    if (!m_stash)
+        return;
+    Stash stash = std::move(*m_stash);
+    m_stash.reset();
+    setReadOnly(false);
+    if (keep) {
+        // A text the editor can lay out goes to it, as a text set at once would.
+        if (m_viewing && m_view->LineCount() < ViewLines)
+            SetText(m_view->CrLfText());
+        return;
+    }
+    if (stash.viewed) {
+        ShowInView(std::string());
+        m_view->PutBack(std::move(*stash.viewed));
+    } else {
+        LeaveView();
+        DropMarks();
+        m_switching = true;
+        setPlainText(stash.edited);
+        m_switching = false;
+    }
+    m_notes = std::move(stash.notes);
+    UpdateGutter();
+    m_gutter->update();
+    ShowMarks();
+}
+
+void TextBox::ShowInView(std::string&& text) {
     if (!m_view) {
         m_view = new TextView(this);
         m_view->hide();
@@ -148,14 +206,12 @@ bool TextBox::TakeText(std::string& text) {
     m_view->SetLayout(document()->documentMargin(), tabStopDistance());
     PlaceView();
     m_view->TakeCrLfText(std::move(text));
-    text.clear();
     m_viewing = true;
     m_view->show();
     m_view->raise();
     m_view->SetCaretShown(hasFocus());
     UpdateGutter();
     m_gutter->update();
-    return true;
 }
 
 std::string TextBox::Text() const {
@@ -274,6 +330,9 @@ bool TextBox::EditInView(const QKeyEvent* event) {
 }
 
 void TextBox::ReplaceInView(std::string_view text) {
+    // A text still streaming in is read-only.
+    if (m_stash)
+        return;
     m_view->ReplaceSelection(text);
     // A text short enough for the editor goes there, where the editor's undo and every key work.
     if (m_view->LineCount() < ViewLines)

@@ -10,10 +10,12 @@
 
 #include <QPlainTextEdit>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "line_notes.h"
+#include "text_view.h"
 
 class QMenu;
 
@@ -34,6 +36,14 @@ public:
     // Takes a large text over, leaving `text` empty, and shows it in the view; false, with
     // `text` as it was, for a text the editor shows.
     bool TakeText(std::string& text);
+
+    // A text streamed in while a run makes it: Begin keeps the box's text aside and shows an
+    // empty view, read-only; Append adds to it; End keeps the streamed text (in the editor
+    // when it is small enough) or shows the text kept aside again, as it was.
+    void BeginStream(size_t expectedSize);
+    void AppendStream(std::string_view text);
+    void EndStream(bool keep);
+    bool IsStreaming() const { return m_stash.has_value(); }
 
     bool IsViewing() const { return m_viewing; }
     // The view, made on the first large text; null before.
@@ -83,6 +93,8 @@ private:
     void ReplaceInView(std::string_view text);
     // Takes the viewed text into the editor, with its caret, selection and scroll position.
     void MoveToEditor();
+    // Shows `text` in the view, whatever its size.
+    void ShowInView(std::string&& text);
     void LeaveView();
     void PlaceView();
 
@@ -103,6 +115,13 @@ private:
     LineGutter* m_gutter = nullptr;
     int m_gutterWidth = 0;
     int m_blocks = 1; // the editor's lines as of the last change
+    // The text before a stream, in the view or the editor, with its notes.
+    struct Stash {
+        std::optional<TextView::Saved> viewed;
+        QString edited;
+        LineNotes notes;
+    };
+    std::optional<Stash> m_stash;
 };
 
 // The line numbers and notes beside a box's text.

@@ -95,6 +95,74 @@ void TextView::TakeCrLfText(std::string&& text) {
     viewport()->update();
 }
 
+void TextView::AppendCrLfText(std::string_view text) {
+    // Copied in whole, then each line moves forward over the carriage returns before it, in
+    // place, as TakeCrLfText does.
+    const size_t from = m_text.size();
+    m_text.append(text);
+    char* const base = m_text.data();
+    char* out = base + from;
+    const char* p = out;
+    const char* const end = base + m_text.size();
+    qreal widest = m_widest;
+    for (;;) {
+        const char* const nl = Find(p, end, '\n');
+        const char* lineEnd = nl ? nl : end;
+        if (nl && nl > p && nl[-1] == '\r')
+            --lineEnd;
+        const size_t n = static_cast<size_t>(lineEnd - p);
+        if (out != p)
+            std::memmove(out, p, n);
+        out += n;
+        const size_t start = m_lineStarts.back();
+        widest = std::max(widest, Advance(base + start, static_cast<size_t>(out - base) - start));
+        if (!nl)
+            break;
+        *out++ = '\n';
+        m_lineStarts.push_back(static_cast<size_t>(out - base));
+        p = nl + 1;
+    }
+    m_text.resize(static_cast<size_t>(out - base));
+    m_widest = widest;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TextView::Reserve(size_t bytes) {
+    // Moving millions of line starts, and the pages they take at once, would hold the window.
+    m_text.reserve(bytes);
+    m_lineStarts.reserve(bytes / 24 + 1);
+}
+
+TextView::Saved TextView::TakeAway() {
+    Saved saved{std::move(m_text),
+                std::move(m_lineStarts),
+                m_widest,
+                m_anchor,
+                m_caret,
+                verticalScrollBar()->value(),
+                horizontalScrollBar()->value()};
+    Clear();
+    UpdateScrollBars();
+    viewport()->update();
+    return saved;
+}
+
+void TextView::PutBack(Saved&& saved) {
+    Clear();
+    m_text = std::move(saved.text);
+    m_lineStarts = std::move(saved.lineStarts);
+    if (m_lineStarts.empty())
+        m_lineStarts.push_back(0);
+    m_widest = saved.widest;
+    m_anchor = std::min(saved.anchor, m_text.size());
+    m_caret = std::min(saved.caret, m_text.size());
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(saved.top);
+    horizontalScrollBar()->setValue(saved.left);
+    viewport()->update();
+}
+
 std::string TextView::CrLfText() const {
     std::string text(m_text.size() + m_lineStarts.size() - 1, '\0');
     char* out = text.data();

@@ -41,6 +41,24 @@ public:
     // Takes a text whose lines end in "\r\n" (or a lone "\n") over and keeps it with "\n"
     // alone; the caret goes to the start and the view scrolls to the top left.
     void TakeCrLfText(std::string&& text);
+    // Appends text whose lines end in "\r\n" (or a lone "\n") as a streamed text grows: its
+    // first line continues the last line. The caret and the scroll position stay.
+    void AppendCrLfText(std::string_view text);
+    // Makes room for a text growing to about this size, so that it is moved at most once more.
+    void Reserve(size_t bytes);
+    // A text taken out of the view, to be put back as it was.
+    struct Saved {
+        std::string text;
+        std::vector<size_t> lineStarts;
+        qreal widest = 0;
+        size_t anchor = 0;
+        size_t caret = 0;
+        int top = 0;
+        int left = 0;
+    };
+    // Takes the text out and leaves the view empty.
+    Saved TakeAway();
+    void PutBack(Saved&& saved);
     // The text with "\r\n" line breaks.
     std::string CrLfText() const;
     // The text with "\n" line breaks; positions are offsets into it.

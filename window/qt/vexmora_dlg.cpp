@@ -6,13 +6,21 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTimer>
+#include <chrono>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 
@@ -31,6 +39,8 @@ constexpr const char* CommandErrorCaption = "Vexmora";
 constexpr int GrowingControls[] = {IdcOpcode, IdcDisassemble, IdcEventLog};
 constexpr const char* PlacementKey = "window/geometry";
 constexpr const char* FileFolderKey = "files/folder";
+// The longest the tasks posted by a run's work keep the event loop at once.
+constexpr auto TaskSlice = std::chrono::milliseconds(15);
 
 const QStringList& FileFilters() {
     static const QStringList filters = {QStringLiteral("EXE Files (*.exe)"),
@@ -118,7 +128,152 @@ CVexmoraDlg::CVexmoraDlg(QWidget* parent) : QDialog(parent), m_model(*this) {
         Control(IdcOpcode)->setFocus(Qt::OtherFocusReason);
 }
 
-CVexmoraDlg::~CVexmoraDlg() = default;
+CVexmoraDlg::~CVexmoraDlg() {
+    // The run's work stops at its next piece; none may outlive the model it reports to.
+    m_model.CancelQuietly();
+    JoinWorkers(true);
+}
+
+void CVexmoraDlg::JoinWorkers(bool all) {
+    for (auto worker = m_workers.begin(); worker != m_workers.end();) {
+        if (all || *worker->done) {
+            worker->thread.join();
+            worker = m_workers.erase(worker);
+        } else {
+            ++worker;
+        }
+    }
+}
+
+bool CVexmoraDlg::WorkGoingOn() const {
+    for (const Worker& worker : m_workers)
+        if (!*worker.done)
+            return true;
+    return false;
+}
+
+void CVexmoraDlg::StartWork(std::function<void()> work) {
+    JoinWorkers(false);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_workers.push_back({std::thread([work = std::move(work), done] {
+                             // Behind the interface thread when the cores are busy: the window
+                             // answers first, the run goes on with what is left.
+                             setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+                             work();
+                             *done = true;
+                         }),
+                         done});
+}
+
+void CVexmoraDlg::PostTask(std::function<void()> task) {
+    bool first;
+    {
+        const std::lock_guard<std::mutex> lock(m_tasksLock);
+        first = m_tasks.empty();
+        m_tasks.push_back(std::move(task));
+    }
+    // Dropped with the window when it goes first.
+    if (first)
+        QMetaObject::invokeMethod(this, &CVexmoraDlg::RunPostedTasks, Qt::QueuedConnection);
+}
+
+void CVexmoraDlg::RunPostedTasks() {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        std::function<void()> task;
+        {
+            const std::lock_guard<std::mutex> lock(m_tasksLock);
+            if (m_tasks.empty())
+                return;
+            task = std::move(m_tasks.front());
+        }
+        try {
+            task();
+        } catch (const std::exception& error) {
+            ShowMessage(error.what(), CommandErrorCaption);
+        } catch (...) {
+            ShowMessage("Unknown error", CommandErrorCaption);
+        }
+        const std::lock_guard<std::mutex> lock(m_tasksLock);
+        m_tasks.pop_front();
+        if (m_tasks.empty())
+            return;
+        // The rest after the input and the timers that came meanwhile.
+        if (std::chrono::steady_clock::now() - start > TaskSlice) {
+            QTimer::singleShot(0, this, &CVexmoraDlg::RunPostedTasks);
+            return;
+        }
+    }
+}
+
+void CVexmoraDlg::ShowRunProgress(bool running, int permille) {
+    if (!m_runBar) {
+        m_runBar = new QWidget(this);
+        m_runBar->setObjectName(QStringLiteral("runBar"));
+        auto* layout = new QHBoxLayout(m_runBar);
+        layout->setContentsMargins(2, 2, 2, 2);
+        m_progress = new QProgressBar(m_runBar);
+        m_progress->setRange(0, 1000);
+        m_progress->setTextVisible(false);
+        m_cancelButton = new QPushButton(QStringLiteral("Cancel"), m_runBar);
+        m_cancelButton->setObjectName(QStringLiteral("cancelRun"));
+        layout->addWidget(m_progress, 1);
+        layout->addWidget(m_cancelButton);
+        m_runBar->setAutoFillBackground(true);
+        connect(m_cancelButton, &QAbstractButton::clicked, this,
+                [this] { RunCommand(&WindowModel::OnCancelRun); });
+        m_runBar->installEventFilter(this);
+        m_cancelButton->installEventFilter(this);
+    }
+    if (running != m_runBar->isVisible()) {
+        // The commands wait for the run; the Cancel button and the boxes' scrolling do not.
+        for (const ButtonCommand& button : ButtonCommandTable())
+            Control(button.button)->setEnabled(!running);
+        if (running) {
+            PlaceRunBar();
+            m_runBar->show();
+            m_runBar->raise();
+        } else {
+            m_runBar->hide();
+        }
+    }
+    m_progress->setValue(permille);
+}
+
+void CVexmoraDlg::PlaceRunBar() {
+    if (!m_runBar)
+        return;
+    const QRect box = Control(IdcDisassemble)->geometry();
+    const int height = m_runBar->sizeHint().height();
+    m_runBar->setGeometry(box.left() + box.width() / 3, box.bottom() - height - 2,
+                          box.width() * 2 / 3 - 2, height);
+}
+
+void CVexmoraDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    PlaceRunBar();
+}
+
+void CVexmoraDlg::BeginStreamedText(int id, size_t expectedSize) {
+    if (Box* box = BoxOf(id)) {
+        box->agreedBeforeStream = box->changes == box->agreedChanges;
+        box->edit->BeginStream(expectedSize);
+    }
+}
+
+void CVexmoraDlg::AppendStreamedText(int id, std::string_view text) {
+    if (Box* box = BoxOf(id))
+        box->edit->AppendStream(text);
+}
+
+void CVexmoraDlg::EndStreamedText(int id, bool keep) {
+    Box* box = BoxOf(id);
+    if (!box)
+        return;
+    box->edit->EndStream(keep);
+    if (keep || box->agreedBeforeStream)
+        box->agreedChanges = box->changes;
+}
 
 void CVexmoraDlg::AddEncodingChoiceLabel() {
     // Beside the group's caption "Assemble", where the user looks when assembling, right-aligned
@@ -191,6 +346,9 @@ void CVexmoraDlg::ConnectControls() {
 }
 
 void CVexmoraDlg::RunCommand(void (WindowModel::*command)()) {
+    // While a run goes on, only its Cancel works.
+    if (m_model.RunInProgress() && command != &WindowModel::OnCancelRun)
+        return;
     try {
         (m_model.*command)();
     } catch (const std::exception& error) {
@@ -338,6 +496,8 @@ void CVexmoraDlg::SetTitle(std::string_view title) {
 
 void CVexmoraDlg::done(int result) {
     m_closing = true;
+    // A run going on ends with the window: nothing of it may keep the process.
+    m_model.CancelQuietly();
     for (QDialog* open : findChildren<QDialog*>())
         if (open->isVisible())
             open->reject();

@@ -8,7 +8,12 @@
 #include <QHash>
 #include <QMenu>
 #include <QSettings>
+#include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "keyboard_table.h"
 #include "text_box.h"
@@ -16,6 +21,8 @@
 #include "window_model.h"
 
 class QLabel;
+class QProgressBar;
+class QAbstractButton;
 
 namespace vexmora {
 
@@ -77,6 +84,18 @@ public:
     TextPlace GetCaret(int id) override;
     void SetCaret(int id, TextPlace place) override;
     void ShowLineNotes(int id, LineNotes notes) override;
+    void StartWork(std::function<void()> work) override;
+    void PostTask(std::function<void()> task) override;
+    void ShowRunProgress(bool running, int permille) override;
+    void BeginStreamedText(int id, size_t expectedSize) override;
+    void AppendStreamedText(int id, std::string_view text) override;
+    void EndStreamedText(int id, bool keep) override;
+    // The progress bar and its Cancel button, shown over the foot of the Disassemble box while
+    // a run is going on.
+    QWidget* RunBar() const { return m_runBar; }
+    QAbstractButton* CancelButton() const { return m_cancelButton; }
+    // Whether a run's work is still going on, cancelled or not.
+    bool WorkGoingOn() const;
 
     // The right-click menu of the Opcode or the Disassemble box: the box's standard menu with
     // the program commands added (program_menus.cpp). The light view of a large text adds the
@@ -104,6 +123,7 @@ public:
     bool IsClosing() const { return m_closing; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     // Sees every key press of the window's controls before they and the dialog handle it, and
     // acts on the keys of the keyboard table there.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,7 +135,15 @@ private:
         TextBox* edit = nullptr;
         quint64 changes = 0;
         quint64 agreedChanges = 0;
+        bool agreedBeforeStream = false;
     };
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void PlaceRunBar();
+    // Waits for the works that have ended, or for all.
+    void JoinWorkers(bool all);
 
     void ConnectControls();
     void InstallBoxMenus();
@@ -136,6 +164,14 @@ private:
     QString m_fileFolder;            // of the file last opened or saved
     QLabel* m_choiceLabel = nullptr; // the encoding choice, on the Assemble group's caption line
     Box m_boxes[2];
+    QWidget* m_runBar = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QAbstractButton* m_cancelButton = nullptr;
+    std::vector<Worker> m_workers;
+    // Tasks posted from the works, run in slices so that input is handled between them.
+    void RunPostedTasks();
+    std::mutex m_tasksLock;
+    std::deque<std::function<void()>> m_tasks;
     WindowModel m_model;
 };
 
