@@ -90,6 +90,11 @@ private:
     EncodeOutcome Memory(AsmOperand op);
     EncodeOutcome ImmediateOfOperandSize(const AsmOperand& op);
     EncodeOutcome SegmentInOpcode(const AsmOperand& op);
+    // A string operand written: [ESI] and [EDI], or with 67 [SI] and [DI], never both widths.
+    EncodeOutcome StringAddress(const AsmOperand& op) {
+        (op.address16 ? string16_ : writtenAddress_) = true;
+        return string16_ && writtenAddress_ ? Fail(Msg16BitAddressing) : EncodeSuccess;
+    }
 
     const EncodeRequest& rq_;
     const CommandEntry& row_;
@@ -112,6 +117,7 @@ private:
     bool encodedAddress_ = false; // a memory operand in ModRM or a moffs field
     bool writtenAddress_ = false; // an address written for an implicit one ([ESI], [EAX], ...)
     bool sizedField_ = false;     // a field whose length follows the operand size
+    bool string16_ = false;       // [SI] or [DI] written: the 67 form
 };
 
 bool Has(uint32_t words, PrefixWord word) {
@@ -323,7 +329,7 @@ int Encoder::Prefixes(uint8_t* prefix) const {
     if (dataSize_ == 2 && !(row_.encodingFlags & FlagWord16)) {
         prefix[p++] = 0x66;
     }
-    if (rq_.addressSize == 2) {
+    if (rq_.addressSize == 2 || string16_) {
         prefix[p++] = 0x67;
     }
     if (segPrefix_ >= 0) {
@@ -465,7 +471,9 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
         return Memory(op);
     case ArgStrSrc:
     case ArgXlat:
-        writtenAddress_ = true;
+        if (const EncodeOutcome r = StringAddress(op); r != EncodeSuccess) {
+            return r;
+        }
         OverrideUnless(op.segReg, SegDS);
         return EncodeSuccess;
     case ArgImm:
@@ -516,6 +524,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgEBX:
         return EncodeSuccess;
     case ArgStrDst:
+        return StringAddress(op);
     case ArgMemAtEax:
         writtenAddress_ = true;
         return EncodeSuccess;

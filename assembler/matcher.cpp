@@ -440,6 +440,9 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     default:
         break;
     }
+    if (op.address16 != 0 && code != ArgStrSrc && code != ArgStrDst) {
+        e |= ErrOperandKind; // [SI] and [DI] address the string instructions' operands only
+    }
     if (walk.jumpKeywords & JumpPending) {
         e |= ErrJumpKeyword;
     }
@@ -502,6 +505,17 @@ bool IsHintWord(Scanner& s, int32_t& word) {
         if (n == tail.size() && !identChar) {
             s.pos += n;
             word = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+// MOVS, CMPS, LODS, STOS, SCAS, INS and OUTS, alone or with B, W or D.
+bool IsStringMnemonic(std::string_view name) {
+    for (const std::string_view stem : {"MOVS", "CMPS", "LODS", "STOS", "SCAS", "INS", "OUTS"}) {
+        if (name.starts_with(stem) && name.size() <= stem.size() + 1 &&
+            (name.size() == stem.size() || SizeOfName(name) != 0)) {
             return true;
         }
     }
@@ -592,6 +606,7 @@ AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
     in.mnemonic[length] = '\0';
     in.mnemonicLength = length;
 
+    s.stringAddress16 = IsStringMnemonic(in.Mnemonic().substr(repeatText.size()));
     s.Read(0);
     in.operandAt[0] = in.operandAt[1] = in.operandAt[2] = s.start;
     ReadOperand(s, in.ops[0]);

@@ -81,6 +81,9 @@ struct Scanner {
     // With a resolver, mode 0 reads its names and "$" as TokInteger with their values.
     AsmNameResolver* names = nullptr;
     int32_t namesRead = 0; // names the resolver gave values for
+    // Set by the instruction reader for a string instruction, whose operand may be the 16-bit
+    // address [SI] or [DI] alone (the engines print it for the 67-prefixed forms).
+    bool stringAddress16 = false;
 
     explicit Scanner(const char* line, AsmNameResolver* resolver = nullptr)
         : pos(line), start(line), names(resolver) {}

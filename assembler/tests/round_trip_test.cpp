@@ -666,6 +666,17 @@ TEST(RoundTrip, PrefixWordsAreThePrefixesTheDecodersRead) {
         {"a16 movsd",                                   "67 A5",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
         {"addr16 loop 400010",                          "67 E2 0D",             ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
         {"data16 addr16 lodsb",                         "67 66 AC",             ZYDIS_ATTRIB_HAS_OPERANDSIZE},
+        // The 67 forms of the string instructions as the engines print them
+        {"LODSB AL, BYTE PTR [SI]",                     "67 AC",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"lodsb al, byte ptr ds:[si]",                  "67 AC",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"LODS AL, [DS:SI]",                            "67 AC",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"MOVSD DWORD PTR ES:[DI], DWORD PTR [SI]",     "67 A5",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"MOVS BYTE [ES:DI], BYTE [DS:SI]",             "67 A4",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"LODSW AX, WORD PTR [SI]",                     "66 67 AD",             ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"rep movsb byte ptr es:[di], byte ptr fs:[si]", "67 64 F3 A4",         ZYDIS_ATTRIB_HAS_SEGMENT_FS},
+        {"outsb dx, byte ptr [si]",                     "67 6E",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"insd dword ptr es:[di], dx",                  "67 6D",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"cmpsb byte ptr [si], byte ptr es:[di]",       "67 A6",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -769,6 +769,13 @@ TEST(AssembleLine, PrefixWordsAreRefusedWhereTheyCannotApply) {
         {"addr16 mov eax, [esi]", "Sorry, 16-bit addressing is not supported", -21},
         {"addr16 lodsb al, byte ptr [esi]", "Sorry, 16-bit addressing is not supported", -31},
         {"addr16 nop", "ADDR16 goes before a string, XLAT, LOOP or JECXZ", -10},
+        {"addr16 lodsb al, byte ptr [si]", "The code has this prefix already", -30},
+        // [SI] and [DI] alone, and only as the operands of a string instruction, of one width
+        {"movsb [di], [esi]", "Sorry, 16-bit addressing is not supported", -17},
+        {"lodsb al, [si+1]", "Sorry, 16-bit addressing is not supported", -13},
+        {"mov eax, [si]", "Sorry, 16-bit addressing is not supported", -12},
+        {"movsd xmm0, [si]", "Command does not support given operands", -16},
+        {"xlat byte ptr [bx+al]", "Sorry, 16-bit addressing is not supported", -17},
         {"bnd", "Command mnemonic expected", -3},
         {"hint-taken", "Command mnemonic expected", -10},
         {"es: nop", "Command mnemonic expected", -2},
