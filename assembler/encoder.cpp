@@ -3,13 +3,16 @@
 //
 // Layout of the code produced:
 //
-//   prefixes                          body
-//   [F0] [66] [67] [seg] [66/F2/F3]   [REP byte] opcode 1..3 [ModRM] [SIB] [disp] [imm] [rel]
+//   words                       prefixes                          body
+//   [seg] [67] [66] [F2/F3]     [F0] [66] [67] [seg] [66/F2/F3]   [REP byte] opcode 1..3 [ModRM]
+//                                                                 [SIB] [disp] [imm] [rel]
 //
-//   F0 LOCK, 66 operand size 16, 67 address size 16, seg = 26 ES, 2E CS, 36 SS, 3E DS, 64 FS,
-//   65 GS; last the row's mandatory prefix (SSE forms, POPCNT, PAUSE, ...). The repeat byte of a
-//   REP row belongs to the row's opcode, so it stands inside the body. disp is 0, 1 or 4 bytes,
-//   imm 0 to 4, rel 0, 1 or 4.
+//   Words: the prefixes written as words before the mnemonic (a segment, NOTRACK or a hint;
+//   ADDR16; DATA16; XACQUIRE, XRELEASE or BND), first and in this order whatever the order
+//   written. F0 LOCK, 66 operand size 16, 67 address size 16, seg = 26 ES, 2E CS, 36 SS, 3E DS,
+//   64 FS, 65 GS; last the row's mandatory prefix (SSE forms, POPCNT, PAUSE, ...). The repeat
+//   byte of a REP row belongs to the row's opcode, so it stands inside the body. disp is 0, 1 or
+//   4 bytes, imm 0 to 4, rel 0, 1 or 4.
 #include "encoder.h"
 
 #include <cstdio>
@@ -70,7 +73,14 @@ private:
         }
     }
     EncodeOutcome Start();
-    int Prefixes(uint8_t (&prefix)[5]) const;
+    int Words(uint8_t* prefix) const;
+    int Prefixes(uint8_t* prefix) const;
+    EncodeOutcome CheckWords(const uint8_t* code, int length);
+    EncodeOutcome FailWord(int word, AsmMessage message) {
+        CopyAsmMessage(err_, AsmMessageString(message));
+        failure_ = {message, -1, word};
+        return EncodeError;
+    }
     EncodeOutcome Fields(int& at);
     EncodeOutcome RelativeField(AsmModel& model, int prefixes, int& length);
     EncodeOutcome Operand(uint8_t code, const AsmOperand& op);
@@ -80,6 +90,11 @@ private:
     EncodeOutcome Memory(AsmOperand op);
     EncodeOutcome ImmediateOfOperandSize(const AsmOperand& op);
     EncodeOutcome SegmentInOpcode(const AsmOperand& op);
+    // A string operand written: [ESI] and [EDI], or with 67 [SI] and [DI], never both widths.
+    EncodeOutcome StringAddress(const AsmOperand& op) {
+        (op.address16 ? string16_ : writtenAddress_) = true;
+        return string16_ && writtenAddress_ ? Fail(Msg16BitAddressing) : EncodeSuccess;
+    }
 
     const EncodeRequest& rq_;
     const CommandEntry& row_;
@@ -99,7 +114,15 @@ private:
     int jumpOperand_ = -1;
     int segPrefix_ = -1;
     int32_t dataSize_ = 0;
+    bool encodedAddress_ = false; // a memory operand in ModRM or a moffs field
+    bool writtenAddress_ = false; // an address written for an implicit one ([ESI], [EAX], ...)
+    bool sizedField_ = false;     // a field whose length follows the operand size
+    bool string16_ = false;       // [SI] or [DI] written: the 67 form
 };
+
+bool Has(uint32_t words, PrefixWord word) {
+    return (words & (1u << word)) != 0;
+}
 
 EncodeOutcome Encoder::Run(AsmModel& model) {
     EncodeOutcome r = Start();
@@ -111,8 +134,10 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
         operand_ = pos;
         r = Operand(code, rq_.operands[pos]);
     }
-    uint8_t prefix[5];
-    const int p = Prefixes(prefix);
+    // Words and prefixes count before the relative field, which is measured from the end.
+    uint8_t prefix[12];
+    const int words = Words(prefix);
+    const int p = words + Prefixes(prefix + words);
     int length = last_ + 1 + modRm_ + sib_;
     if (r == EncodeSuccess) {
         r = Fields(length);
@@ -127,10 +152,20 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
         operand_ = -1;
         return Fail(MsgInternalAssembler);
     }
+    // The processor reads no instruction longer than 15 bytes; only words make one that long.
+    if (words > 0 && p + length > 15) {
+        return FailWord(PrefixWordCount + 1, MsgOver15Bytes);
+    }
     std::memcpy(model.codeBytes, prefix, p);
     std::memset(model.codeMask, 0xFF, p);
     std::memcpy(model.codeBytes + p, body_, length);
     std::memcpy(model.codeMask + p, mask_, length);
+    if (words > 0) {
+        if (const EncodeOutcome w = CheckWords(model.codeBytes + words, p - words + length);
+            w != EncodeSuccess) {
+            return w;
+        }
+    }
     model.codeLength = p + length;
     return EncodeSuccess;
 }
@@ -162,8 +197,131 @@ EncodeOutcome Encoder::Start() {
     return EncodeSuccess;
 }
 
+// Writes the prefix words' bytes into `prefix`; returns how many.
+int Encoder::Words(uint8_t* prefix) const {
+    const uint32_t w = rq_.prefixWords;
+    int p = 0;
+    if (rq_.segmentWord >= 0) {
+        prefix[p++] = SegmentPrefixByte[rq_.segmentWord];
+    } else if (Has(w, WordNotrack) || Has(w, WordHintTaken)) {
+        prefix[p++] = 0x3E;
+    } else if (Has(w, WordHintNotTaken)) {
+        prefix[p++] = 0x2E;
+    }
+    if (Has(w, WordAddr16)) {
+        prefix[p++] = 0x67;
+    }
+    if (Has(w, WordData16)) {
+        prefix[p++] = 0x66;
+    }
+    if (Has(w, WordXacquire) || Has(w, WordBnd)) {
+        prefix[p++] = 0xF2;
+    } else if (Has(w, WordXrelease)) {
+        prefix[p++] = 0xF3;
+    }
+    return p;
+}
+
+// The prefix words against the code they stand before (its own prefixes first): each is taken
+// only where the processor gives it a meaning, and never beside a byte of its own kind.
+EncodeOutcome Encoder::CheckWords(const uint8_t* code, int length) {
+    bool lock = false;
+    bool operandSize = false;
+    bool addressSize = false;
+    int at = 0;
+    for (; at < length; ++at) {
+        const uint8_t b = code[at];
+        if (b == 0xF0) {
+            lock = true;
+        } else if (b == 0x66) {
+            operandSize = true;
+        } else if (b == 0x67) {
+            addressSize = true;
+        } else if (b != 0xF2 && b != 0xF3 && b != 0x26 && b != 0x2E && b != 0x36 && b != 0x3E &&
+                   b != 0x64 && b != 0x65) {
+            break;
+        }
+    }
+    const uint8_t op = at < length ? code[at] : 0;
+    const uint8_t next = at + 1 < length ? code[at + 1] : 0;
+    const bool jcc = (op >= 0x70 && op <= 0x7F) || (op == 0x0F && next >= 0x80 && next <= 0x8F);
+    const int reg = (next >> 3) & 7;                            // for the one-byte opcodes below
+    const bool memory = (next & 0xC0) != 0xC0;                  // their ModRM names memory
+    const bool indirect = op == 0xFF && (reg == 2 || reg == 4); // near CALL or JMP
+    const bool exchange = (op == 0x86 || op == 0x87) && memory;
+    const bool store =
+        (op == 0x88 || op == 0x89 || ((op == 0xC6 || op == 0xC7) && reg == 0)) && memory;
+    // The string instructions, XLAT, LOOPs and JECXZ address through ESI, EDI, EBX or ECX.
+    const bool implicitAddress = (op >= 0xA4 && op <= 0xA7) || (op >= 0xAA && op <= 0xAF) ||
+                                 (op >= 0x6C && op <= 0x6F) || op == 0xD7 ||
+                                 (op >= 0xE0 && op <= 0xE3);
+    // Of those, the ones whose source segment may be overridden.
+    const bool overridable = (op >= 0xA4 && op <= 0xA7) || op == 0xAC || op == 0xAD || op == 0x6E ||
+                             op == 0x6F || op == 0xD7;
+
+    const uint32_t w = rq_.prefixWords;
+    if (rq_.segmentWord >= 0) {
+        for (int i = 0; i < 3; ++i) {
+            if (rq_.operands[i].opType == ArgRm && rq_.operands[i].segReg >= 0) {
+                return FailWord(PrefixWordCount, MsgDuplicatedSegment);
+            }
+        }
+        const bool hint = jcc && (rq_.segmentWord == SegCS || rq_.segmentWord == SegDS);
+        if (!encodedAddress_ && !overridable && !hint) {
+            return FailWord(PrefixWordCount, MsgSegmentNeeds);
+        }
+    }
+    if (Has(w, WordNotrack) && !indirect) {
+        return FailWord(WordNotrack, MsgNotrackNeeds);
+    }
+    for (const PrefixWord hint : {WordHintTaken, WordHintNotTaken}) {
+        if (Has(w, hint) && !jcc) {
+            return FailWord(hint, MsgHintNeeds);
+        }
+    }
+    if (Has(w, WordAddr16)) {
+        if (addressSize) {
+            return FailWord(WordAddr16, MsgPrefixInCode);
+        }
+        if (encodedAddress_ || writtenAddress_) {
+            return FailWord(WordAddr16, Msg16BitAddressing);
+        }
+        if (!implicitAddress) {
+            return FailWord(WordAddr16, MsgAddr16Needs);
+        }
+    }
+    if (Has(w, WordData16)) {
+        if (operandSize) {
+            return FailWord(WordData16, MsgPrefixInCode);
+        }
+        // The processor would read a shorter field, or cut the target of a jump to 16 bits.
+        if (sizedField_ || jump_.size != 0) {
+            return FailWord(WordData16, MsgData16Changes);
+        }
+    }
+    if (Has(w, WordXacquire) && !lock && !exchange) {
+        return FailWord(WordXacquire, MsgXacquireNeeds);
+    }
+    if (Has(w, WordXrelease) && !lock && !exchange && !store) {
+        return FailWord(WordXrelease, MsgXreleaseNeeds);
+    }
+    const bool nearBranch =
+        jcc || indirect || op == 0xE8 || op == 0xE9 || op == 0xEB || op == 0xC2 || op == 0xC3;
+    if (Has(w, WordBnd) && !nearBranch) {
+        return FailWord(WordBnd, MsgBndNeeds);
+    }
+    // Not every decoder counts BND on the short JMP (EB) as kept: BND takes the near form.
+    if (Has(w, WordBnd) && op == 0xEB) {
+        if (rq_.jumpKeywords & JumpShort) {
+            return FailWord(WordBnd, MsgBndNeeds);
+        }
+        return RetryLong;
+    }
+    return EncodeSuccess;
+}
+
 // Writes the prefixes into `prefix`; returns how many.
-int Encoder::Prefixes(uint8_t (&prefix)[5]) const {
+int Encoder::Prefixes(uint8_t* prefix) const {
     int p = 0;
     if (rq_.lockPrefix) {
         prefix[p++] = 0xF0;
@@ -171,7 +329,7 @@ int Encoder::Prefixes(uint8_t (&prefix)[5]) const {
     if (dataSize_ == 2 && !(row_.encodingFlags & FlagWord16)) {
         prefix[p++] = 0x66;
     }
-    if (rq_.addressSize == 2) {
+    if (rq_.addressSize == 2 || string16_) {
         prefix[p++] = 0x67;
     }
     if (segPrefix_ >= 0) {
@@ -313,6 +471,9 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
         return Memory(op);
     case ArgStrSrc:
     case ArgXlat:
+        if (const EncodeOutcome r = StringAddress(op); r != EncodeSuccess) {
+            return r;
+        }
         OverrideUnless(op.segReg, SegDS);
         return EncodeSuccess;
     case ArgImm:
@@ -328,6 +489,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
         immOperand_ = operand_;
         return EncodeSuccess;
     case ArgMemAbs:
+        encodedAddress_ = true;
         disp_ = {static_cast<uint32_t>(op.constant), 4, op.constantUndefined != 0};
         OverrideUnless(op.segReg, SegDS);
         return EncodeSuccess;
@@ -342,6 +504,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
         jumpOperand_ = operand_;
         return EncodeSuccess;
     case ArgJumpFar: // offset first, then the selector
+        sizedField_ = true;
         disp_ = {static_cast<uint32_t>(op.constant), 4, op.constantUndefined != 0};
         imm_ = {static_cast<uint32_t>(op.segReg), 2, op.constantUndefined != 0};
         immOperand_ = operand_;
@@ -353,14 +516,17 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgDX:
     case ArgCL:
     case ArgST0:
-    case ArgStrDst:
     case ArgOne:
     case ArgXmm0:
     case ArgEAX:
     case ArgECX:
     case ArgEDX:
     case ArgEBX:
+        return EncodeSuccess;
+    case ArgStrDst:
+        return StringAddress(op);
     case ArgMemAtEax:
+        writtenAddress_ = true;
         return EncodeSuccess;
     default:
         return Fail(MsgInternalAssembler);
@@ -434,6 +600,7 @@ EncodeOutcome Encoder::ImmediateOfOperandSize(const AsmOperand& op) {
         }
         mask_[last_] |= 0x02;
     }
+    sizedField_ = imm_.size == 4;
     return EncodeSuccess;
 }
 
@@ -448,6 +615,7 @@ EncodeOutcome Encoder::ImmediateOfOperandSize(const AsmOperand& op) {
 //   r/m 4 (mod 0..2): a SIB byte follows. SIB index 4: no index; base 5 with mod 0: disp32, no
 //   base. scale 0..3 means factor 1, 2, 4, 8.
 EncodeOutcome Encoder::Memory(AsmOperand op) {
+    encodedAddress_ = true;
     int32_t base = op.baseReg;
     int32_t index = op.regIndex;
     int32_t scale = op.scaleFactor;

@@ -30,12 +30,16 @@ struct EncodeRequest {
     bool addressKnown; // false: relative fields stay 0 (address 0 of a line without names)
     uint32_t compactFlags;
     const char* mnemonic;
+    uint32_t prefixWords = 0; // bit (1 << PrefixWord) for each prefix written as a word
+    int32_t segmentWord = -1; // the segment written as a word before the mnemonic, or -1
 };
 
 // Why encoding failed: the message and the operand it is about (0..2), -1 for the instruction.
+// A failure about a prefix word names it: a PrefixWord, or PrefixWordCount for the segment word.
 struct EncodeFailure {
     AsmMessage message = MsgNone;
     int operand = -1;
+    int word = -1;
 };
 
 // errorText must have room for AsmErrorTextSize characters; on EncodeError it holds the message

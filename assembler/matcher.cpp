@@ -440,6 +440,9 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     default:
         break;
     }
+    if (op.address16 != 0 && code != ArgStrSrc && code != ArgStrDst) {
+        e |= ErrOperandKind; // [SI] and [DI] address the string instructions' operands only
+    }
     if (walk.jumpKeywords & JumpPending) {
         e |= ErrJumpKeyword;
     }
@@ -469,6 +472,10 @@ int WrittenOperandCount(const CommandEntry& row) {
 struct Instruction {
     int32_t repeatKind = 0; // TokRep, TokRepe, TokRepne or 0
     bool lock = false;
+    uint32_t prefixWords = 0; // bit (1 << PrefixWord) per prefix word written
+    int32_t segmentWord = -1; // a segment register written as a prefix
+    // Where each word was written: a PrefixWord, then the segment word; the first word last.
+    const char* wordAt[PrefixWordCount + 2] = {};
     char mnemonic[MaxMnemonicLength + 1]; // upper case, behind its repeat prefix
     size_t mnemonicLength = 0;
     const char* mnemonicAt = nullptr; // where the mnemonic and what follows it begin
@@ -478,6 +485,42 @@ struct Instruction {
 
     std::string_view Mnemonic() const { return {mnemonic, mnemonicLength}; }
 };
+
+// Whether the name the scanner stands on is HINT of HINT-TAKEN or HINT-NOT-TAKEN; if so `word` is
+// set and the scanner goes past the rest. HINT and TAKEN alone stay names.
+bool IsHintWord(Scanner& s, int32_t& word) {
+    if (!EqualsUpper(s.Text(), "HINT") || s.pos != s.start + 4 || *s.pos != '-') {
+        return false;
+    }
+    for (const auto& [tail, kind] :
+         {std::pair<std::string_view, PrefixWord>{"-TAKEN", WordHintTaken},
+          {"-NOT-TAKEN", WordHintNotTaken}}) {
+        size_t n = 0;
+        while (n < tail.size() && UpperAscii(s.pos[n]) == tail[n]) {
+            ++n;
+        }
+        const char after = s.pos[n];
+        const bool identChar = (UpperAscii(after) >= 'A' && UpperAscii(after) <= 'Z') ||
+                               (after >= '0' && after <= '9') || after == '_' || after == '@';
+        if (n == tail.size() && !identChar) {
+            s.pos += n;
+            word = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+// MOVS, CMPS, LODS, STOS, SCAS, INS and OUTS, alone or with B, W or D.
+bool IsStringMnemonic(std::string_view name) {
+    for (const std::string_view stem : {"MOVS", "CMPS", "LODS", "STOS", "SCAS", "INS", "OUTS"}) {
+        if (name.starts_with(stem) && name.size() <= stem.size() + 1 &&
+            (name.size() == stem.size() || SizeOfName(name) != 0)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // An operand, and for the resolver what it adds up to when it named names.
 void ReadOperand(Scanner& s, AsmOperand& op) {
@@ -490,10 +533,47 @@ void ReadOperand(Scanner& s, AsmOperand& op) {
 // The scanner stands on the line's first token, which is no end. Returns MsgNone when the line
 // reads as an instruction, else the message, with the scanner where reading stopped.
 AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
+    // Words that each take the one place of a kind of prefix.
+    constexpr uint32_t RepeatPlace = (1u << WordXacquire) | (1u << WordXrelease) | (1u << WordBnd);
+    constexpr uint32_t SegmentPlace =
+        (1u << WordNotrack) | (1u << WordHintTaken) | (1u << WordHintNotTaken);
     for (;;) {
-        if (s.kind == TokRep || s.kind == TokRepe || s.kind == TokRepne) {
+        if (in.wordAt[PrefixWordCount + 1] == nullptr) {
+            in.wordAt[PrefixWordCount + 1] = s.start;
+        }
+        int32_t word = -1;
+        if (s.kind == TokPrefixWord) {
+            word = s.value;
+        } else if (s.kind == TokName && s.textLength == 4 && IsHintWord(s, word)) {
+            // HINT-TAKEN or HINT-NOT-TAKEN; the scanner went past it
+        } else if (s.kind == TokSegReg && *s.pos != ':') {
+            if (in.segmentWord >= 0 || (in.prefixWords & SegmentPlace)) {
+                return MsgOneSegmentPrefix;
+            }
+            in.segmentWord = s.value;
+            in.wordAt[PrefixWordCount] = s.start;
+            s.Read(1);
+            continue;
+        }
+        if (word >= 0) {
+            const uint32_t bit = 1u << word;
+            if (in.prefixWords & bit) {
+                return MsgPrefixInCode;
+            }
+            if ((bit & RepeatPlace) && ((in.prefixWords & RepeatPlace) || in.repeatKind != 0)) {
+                return MsgOneRepeatPrefix;
+            }
+            if ((bit & SegmentPlace) && ((in.prefixWords & SegmentPlace) || in.segmentWord >= 0)) {
+                return MsgOneSegmentPrefix;
+            }
+            in.prefixWords |= bit;
+            in.wordAt[word] = s.start;
+        } else if (s.kind == TokRep || s.kind == TokRepe || s.kind == TokRepne) {
             if (in.repeatKind != 0) {
                 return MsgDuplicatedRep;
+            }
+            if (in.prefixWords & RepeatPlace) {
+                return MsgOneRepeatPrefix;
             }
             in.repeatKind = s.kind;
         } else if (s.kind == TokLock) {
@@ -526,6 +606,7 @@ AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
     in.mnemonic[length] = '\0';
     in.mnemonicLength = length;
 
+    s.stringAddress16 = IsStringMnemonic(in.Mnemonic().substr(repeatText.size()));
     s.Read(0);
     in.operandAt[0] = in.operandAt[1] = in.operandAt[2] = s.start;
     ReadOperand(s, in.ops[0]);
@@ -703,8 +784,10 @@ struct Line {
                     e.message == MsgUnrecognizedCommand ? in.afterMnemonic : scan.pos);
     }
     int32_t EncodingFailed(const EncodeFailure& f) {
-        return Failed(f.message, f.operand >= 0 ? in.operandAt[f.operand] : in.mnemonicAt,
-                      scan.pos);
+        const char* at = f.word >= 0      ? in.wordAt[f.word]
+                         : f.operand >= 0 ? in.operandAt[f.operand]
+                                          : in.mnemonicAt;
+        return Failed(f.message, at, scan.pos);
     }
 
     // The entries' common start: the guards, then reading the instruction. True when the caller
@@ -759,7 +842,9 @@ EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk&
             .address = address,
             .addressKnown = addressKnown,
             .compactFlags = compactFlags,
-            .mnemonic = in.mnemonic};
+            .mnemonic = in.mnemonic,
+            .prefixWords = in.prefixWords,
+            .segmentWord = in.segmentWord};
 }
 
 } // namespace

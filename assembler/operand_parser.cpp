@@ -19,6 +19,8 @@ namespace {
 constexpr int RegAL = 0;
 constexpr int RegEBX = 3;
 constexpr int RegEBP = 5;
+constexpr int RegESI = 6; // and SI
+constexpr int RegEDI = 7; // and DI
 constexpr int TallyCount = AnyRegister + 1;
 
 inline bool IsIntegerToken(const Scanner& s) {
@@ -230,6 +232,20 @@ bool ReadNumberTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
     return true;
 }
 
+// SI or DI as the whole address, where the instruction reader allows it.
+bool IsStringAddress16(const Scanner& s, const AsmOperand& op, const AddressTerms& t, char sign) {
+    if (!s.stringAddress16 || sign != '+' || (s.value != RegESI && s.value != RegEDI) ||
+        *s.pos != ']' || op.constant != 0 || op.constantUndefined != 0 || t.tableLookup) {
+        return false;
+    }
+    for (const int32_t n : t.tally) {
+        if (n != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One term, the scanner on it behind its sign; "]" ends the address without a term.
 bool ReadAddressTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
     switch (s.kind) {
@@ -241,6 +257,12 @@ bool ReadAddressTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
     case TokByteReg:
         return ReadTableIndex(s, t, sign);
     case TokWordReg:
+        if (IsStringAddress16(s, op, t, sign)) {
+            op.address16 = 1;
+            AddToTally(t, s.value, 1);
+            s.Read(0);
+            return true;
+        }
         s.Fail(Msg16BitAddressing);
         return false;
     case TokDwordReg:

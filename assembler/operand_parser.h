@@ -17,11 +17,12 @@ struct AsmOperand {
     int32_t constantUndefined; // 1 when CONST/OFFSET stood for a number
     int32_t segReg;            // memory segment override (-1 none), or far selector
     int32_t jumpForm;          // JumpForm bits of the keywords written in front
+    int32_t address16;         // 1 for [SI] or [DI] alone, the operand of a string instruction
 };
 
 // The state every caller sets up before ParseOperand: all 0, registers -1.
 constexpr AsmOperand EmptyOperand() {
-    return AsmOperand{0, 0, -1, 0, -1, 0, 0, -1, 0};
+    return AsmOperand{0, 0, -1, 0, -1, 0, 0, -1, 0, 0};
 }
 
 // On entry the scanner stands on the operand's first token (read with mode 0). On success the

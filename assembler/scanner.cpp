@@ -126,6 +126,16 @@ constexpr NameDef OtherNames[] = {
     {"REPNE", TokRepne, 0, SpNone},
     {"REPNZ", TokRepne, 0, SpNone},
     {"LOCK", TokLock, 0, SpNone},
+    {"XACQUIRE", TokPrefixWord, WordXacquire, SpNone},
+    {"XRELEASE", TokPrefixWord, WordXrelease, SpNone},
+    {"BND", TokPrefixWord, WordBnd, SpNone},
+    {"NOTRACK", TokPrefixWord, WordNotrack, SpNone},
+    {"DATA16", TokPrefixWord, WordData16, SpNone},
+    {"O16", TokPrefixWord, WordData16, SpNone},
+    {"ADDR16", TokPrefixWord, WordAddr16, SpNone},
+    {"A16", TokPrefixWord, WordAddr16, SpNone},
+    {"HT", TokPrefixWord, WordHintTaken, SpNone},
+    {"HNT", TokPrefixWord, WordHintNotTaken, SpNone},
     {"PTR", TokKwPtr, 0, SpNone},
     {"CONST", TokAnyConst, 0, SpNone},
     {"OFFSET", TokAnyConst, 0, SpNone},
@@ -537,6 +547,7 @@ AsmNameKind ClassifyAsmName(const char* text) {
     case TokRepe:
     case TokRepne:
     case TokLock:
+    case TokPrefixWord:
         return AsmNameKind::Prefix;
     default:
         return AsmNameKind::Reserved;

@@ -47,8 +47,24 @@ enum TokenKind : int32_t {
     TokKwString = 37,
     TokKwUnicode = 38,
     TokKwMsg = 39,
+    TokPrefixWord = 40, // value: a PrefixWord
     TokPunct = 64,
     TokError = 255,
+};
+
+// Prefixes written as words before the mnemonic. The segment words (CS, DS, ...) are the segment
+// registers' own tokens, and HINT-TAKEN / HINT-NOT-TAKEN are read by the instruction reader, so
+// that HINT and TAKEN stay free names.
+enum PrefixWord : int32_t {
+    WordXacquire,     // F2
+    WordXrelease,     // F3
+    WordBnd,          // F2
+    WordNotrack,      // 3E
+    WordData16,       // 66
+    WordAddr16,       // 67
+    WordHintTaken,    // 3E
+    WordHintNotTaken, // 2E
+    PrefixWordCount
 };
 
 // Identifiers have at most this many characters.
@@ -65,6 +81,9 @@ struct Scanner {
     // With a resolver, mode 0 reads its names and "$" as TokInteger with their values.
     AsmNameResolver* names = nullptr;
     int32_t namesRead = 0; // names the resolver gave values for
+    // Set by the instruction reader for a string instruction, whose operand may be the 16-bit
+    // address [SI] or [DI] alone (the engines print it for the 67-prefixed forms).
+    bool stringAddress16 = false;
 
     explicit Scanner(const char* line, AsmNameResolver* resolver = nullptr)
         : pos(line), start(line), names(resolver) {}

@@ -103,6 +103,19 @@ enum AsmMessage : uint8_t {
     MsgNotRepeatable,
     // Reading a number
     MsgNumberTooWide,
+    // Prefixes written as words
+    MsgOneRepeatPrefix,
+    MsgOneSegmentPrefix,
+    MsgPrefixInCode,
+    MsgXacquireNeeds,
+    MsgXreleaseNeeds,
+    MsgBndNeeds,
+    MsgNotrackNeeds,
+    MsgHintNeeds,
+    MsgSegmentNeeds,
+    MsgData16Changes,
+    MsgAddr16Needs,
+    MsgOver15Bytes,
     AsmMessageCount
 };
 
@@ -185,6 +198,18 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgRepeatRange,            "Repeat count %s is out of range"},
     {MsgNotRepeatable,          "Not repeatable: the code depends on its address"},
     {MsgNumberTooWide,          "Constant does not fit 32 bits"},
+    {MsgOneRepeatPrefix,        "Only one of REP, XACQUIRE, XRELEASE and BND"},
+    {MsgOneSegmentPrefix,       "Only one of a segment, NOTRACK and a hint"},
+    {MsgPrefixInCode,           "The code has this prefix already"},
+    {MsgXacquireNeeds,          "XACQUIRE needs LOCK or XCHG with memory"},
+    {MsgXreleaseNeeds,          "XRELEASE needs LOCK, XCHG or MOV to memory"},
+    {MsgBndNeeds,               "BND goes before a near CALL, JMP, RET or Jcc"},
+    {MsgNotrackNeeds,           "NOTRACK goes before an indirect CALL or JMP"},
+    {MsgHintNeeds,              "Branch hints go before a conditional jump"},
+    {MsgSegmentNeeds,           "Segment prefix without a memory operand"},
+    {MsgData16Changes,          "DATA16 would change this code's length or target"},
+    {MsgAddr16Needs,            "ADDR16 goes before a string, XLAT, LOOP or JECXZ"},
+    {MsgOver15Bytes,            "Code longer than 15 bytes"},
 };
 // clang-format on
 
@@ -321,7 +346,8 @@ int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameReso
 enum class AsmNameKind : uint8_t {
     Free,        // no register and no keyword
     TypeKeyword, // SIGNED, UNSIGNED, CHAR, FLOAT, DOUBLE, FLOAT10, STRING, UNICODE, MSG
-    Prefix,      // LOCK, REP, REPE, REPZ, REPNE, REPNZ
+    Prefix,      // LOCK, REP, REPE, REPZ, REPNE, REPNZ, XACQUIRE, XRELEASE, BND, NOTRACK,
+                 // DATA16, O16, ADDR16, A16, HT, HNT
     Reserved,    // a register, another keyword, or no identifier the scanner accepts
 };
 AsmNameKind ClassifyAsmName(const char* text);

@@ -614,4 +614,90 @@ TEST(RoundTrip, VxDCallIsInt20FollowedByTheServiceNumber) {
               0x12345678);
 }
 
+// Prefixes written as words, in the spellings the engines print and the assemblers take: the
+// bytes (checked by hand against another assembler) and the prefix as Zydis reads it, with the
+// whole code one instruction for both decoders.
+TEST(RoundTrip, PrefixWordsAreThePrefixesTheDecodersRead) {
+    struct Case {
+        const char* line;
+        const char* bytes;
+        ZyanU64 attribute;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"XACQUIRE LOCK ADD DWORD PTR [EAX], ECX",      "F2 F0 01 08",          ZYDIS_ATTRIB_HAS_XACQUIRE},
+        {"lock xacquire add dword ptr [eax], ecx",      "F2 F0 01 08",          ZYDIS_ATTRIB_HAS_XACQUIRE},
+        {"xrelease lock add dword ptr [eax], ecx",      "F3 F0 01 08",          ZYDIS_ATTRIB_HAS_XRELEASE},
+        {"xacquire lock cmpxchg dword ptr [eax], ecx",  "F2 F0 0F B1 08",       ZYDIS_ATTRIB_HAS_XACQUIRE},
+        {"XACQUIRE XCHG DWORD PTR [EAX], ECX",          "F2 87 08",             ZYDIS_ATTRIB_HAS_XACQUIRE},
+        {"xrelease xchg dword ptr [eax], ecx",          "F3 87 08",             ZYDIS_ATTRIB_HAS_XRELEASE},
+        {"xrelease mov dword ptr [eax], 0x1",           "F3 C7 00 01 00 00 00", ZYDIS_ATTRIB_HAS_XRELEASE},
+        {"xrelease mov byte ptr [eax], cl",             "F3 88 08",             ZYDIS_ATTRIB_HAS_XRELEASE},
+        {"notrack call eax",                            "3E FF D0",             ZYDIS_ATTRIB_HAS_NOTRACK},
+        {"notrack jmp dword ptr [eax]",                 "3E FF 20",             ZYDIS_ATTRIB_HAS_NOTRACK},
+        {"bnd call eax",                                "F2 FF D0",             ZYDIS_ATTRIB_HAS_BND},
+        {"BND JMP DWORD PTR [EAX]",                     "F2 FF 20",             ZYDIS_ATTRIB_HAS_BND},
+        {"BND RET",                                     "F2 C3",                ZYDIS_ATTRIB_HAS_BND},
+        {"bnd ret 0x4",                                 "F2 C2 04 00",          ZYDIS_ATTRIB_HAS_BND},
+        {"BND CALL 400010",                             "F2 E8 0A 00 00 00",    ZYDIS_ATTRIB_HAS_BND},
+        {"bnd jmp 400010",                              "F2 E9 0A 00 00 00",    ZYDIS_ATTRIB_HAS_BND},
+        {"BND JE 400010",                               "F2 74 0D",             ZYDIS_ATTRIB_HAS_BND},
+        {"bnd jz 0x401000",                             "F2 0F 84 F9 0F 00 00", ZYDIS_ATTRIB_HAS_BND},
+        {"bnd notrack call eax",                        "3E F2 FF D0",          ZYDIS_ATTRIB_HAS_NOTRACK},
+        {"ht je 400010",                                "3E 74 0D",             ZYDIS_ATTRIB_HAS_BRANCH_TAKEN},
+        {"hint-taken jne 400010",                       "3E 75 0D",             ZYDIS_ATTRIB_HAS_BRANCH_TAKEN},
+        {"hnt jz 0x401000",                             "2E 0F 84 F9 0F 00 00", ZYDIS_ATTRIB_HAS_BRANCH_NOT_TAKEN},
+        {"HINT-NOT-TAKEN JB 400010",                    "2E 72 0D",             ZYDIS_ATTRIB_HAS_BRANCH_NOT_TAKEN},
+        {"ds je 400010",                                "3E 74 0D",             ZYDIS_ATTRIB_HAS_BRANCH_TAKEN},
+        {"cs je 400010",                                "2E 74 0D",             ZYDIS_ATTRIB_HAS_BRANCH_NOT_TAKEN},
+        {"fs lodsb",                                    "64 AC",                ZYDIS_ATTRIB_HAS_SEGMENT_FS},
+        {"es movsb",                                    "26 A4",                ZYDIS_ATTRIB_HAS_SEGMENT_ES},
+        {"gs xlatb",                                    "65 D7",                ZYDIS_ATTRIB_HAS_SEGMENT_GS},
+        {"ss mov eax, [eax]",                           "36 8B 00",             ZYDIS_ATTRIB_HAS_SEGMENT_SS},
+        {"ds mov eax, [eax]",                           "3E 8B 00",             ZYDIS_ATTRIB_HAS_SEGMENT_DS},
+        {"cs nop word ptr [eax+eax*1]",                 "2E 66 0F 1F 04 00",    ZYDIS_ATTRIB_HAS_SEGMENT_CS},
+        {"fs rep movsb",                                "64 F3 A4",             ZYDIS_ATTRIB_HAS_SEGMENT_FS},
+        {"rep fs movsb",                                "64 F3 A4",             ZYDIS_ATTRIB_HAS_REP},
+        {"fs xacquire lock add dword ptr [eax], ecx",   "64 F2 F0 01 08",       ZYDIS_ATTRIB_HAS_SEGMENT_FS},
+        {"data16 nop",                                  "66 90",                ZYDIS_ATTRIB_HAS_OPERANDSIZE},
+        {"o16 lodsb",                                   "66 AC",                ZYDIS_ATTRIB_HAS_OPERANDSIZE},
+        {"data16 mov eax, ebx",                         "66 8B C3",             ZYDIS_ATTRIB_HAS_OPERANDSIZE},
+        {"addr16 lodsb",                                "67 AC",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"a16 movsd",                                   "67 A5",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"addr16 loop 400010",                          "67 E2 0D",             ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"data16 addr16 lodsb",                         "67 66 AC",             ZYDIS_ATTRIB_HAS_OPERANDSIZE},
+        // The 67 forms of the string instructions as the engines print them
+        {"LODSB AL, BYTE PTR [SI]",                     "67 AC",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"lodsb al, byte ptr ds:[si]",                  "67 AC",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"LODS AL, [DS:SI]",                            "67 AC",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"MOVSD DWORD PTR ES:[DI], DWORD PTR [SI]",     "67 A5",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"MOVS BYTE [ES:DI], BYTE [DS:SI]",             "67 A4",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"LODSW AX, WORD PTR [SI]",                     "66 67 AD",             ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"rep movsb byte ptr es:[di], byte ptr fs:[si]", "67 64 F3 A4",         ZYDIS_ATTRIB_HAS_SEGMENT_FS},
+        {"outsb dx, byte ptr [si]",                     "67 6E",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"insd dword ptr es:[di], dx",                  "67 6D",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+        {"cmpsb byte ptr [si], byte ptr es:[di]",       "67 A6",                ZYDIS_ATTRIB_HAS_ADDRESSSIZE},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        AsmModel model;
+        char errorText[AsmErrorTextSize];
+        const int32_t length = AssembleLine(c.line, At, &model, 0, 0, errorText);
+        ASSERT_GT(length, 0) << errorText;
+        std::string hex;
+        for (int i = 0; i < length; ++i) {
+            char byte[4];
+            std::snprintf(byte, sizeof byte, i == 0 ? "%02X" : " %02X", model.codeBytes[i]);
+            hex += byte;
+        }
+        EXPECT_EQ(hex, c.bytes);
+        const ZydisResult z = DecodeWithZydis(model);
+        ASSERT_TRUE(z.decoded.ok);
+        EXPECT_EQ(z.decoded.length, length);
+        EXPECT_NE(z.instruction.attributes & c.attribute, 0u);
+        EXPECT_EQ(DecodeWithDistorm(model).length, length);
+    }
+}
+
 } // namespace

@@ -256,6 +256,23 @@ TEST(ScannerIdentifier, Keywords) {
     });
 }
 
+// Prefixes written as words. HINT stays a name: the instruction reader reads HINT-TAKEN.
+TEST(ScannerIdentifier, PrefixWords) {
+    ExpectTokens({
+        {"xacquire", 1, TokPrefixWord, WordXacquire, 8},
+        {"XRELEASE", 1, TokPrefixWord, WordXrelease, 8},
+        {"bnd", 1, TokPrefixWord, WordBnd, 3},
+        {"NoTrack", 1, TokPrefixWord, WordNotrack, 7},
+        {"data16", 1, TokPrefixWord, WordData16, 6},
+        {"o16", 1, TokPrefixWord, WordData16, 3},
+        {"ADDR16", 1, TokPrefixWord, WordAddr16, 6},
+        {"a16", 1, TokPrefixWord, WordAddr16, 3},
+        {"ht", 1, TokPrefixWord, WordHintTaken, 2},
+        {"HNT", 1, TokPrefixWord, WordHintNotTaken, 3},
+        {"hint-taken", 1, TokName, 4, 4},
+    });
+}
+
 TEST(ScannerIdentifier, SizeKeywordTakesAFollowingPtr) {
     ExpectTokens({
         {"BYTE", 0, TokSizeKw, 1, 4},

@@ -60,6 +60,14 @@ TEST(AsmErrorPlace, IsTheTokenTheErrorIsAbout) {
         {"mov eax, [esp*2]", MsgIndexing, 10},
         {"pop cs", MsgPopCs, 5},
         {"jmp short 402000", MsgJumpRange, 5}, // the operand begins with its keyword
+        // Prefix words: the word that cannot apply
+        {"  xrelease mov eax, [eax]", MsgXreleaseNeeds, 3},
+        {"bnd notrack call 401000", MsgNotrackNeeds, 5},
+        {"lock fs mov eax, gs:[eax]", MsgDuplicatedSegment, 6},
+        {"cs ht je 401000", MsgOneSegmentPrefix, 4},
+        {"ds data16 add dword ptr [eax], 12345", MsgData16Changes, 4},
+        {"fs addr16 mov eax, [esi]", Msg16BitAddressing, 4},
+        {"ss hint-not-taken jmp 401000", MsgOneSegmentPrefix, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -729,6 +729,62 @@ TEST(AssembleLine, ErrorsBeforeTheWalk) {
     }
 }
 
+// A prefix word where the processor gives it no meaning, beside a prefix of its own kind, or
+// with an operand it would read otherwise, is refused; the bytes of those it takes are checked
+// with two decoders in the round trip.
+TEST(AssembleLine, PrefixWordsAreRefusedWhereTheyCannotApply) {
+    const BadLine cases[] = {
+        {"xacquire add dword ptr [eax], ecx", "XACQUIRE needs LOCK or XCHG with memory", -33},
+        {"xacquire mov dword ptr [eax], ecx", "XACQUIRE needs LOCK or XCHG with memory", -33},
+        {"xrelease mov eax, [eax]", "XRELEASE needs LOCK, XCHG or MOV to memory", -23},
+        {"xrelease xchg eax, ecx", "XRELEASE needs LOCK, XCHG or MOV to memory", -22},
+        {"bnd loop 400010", "BND goes before a near CALL, JMP, RET or Jcc", -15},
+        {"bnd jmp short 400010", "BND goes before a near CALL, JMP, RET or Jcc", -20},
+        {"bnd jmp far 10:400010", "BND goes before a near CALL, JMP, RET or Jcc", -21},
+        {"notrack call 400010", "NOTRACK goes before an indirect CALL or JMP", -19},
+        {"notrack call far [eax]", "NOTRACK goes before an indirect CALL or JMP", -22},
+        {"ht jmp 400010", "Branch hints go before a conditional jump", -13},
+        {"hnt jecxz 400010", "Branch hints go before a conditional jump", -16},
+        {"fs mov eax, ebx", "Segment prefix without a memory operand", -15},
+        {"cs nop", "Segment prefix without a memory operand", -6},
+        {"es stosb", "Segment prefix without a memory operand", -8},
+        {"fs je 400010", "Segment prefix without a memory operand", -12},
+        {"fs mov eax, gs:[eax]", "Duplicated segment register", -20},
+        {"ds mov eax, ds:[eax]", "Duplicated segment register", -20},
+        {"fs gs nop", "Only one of a segment, NOTRACK and a hint", -6},
+        {"notrack ht call eax", "Only one of a segment, NOTRACK and a hint", -11},
+        {"ds notrack call [eax]", "Only one of a segment, NOTRACK and a hint", -11},
+        {"xacquire xrelease lock add dword ptr [eax], ecx",
+         "Only one of REP, XACQUIRE, XRELEASE and BND", -18},
+        {"rep bnd ret", "Only one of REP, XACQUIRE, XRELEASE and BND", -8},
+        {"bnd repne scasb", "Only one of REP, XACQUIRE, XRELEASE and BND", -10},
+        {"data16 lodsw", "The code has this prefix already", -12},
+        {"data16 mov ax, bx", "The code has this prefix already", -17},
+        {"addr16 jcxz 400010", "The code has this prefix already", -18},
+        {"o16 data16 nop", "The code has this prefix already", -11},
+        {"data16 add eax, 12345", "DATA16 would change this code's length or target", -21},
+        {"data16 push 1", "DATA16 would change this code's length or target", -13},
+        {"data16 jmp 400010", "DATA16 would change this code's length or target", -17},
+        {"data16 je 400010", "DATA16 would change this code's length or target", -16},
+        {"addr16 mov eax, [esi]", "Sorry, 16-bit addressing is not supported", -21},
+        {"addr16 lodsb al, byte ptr [esi]", "Sorry, 16-bit addressing is not supported", -31},
+        {"addr16 nop", "ADDR16 goes before a string, XLAT, LOOP or JECXZ", -10},
+        {"addr16 lodsb al, byte ptr [si]", "The code has this prefix already", -30},
+        // [SI] and [DI] alone, and only as the operands of a string instruction, of one width
+        {"movsb [di], [esi]", "Sorry, 16-bit addressing is not supported", -17},
+        {"lodsb al, [si+1]", "Sorry, 16-bit addressing is not supported", -13},
+        {"mov eax, [si]", "Sorry, 16-bit addressing is not supported", -12},
+        {"movsd xmm0, [si]", "Command does not support given operands", -16},
+        {"xlat byte ptr [bx+al]", "Sorry, 16-bit addressing is not supported", -17},
+        {"bnd", "Command mnemonic expected", -3},
+        {"hint-taken", "Command mnemonic expected", -10},
+        {"es: nop", "Command mnemonic expected", -2},
+    };
+    for (const BadLine& c : cases) {
+        ExpectError(c);
+    }
+}
+
 // INVLPG takes memory only and the MMX shifts by an immediate a register only: the other
 // forms are other instructions or none at all.
 TEST(AssembleLine, FormsTheProcessorLacksAreRefused) {
