@@ -1,6 +1,8 @@
 // Assembles source lines, each on its own at the same address, and reports each line.
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "ascii.h"
@@ -188,9 +190,66 @@ bool ListedAs(std::string_view text, const OldEncoding& old, uint32_t address) {
     return false;
 }
 
+// A text listed from two addresses `moved` apart that differs in one hexadecimal number by as
+// much: the number is a relative target, and the text the instruction has `shift` further on has
+// it moved by that much (its digits in upper case). Empty when the texts differ otherwise.
+std::string TextMoved(std::string_view first, std::string_view second, uint32_t moved,
+                      uint32_t shift) {
+    auto isDigit = [](char c) { return hex_tables::DigitValue(c) != hex_tables::NotADigit; };
+    // The common head and tail, drawn back to the number between them.
+    size_t head = 0;
+    while (head < first.size() && head < second.size() && first[head] == second[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < first.size() - head && tail < second.size() - head &&
+           first[first.size() - 1 - tail] == second[second.size() - 1 - tail])
+        ++tail;
+    while (head > 0 && isDigit(first[head - 1]))
+        --head;
+    while (tail > 0 && isDigit(first[first.size() - tail]))
+        --tail;
+    auto number = [&](std::string_view text, uint32_t& value) {
+        const std::string_view digits = text.substr(head, text.size() - head - tail);
+        value = 0;
+        for (const char c : digits) {
+            if (!isDigit(c))
+                return false;
+            value = value * 16 + hex_tables::DigitValue(c);
+        }
+        return !digits.empty() && digits.size() <= 8;
+    };
+    uint32_t one = 0;
+    uint32_t two = 0;
+    if (!number(first, one) || !number(second, two) || two - one != moved)
+        return {};
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%X", one + shift);
+    return std::string(first.substr(0, head)) + digits +
+           std::string(first.substr(first.size() - tail));
+}
+
+// Whether two texts are alike but for case and how many blanks stand where one does: method 1
+// pads its text to a column before a comment, by as much as the text before it leaves.
+bool AlikeButBlanks(std::string_view a, std::string_view b) {
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsAsciiBlank(a[i]) && IsAsciiBlank(b[j])) {
+            while (i < a.size() && IsAsciiBlank(a[i]))
+                ++i;
+            while (j < b.size() && IsAsciiBlank(b[j]))
+                ++j;
+        } else if (UpperAscii(a[i++]) != UpperAscii(b[j++])) {
+            return false;
+        }
+    }
+    return i == a.size() && j == b.size();
+}
+
 // Of the lines `unlisted` (each with all its bytes shown), those that method 1 lists as they
-// stand. All go to it in one piece, once from each of two addresses: a line counts only where
-// both listings give its text, so that no relative target is taken from a wrong address.
+// stand. All go to it in one piece, once from each of two addresses: a line counts where both
+// listings give its text, or where they differ in a relative target only and the text with the
+// target moved to the line's own address is the line's.
 std::vector<size_t> ListedByEngine(std::span<const ListingLine> lines,
                                    const std::vector<size_t>& unlisted) {
     std::vector<size_t> listed;
@@ -203,8 +262,12 @@ std::vector<size_t> ListedByEngine(std::span<const ListingLine> lines,
         bytes.insert(bytes.end(), lines[i].oldBytes.begin(),
                      lines[i].oldBytes.begin() + lines[i].oldLength);
     }
-    std::vector<int> agree(unlisted.size(), 0);
-    for (const uint32_t start : {0u, 0x40000000u}) {
+    // Far from 0, so that targets near the lines are written alike, as long hexadecimal numbers.
+    constexpr uint32_t Starts[2] = {0x40000000, 0x80000000};
+    // Each line's text from each start; absent where its bytes are not one instruction there.
+    std::vector<std::optional<std::string>> texts[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        const uint32_t start = Starts[pass];
         const ListingRequest request{MethodEngine,   false, start,
                                      LineBreaks::Lf, 0,     AddressScope::AllMethods};
         std::string listing;
@@ -212,25 +275,33 @@ std::vector<size_t> ListedByEngine(std::span<const ListingLine> lines,
                        [&listing](std::string_view piece) { listing += piece; }))
             return listed;
         const std::vector<ListingLine> decoded = SplitListingLines(listing, LineBreaks::Lf);
+        texts[pass].resize(unlisted.size());
         size_t d = 0;
         for (size_t n = 0; n < unlisted.size(); ++n) {
             const ListingLine& line = lines[unlisted[n]];
             const uint32_t at = start + offsets[n];
             while (d < decoded.size() && decoded[d].address - start < at - start)
                 ++d;
-            // One instruction of exactly the line's bytes, with the line's text.
             const uint32_t end = at + static_cast<uint32_t>(line.oldLength);
             const uint32_t next = d + 1 < decoded.size()
                                       ? decoded[d + 1].address
                                       : start + static_cast<uint32_t>(bytes.size());
-            if (d < decoded.size() && decoded[d].address == at && next == end &&
-                decoded[d].source.text == line.source.text)
-                ++agree[n];
+            if (d < decoded.size() && decoded[d].address == at && next == end)
+                texts[pass][n] = std::string(decoded[d].source.text);
         }
     }
-    for (size_t n = 0; n < unlisted.size(); ++n)
-        if (agree[n] == 2)
+    for (size_t n = 0; n < unlisted.size(); ++n) {
+        const ListingLine& line = lines[unlisted[n]];
+        const std::optional<std::string>& first = texts[0][n];
+        const std::optional<std::string>& second = texts[1][n];
+        if (!first || !second)
+            continue;
+        if (*first == *second ? *first == line.source.text
+                              : AlikeButBlanks(TextMoved(*first, *second, Starts[1] - Starts[0],
+                                                         line.address - Starts[0] - offsets[n]),
+                                               line.source.text))
             listed.push_back(unlisted[n]);
+    }
     return listed;
 }
 
