@@ -499,7 +499,8 @@ TEST_F(WindowProgramBindingTest, MenuChoicesAreRememberedBetweenRuns) {
 // title, decides how Disassemble reads the bytes, and is remembered between runs.
 TEST_F(WindowProgramBindingTest, SixtyFourBitModeIsOneCheckInBothMenus) {
     for (const int id : {IdcOpcode, IdcDisassemble}) {
-        QAction* mode = FindAction(*dlg.BoxMenu(id, {}), "&64-bit Mode");
+        const std::unique_ptr<QMenu> menu = dlg.BoxMenu(id, {});
+        QAction* mode = FindAction(*menu, "&64-bit Mode");
         ASSERT_NE(mode, nullptr) << id;
         EXPECT_TRUE(mode->isCheckable());
         EXPECT_FALSE(mode->isChecked());
