@@ -95,12 +95,12 @@ public:
         return true;
     }
 
-    // Gives `result` the old bytes.
-    void Take(AssembledLine& result, const OldEncoding& old) {
-        std::copy_n(old.bytes, old.length, model_.codeBytes);
-        std::fill_n(model_.codeMask, old.length, uint8_t{0xFF});
-        result.bytes = {model_.codeBytes, static_cast<size_t>(old.length)};
-        result.mask = {model_.codeMask, static_cast<size_t>(old.length)};
+    // Gives `result` the listing's bytes of the line.
+    void Take(AssembledLine& result, const uint8_t* bytes, int length) {
+        std::copy_n(bytes, length, model_.codeBytes);
+        std::fill_n(model_.codeMask, length, uint8_t{0xFF});
+        result.bytes = {model_.codeBytes, static_cast<size_t>(length)};
+        result.mask = {model_.codeMask, static_cast<size_t>(length)};
         result.column = 0;
         result.message = {};
     }
@@ -112,21 +112,16 @@ public:
     void KeepSize(AssembledLine& result, const ListingLine& listing, const OldEncoding& old) {
         const SourceLine& line = listing.source;
         const int have = static_cast<int>(result.bytes.size());
-        int length = old.length;
-        if (have == 0) {
-            length = listing.oldLength;
-        } else if (!old.lengthKnown && have > length &&
-                   std::equal(old.bytes, old.bytes + length, result.bytes.begin())) {
-            return;
-        }
-        if (result.Rejected() || have == length) {
+        const int length = old.length;
+        if (result.Rejected()) {
             return;
         }
         if (have == 0) {
-            std::copy_n(listing.oldBytes.begin(), length, model_.codeBytes);
-            std::fill(model_.codeMask, model_.codeMask + length, uint8_t{0xFF});
-            result.bytes = {model_.codeBytes, static_cast<size_t>(length)};
-            result.mask = {model_.codeMask, static_cast<size_t>(length)};
+            Take(result, listing.oldBytes.data(), listing.oldLength);
+            return;
+        }
+        if (have == length || (!old.lengthKnown && have > length &&
+                               std::equal(old.bytes, old.bytes + length, result.bytes.begin()))) {
             return;
         }
         if (have > length) {
@@ -405,7 +400,7 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
             result = work.Assemble(line.source, line.address, options, &old);
             if (old.complete && !SameBytes(result.bytes, old)) {
                 if (ListedAs(line.source.text, old, line.address)) {
-                    work.Take(result, old);
+                    work.Take(result, old.bytes, old.length);
                     kept[i].own = true;
                 } else {
                     unlisted.push_back(i);

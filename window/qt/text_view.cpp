@@ -56,50 +56,25 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
 void TextView::TakeCrLfText(std::string&& text) {
     Clear();
     m_text = std::move(text);
-    // Each line moves forward over the carriage returns before it, in the same buffer: the
-    // text is never held twice. What they free stays as room for edits.
-    char* const base = m_text.data();
-    const char* p = base;
-    const char* const end = base + m_text.size();
     size_t breaks = 0;
-    for (const char* q = p; (q = Find(q, end, '\n')); ++q)
+    for (const char *q = m_text.data(), *end = q + m_text.size(); (q = Find(q, end, '\n')); ++q)
         ++breaks;
-    std::vector<size_t> starts;
-    starts.reserve(breaks + 1);
-    char* out = base;
-    qreal widest = 0;
-    for (;;) {
-        starts.push_back(static_cast<size_t>(out - base));
-        const char* const nl = Find(p, end, '\n');
-        const char* lineEnd = nl ? nl : end;
-        if (nl && nl > p && nl[-1] == '\r')
-            --lineEnd;
-        const size_t n = static_cast<size_t>(lineEnd - p);
-        if (out != p)
-            std::memmove(out, p, n);
-        widest = std::max(widest, Advance(out, n));
-        out += n;
-        if (!nl)
-            break;
-        *out++ = '\n';
-        p = nl + 1;
-    }
-    m_text.resize(static_cast<size_t>(out - base));
-    m_lineStarts = std::move(starts);
-    m_widest = widest;
-    m_anchor = m_caret = 0;
-    m_goalX = -1;
-    UpdateScrollBars();
+    m_lineStarts.reserve(breaks + 1);
+    CompactLinesFrom(0);
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    viewport()->update();
 }
 
 void TextView::AppendCrLfText(std::string_view text) {
-    // Copied in whole, then each line moves forward over the carriage returns before it, in
-    // place, as TakeCrLfText does.
     const size_t from = m_text.size();
     m_text.append(text);
+    CompactLinesFrom(from);
+}
+
+void TextView::CompactLinesFrom(size_t from) {
+    // Each line moves forward over the carriage returns before it, in the same buffer: the text
+    // is never held twice. What they free stays as room for edits. The first line goes on the
+    // last one there was.
     char* const base = m_text.data();
     char* out = base + from;
     const char* p = out;

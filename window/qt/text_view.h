@@ -136,6 +136,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Takes out the carriage returns of the text from `from` on, noting its lines.
+    void CompactLinesFrom(size_t from);
     enum class CaretMove {
         NextChar,
         PreviousChar,
