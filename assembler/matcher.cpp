@@ -470,6 +470,7 @@ int WrittenOperandCount(const CommandEntry& row) {
 // Reading the instruction.
 
 struct Instruction {
+    int bits = AsmBits32;
     int32_t repeatKind = 0; // TokRep, TokRepe, TokRepne or 0
     bool lock = false;
     uint32_t prefixWords = 0; // bit (1 << PrefixWord) per prefix word written
@@ -533,6 +534,7 @@ void ReadOperand(Scanner& s, AsmOperand& op) {
 // The scanner stands on the line's first token, which is no end. Returns MsgNone when the line
 // reads as an instruction, else the message, with the scanner where reading stopped.
 AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
+    in.bits = s.bits;
     // Words that each take the one place of a kind of prefix.
     constexpr uint32_t RepeatPlace = (1u << WordXacquire) | (1u << WordXrelease) | (1u << WordBnd);
     constexpr uint32_t SegmentPlace =
@@ -754,8 +756,9 @@ struct Line {
     Scanner scan;
     Instruction in;
 
-    Line(const char* line, AsmNameResolver* resolver, AsmModel* m, char* e, AsmError* where)
-        : text(line), model(m), errorText(e), error(where), scan(line, resolver) {}
+    Line(const char* line, AsmNameResolver* resolver, AsmModel* m, char* e, AsmError* where,
+         int bits)
+        : text(line), model(m), errorText(e), error(where), scan(line, resolver, bits) {}
 
     // Minus the characters read up to `stop`, where the error was found; the message is in
     // errorText already.
@@ -803,7 +806,7 @@ bool Line::Begin(int32_t& result) {
     if (model) {
         model->codeLength = 0;
     }
-    if (!text || !model) {
+    if (!text || !model || (scan.bits != AsmBits32 && scan.bits != AsmBits64)) {
         if (errorText) {
             CopyAsmMessage(errorText, MsgInternalMorvath);
         }
@@ -830,7 +833,7 @@ bool Line::Begin(int32_t& result) {
 
 // What the encoder needs for the row a walk found.
 EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk& walk,
-                      uint32_t address, bool addressKnown, uint32_t compactFlags) {
+                      uint64_t address, bool addressKnown, uint32_t compactFlags) {
     return {.row = found.row,
             .operands = in.ops,
             .dataSize = found.dataSize,
@@ -844,15 +847,19 @@ EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk&
             .compactFlags = compactFlags,
             .mnemonic = in.mnemonic,
             .prefixWords = in.prefixWords,
-            .segmentWord = in.segmentWord};
+            .segmentWord = in.segmentWord,
+            .bits = in.bits};
 }
 
 } // namespace
 
-int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* resolver,
+int32_t AssembleLineWith(const char* line, uint64_t address, AsmNameResolver* resolver,
                          AsmModel* model, int32_t skipMatches, uint32_t compactFlags,
-                         char* errorText, AsmError* error) {
-    Line l(line, resolver, model, errorText, error);
+                         char* errorText, AsmError* error, int bits) {
+    Line l(line, resolver, model, errorText, error, bits);
+    if (bits == AsmBits32) {
+        address = static_cast<uint32_t>(address);
+    }
     if (int32_t result; !l.Begin(result)) {
         return result;
     }
@@ -881,18 +888,22 @@ int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* re
     }
 }
 
-int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_t skipMatches,
-                     uint32_t compactFlags, char* errorText) {
+int32_t AssembleLine(const char* line, uint64_t address, AsmModel* model, int32_t skipMatches,
+                     uint32_t compactFlags, char* errorText, int bits) {
     return AssembleLineWith(line, address, nullptr, model, skipMatches, compactFlags, errorText,
-                            nullptr);
+                            nullptr, bits);
 }
 
-int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameResolver* resolver,
+int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameResolver* resolver,
                                  const uint32_t* flagList, int flagCount, AsmVariantVisitor visit,
-                                 void* context, AsmModel* model, char* errorText, AsmError* error) {
+                                 void* context, AsmModel* model, char* errorText, AsmError* error,
+                                 int bits) {
     if (flagCount < 1 || !visit)
-        return AssembleLineWith(line, address, resolver, model, 0, 0, errorText, error);
-    Line l(line, resolver, model, errorText, error);
+        return AssembleLineWith(line, address, resolver, model, 0, 0, errorText, error, bits);
+    Line l(line, resolver, model, errorText, error, bits);
+    if (bits == AsmBits32) {
+        address = static_cast<uint32_t>(address);
+    }
     if (int32_t result; !l.Begin(result)) {
         return result;
     }
@@ -959,11 +970,11 @@ int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameReso
     return model->codeLength;
 }
 
-int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t* flagList,
+int32_t AssembleLineVariants(const char* line, uint64_t address, const uint32_t* flagList,
                              int flagCount, AsmVariantVisitor visit, void* context, AsmModel* model,
-                             char* errorText) {
+                             char* errorText, int bits) {
     return AssembleLineVariantsWith(line, address, nullptr, flagList, flagCount, visit, context,
-                                    model, errorText, nullptr);
+                                    model, errorText, nullptr, bits);
 }
 
 } // namespace vexmora

@@ -146,7 +146,8 @@ std::span<const uint16_t> CandidateRows(std::string_view mnemonic) {
     return CandidateMatches(mnemonic).rows;
 }
 
-bool IsAsmMnemonic(std::string_view upperName) {
+bool IsAsmMnemonic(std::string_view upperName, int bits) {
+    (void)bits;
     return upperName.size() <= MaxMnemonicLength && !CandidateRows(upperName).empty();
 }
 

@@ -527,8 +527,8 @@ void Scanner::Read(int mode) {
     value = k != TokError ? v : 0;
 }
 
-AsmNameKind ClassifyAsmName(const char* text) {
-    Scanner s(text);
+AsmNameKind ClassifyAsmName(const char* text, int bits) {
+    Scanner s(text, nullptr, bits);
     s.Read(1);
     switch (s.kind) {
     case TokName:

@@ -84,9 +84,10 @@ struct Scanner {
     // Set by the instruction reader for a string instruction, whose operand may be the 16-bit
     // address [SI] or [DI] alone (the engines print it for the 67-prefixed forms).
     bool stringAddress16 = false;
+    int bits = AsmBits32; // the code's mode: its register names and how wide a number may be
 
-    explicit Scanner(const char* line, AsmNameResolver* resolver = nullptr)
-        : pos(line), start(line), names(resolver) {}
+    explicit Scanner(const char* line, AsmNameResolver* resolver = nullptr, int mode = AsmBits32)
+        : pos(line), start(line), names(resolver), bits(mode) {}
 
     // mode 1: an unknown identifier becomes TokName; mode 0: it is the error "Unknown identifier".
     void Read(int mode);
