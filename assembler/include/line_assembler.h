@@ -196,7 +196,7 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgNotSettled,             "Jump sizes do not settle"},
     {MsgAvoidedByte,            "Every encoding holds byte %s; best:%s"},
     {MsgNeedsLinker,            "%s needs a linker: not in a flat program"},
-    {MsgOnly32Bit,              "Only 32-bit code is assembled here"},
+    {MsgOnly32Bit,              "Only 32-bit and 64-bit code is assembled here"},
     {MsgOriginTwice,            "Origin already set on line %d"},
     {MsgOriginDiffers,          "Origin %s differs from the one given"},
     {MsgCircularConstant,       "Constant %s depends on itself"},

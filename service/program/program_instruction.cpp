@@ -122,8 +122,8 @@ void InstructionCoder::Assemble(int index, Values& values) {
     AsmError error;
     // A failing line keeps the length it had, so that it cannot make the others swing.
     const int32_t minLength = values.pass > 1 ? static_cast<int32_t>(line.length) : 0;
-    const int32_t result = AssembleChosen(text, line.address, options_.choice, &model, errorText,
-                                          minLength, line.shrunk, &names, &error);
+    const int32_t result = AssembleChosen(text, line.address, line.bits, options_.choice, &model,
+                                          errorText, minLength, line.shrunk, &names, &error);
     if (recording)
         line.refCount = static_cast<uint32_t>(source_.refs.size() - line.refBegin);
     line.refsAddresses = names.symbolic > 0;
