@@ -147,10 +147,12 @@ void InstructionCoder::Assemble(int index, Values& values) {
 
 // Whether the code may hold the one label's value plus a constant in a 32-bit field of its own:
 // one label and no other name, nothing subtracted, no jump, and a value too wide for any short
-// form. The constant is what the label's operand added up to beyond the label.
+// form. The constant is what the label's operand added up to beyond the label. Not in 64-bit
+// code, where an address that names a label may be relative to the instruction (RIP) and its
+// field hold no such value.
 void InstructionCoder::NoteValue(LineState& line, const AsmModel& model, const Names& names) {
-    line.valueField = model.jumpSize == 0 && line.refCount == 1 && names.symbolic == 1 &&
-                      !names.subtracted && IsWide(names.labelValue);
+    line.valueField = line.bits == 32 && model.jumpSize == 0 && line.refCount == 1 &&
+                      names.symbolic == 1 && !names.subtracted && IsWide(names.labelValue);
     if (line.valueField)
         line.bias = static_cast<int32_t>(names.operandValue - names.labelValue);
 }
