@@ -34,6 +34,7 @@ enum MatchErrors : int {
     ErrSegment = 0x40,
     ErrRange = 0x80,
     ErrInternal = 0x100, // an operand code no check knows: the table is broken
+    ErrNot64 = 0x200,    // the row would fit but is not encodable in 64-bit code
 };
 
 struct ErrorMessage {
@@ -50,6 +51,7 @@ constexpr ErrorMessage MatchErrorMessages[] = {
     {ErrSizeMismatch, MsgSizeMismatch},
     {ErrSegment,      MsgSegment},
     {ErrRange,        MsgRange},
+    {ErrNot64,        MsgNot64Bit},
 };
 // clang-format on
 
@@ -62,6 +64,8 @@ constexpr int MaxNameLength = 16;
 struct Walk {
     int32_t jumpKeywords;
     bool longRetry;
+    int bits = AsmBits32;
+    bool wide = false; // 64-bit code: a 64-bit operand stood for a 32-bit one of a RowWide32 row
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -107,7 +111,7 @@ constexpr bool IsMemoryOrMmx(const AsmOperand& op) {
     return IsMemory(op) || IsMmxRegister(op);
 }
 constexpr bool IsAbsoluteMemory(const AsmOperand& op) {
-    return IsMemory(op) && op.baseReg == -1 && op.regIndex == -1;
+    return IsMemory(op) && op.baseReg == -1 && op.regIndex == -1 && op.ripRelative == 0;
 }
 // [ESI] or [EDI] and nothing else: the operands of the string instructions.
 constexpr bool IsOnly(const AsmOperand& op, int32_t base) {
@@ -135,10 +139,11 @@ constexpr bool IsFarAddress(const AsmOperand& op) {
 constexpr bool IsSegmentRegister(const AsmOperand& op) {
     return op.opType == ArgSeg;
 }
-// CR1 and CR5 to CR7 are reserved: no processor moves to or from them.
+// CR1 and CR5 to CR7 are reserved: no processor moves to or from them. CR8 (64-bit code) is
+// the task priority.
 constexpr bool IsControlRegister(const AsmOperand& op) {
     return op.opType == ArgCr && (op.regIndex == 0 || (op.regIndex >= 2 && op.regIndex <= 4) ||
-                                  op.regIndex == AnyRegister);
+                                  op.regIndex == 8 || op.regIndex == AnyRegister);
 }
 // DR4 and DR5 stay: the processor reads them as DR6 and DR7 while debug extensions are off.
 constexpr bool IsDebugRegister(const AsmOperand& op) {
@@ -304,7 +309,7 @@ static_assert(ChecksInCodeOrder(), "one check per operand code, in code order");
 static_assert(std::size(OperandChecks) == LastWrittenOperandCode + 1,
               "every written operand code has a check");
 
-constexpr bool InRange(RangeRule range, int32_t value) {
+constexpr bool InRange(RangeRule range, int64_t value) {
     switch (range) {
     case RangeFree:
         return true;
@@ -371,8 +376,61 @@ bool IsByteFormImmediate(uint8_t code, const AsmOperand& op, const CommandEntry&
            (dataSize == 2 || dataSize == 4 || (dataSize == 0 && row.operand2 == ArgNone));
 }
 
+// 64-bit code: a 64-bit register or memory may stand for the 32-bit operand of a row that
+// widens it (RowWide32), or for the target of a near indirect jump or call.
+bool Takes64For32(uint8_t code, const CommandEntry& row) {
+    switch (code) {
+    case ArgReg32:
+    case ArgRm32:
+    case ArgReg32InRm:
+    case ArgMemI32:
+        return (row.modes & (RowWide32 | RowStack64)) != 0;
+    case ArgJumpRm:
+        return (row.modes & RowStack64) != 0;
+    default:
+        return false;
+    }
+}
+
+bool FitsInt32(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+// What 64-bit code asks of an operand beyond the checks of 32-bit code.
+int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t dataSize) {
+    int e = 0;
+    switch (code) {
+    case ArgImm:
+    case ArgImmLogic:
+        // A 64-bit operation takes a sign-extended 32-bit immediate, except B8+r (MOV, MOVABS).
+        if (dataSize == 8 && !(row.encodingFlags & FlagW3) && !FitsInt32(op.constant)) {
+            e |= ErrRange;
+        }
+        break;
+    case ArgRegLow: // 40+r and 48+r are the REX prefixes
+        break;
+    default:
+        break;
+    }
+    // 16-bit addressing does not exist in 64-bit code.
+    if (op.address16 != 0) {
+        e |= ErrOperandKind;
+    }
+    // A displacement holds 32 bits sign-extended (or with 67 zero-extended); only the moffs of
+    // MOV and MOVABS holds 64.
+    if (op.opType == ArgRm && code != ArgMemAbs && op.constantUndefined == 0 &&
+        !FitsInt32(op.constant) &&
+        !(op.address32 != 0 && static_cast<uint64_t>(op.constant) >> 32 == 0)) {
+        e |= ErrRange;
+    }
+    return e;
+}
+
 // The checks of one written operand against the row's operand code. dataSize is the operand
 // size settled so far for this row.
+int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t dataSize);
+bool Takes64For32(uint8_t code, const CommandEntry& row);
+
 int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t& dataSize,
                  Walk& walk) {
     if (code >= std::size(OperandChecks) || code == ArgNone) {
@@ -381,7 +439,11 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     const OperandCheck& check = OperandChecks[code];
     const bool wFlag = (row.encodingFlags & (FlagW | FlagW3)) != 0; // 8-bit operands encodable
     const bool byteForm = IsByteFormImmediate(code, op, row, dataSize);
-    const int32_t size = byteForm ? 0 : op.sizeBytes;
+    int32_t size = byteForm ? 0 : op.sizeBytes;
+    if (walk.bits == AsmBits64 && size == 8 && Takes64For32(code, row)) {
+        size = 4;
+        walk.wide = true;
+    }
     int e = check.kind(op) ? 0 : ErrOperandKind;
     e |= SizeErrors(check, size, wFlag);
     e |= JoinErrors(check, size, dataSize);
@@ -446,13 +508,16 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     if (walk.jumpKeywords & JumpPending) {
         e |= ErrJumpKeyword;
     }
+    if (walk.bits == AsmBits64) {
+        e |= Check64(code, op, row, dataSize);
+    }
     return e;
 }
 
 // B, W or D at the end of a string instruction's name: its operand size in bytes.
 int32_t SizeOfName(std::string_view mnemonic) {
     const char last = mnemonic.empty() ? '\0' : mnemonic.back();
-    return last == 'B' ? 1 : last == 'W' ? 2 : last == 'D' ? 4 : 0;
+    return last == 'B' ? 1 : last == 'W' ? 2 : last == 'D' ? 4 : last == 'Q' ? 8 : 0;
 }
 
 int WrittenOperandCount(const CommandEntry& row) {
@@ -653,7 +718,41 @@ struct RowSearch {
     int maxOperands = 0;
     int errors = 0;       // of the last row tried
     int errorOperand = 0; // the operand they are about
+    bool not64 = false;   // a row would have fit but for the 64-bit mode
 };
+
+// 64-bit code: the row found against the mode. Returns the errors that refuse it; settles the
+// operand and address sizes.
+int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, RowSearch& s) {
+    if (row.modes & RowNo64) {
+        return ErrNot64;
+    }
+    if (walk.wide && (s.dataSize == 0 || s.dataSize == 4)) {
+        s.dataSize = 8;
+    }
+    if (row.modes & RowStack64) {
+        if (s.dataSize == 4 && row.operand1 == ArgImm) {
+            s.dataSize = 8; // 'PUSH DWORD 5', as one engine shows 68 imm32
+        } else if (s.dataSize == 4) {
+            return ErrNot64;
+        }
+    } else if (s.dataSize == 8 && (row.modes & RowNoWide)) {
+        return ErrOperandSize;
+    }
+    if (row.mnemonics[0] == '$') {
+        // JCXZ and LOOPW count with CX, which 64-bit code cannot; JECXZ and LOOPD use ECX (67),
+        // the plain names RCX.
+        if (s.addressSize == 2) {
+            return ErrNot64;
+        }
+        const std::string_view name = in.Mnemonic();
+        const bool ecx = name == "JECXZ" || name.starts_with("LOOPD");
+        s.addressSize = ecx ? 4 : 8;
+    } else {
+        s.addressSize = 8;
+    }
+    return 0;
+}
 
 RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
                   int32_t& skipMatches) {
@@ -661,6 +760,10 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
     for (size_t c = 0; c < candidates.rows.size(); ++c) {
         const CommandEntry& row = CommandTable[candidates.rows[c]];
         const MnemonicMatch& match = candidates.matches[c];
+        if ((row.modes & RowOnly64) && in.bits != AsmBits64) {
+            continue; // a row 32-bit code does not have
+        }
+        walk.wide = false;
         s.dataSize = match.operandSize;
         s.addressSize = match.addressSize;
         ++s.matchedNames;
@@ -697,11 +800,15 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
                 return s;
             }
         }
+        if (s.errors == 0 && s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
+            s.dataSize = SizeOfName(in.Mnemonic());
+        }
+        if (s.errors == 0 && in.bits == AsmBits64) {
+            s.errors = FitIn64(row, in, walk, s);
+            s.not64 = s.not64 || s.errors == ErrNot64;
+        }
         if (s.errors != 0) {
             continue;
-        }
-        if (s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
-            s.dataSize = SizeOfName(in.Mnemonic());
         }
         if (skipMatches > 0) {
             --skipMatches;
@@ -728,6 +835,9 @@ LineError ChooseError(const RowSearch& s, const Instruction& in) {
     }
     if (s.matchedNames == 0) {
         return {MsgUnrecognizedCommand, in.mnemonicAt};
+    }
+    if (s.not64) {
+        return {MsgNot64Bit, in.mnemonicAt};
     }
     if (s.minOperands > 0 && in.ops[s.minOperands - 1].opType == ArgNone) {
         return {MsgTooFew, in.operandAt[s.minOperands - 1]};
@@ -867,7 +977,7 @@ int32_t AssembleLineWith(const char* line, uint64_t address, AsmNameResolver* re
     // A line with names comes from a program, where address 0 is an address like any other.
     const bool known = address != 0 || resolver != nullptr;
 
-    Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
+    Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false, bits};
     const CandidateList candidates = CandidateMatches(in.Mnemonic());
     for (;;) {
         const RowSearch found = FindRow(candidates, in, walk, skipMatches);
@@ -911,7 +1021,7 @@ int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameReso
     const bool known = address != 0 || resolver != nullptr;
 
     // One walk that goes on behind each fitting row is the walk of every skipMatches in turn.
-    Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
+    Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false, bits};
     const CandidateList candidates = CandidateMatches(in.Mnemonic());
     AsmModel trial;
     char trialError[AsmErrorTextSize];

@@ -147,8 +147,15 @@ std::span<const uint16_t> CandidateRows(std::string_view mnemonic) {
 }
 
 bool IsAsmMnemonic(std::string_view upperName, int bits) {
-    (void)bits;
-    return upperName.size() <= MaxMnemonicLength && !CandidateRows(upperName).empty();
+    if (upperName.size() > MaxMnemonicLength) {
+        return false;
+    }
+    for (const uint16_t row : CandidateRows(upperName)) {
+        if (bits == AsmBits64 || !(CommandTable[row].modes & RowOnly64)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace vexmora
