@@ -175,6 +175,9 @@ std::string ZydisText(const std::vector<uint8_t>& code, uint64_t address) {
     static const ZydisFormatter formatter = [] {
         ZydisFormatter f;
         ZydisFormatterInit(&f, ZYDIS_FORMATTER_STYLE_INTEL);
+        // [rip+0x10] as written and as the methods list it: the displacement, which a line
+        // means, not the address it comes to, which moves with the instruction's length.
+        ZydisFormatterSetProperty(&f, ZYDIS_FORMATTER_PROP_FORCE_RELATIVE_RIPREL, ZYAN_TRUE);
         return f;
     }();
     ZydisDecodedInstruction insn;
@@ -264,7 +267,9 @@ int main(int argc, char** argv) {
             ++unchecked; // the listing cut the byte column short (method 3 shows 11 bytes)
             continue;
         }
-        if (d0 != d1 || z0 != z1) {
+        // diStorm writes a sign-extended 32-bit immediate of a 64-bit operation unsigned
+        // (0xffffffff for -1), so in 64-bit code its text cannot tell the two apart: Zydis judges.
+        if ((bits == 32 && d0 != d1) || z0 != z1) {
             ++differing;
             if (shownDiffering++ < examples)
                 std::fprintf(stderr, "differing %08llx %s: %s | %s / %s | %s\n",
