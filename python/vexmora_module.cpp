@@ -504,7 +504,9 @@ no executable these libraries read.
   read(va, n) -> bytes                n bytes of file content from va
   patch(va, source_or_bytes, fill="90") -> bytes
                                       writes code at va in memory: a str is
-                                      assembled as a program placed at va, bytes
+                                      assembled as a program placed at va (in
+                                      the file's mode: 64-bit code in a 64-bit
+                                      file), bytes
                                       are written as they are; whole instructions
                                       are replaced, the rest of the last one
                                       filled with NOPs (fill="multi" for the
