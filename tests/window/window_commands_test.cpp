@@ -107,15 +107,16 @@ TEST_F(WindowCommandsTest, SixtyFourBitModeListsSixtyFourBitCode) {
     model.OnAssemble();
     EXPECT_EQ(host.texts[IdcOpcode], "41540f054898");
     EXPECT_EQ(host.Events(), (Events{"Total 6bytes are assembled"}));
-    host.Type(IdcDisassemble, "top: push rbp\r\njmp top");
+    host.Type(IdcDisassemble, "top: cdqe\r\njmp top");
     model.OnAssembleProgram();
-    EXPECT_EQ(host.texts[IdcOpcode], "55ebfd");
+    EXPECT_EQ(host.texts[IdcOpcode], "4898ebfc");
 
     model.OnBits64(false);
     EXPECT_EQ(host.title, "Vexmora- " + path);
     model.OnDisassemble();
-    EXPECT_EQ(host.texts[IdcDisassemble],
-              Line("00000000", "48", "DEC EAX") + Line("00000001", "98", "CWDE"));
+    EXPECT_EQ(host.texts[IdcDisassemble], Line("00000000", "48", "DEC EAX") +
+                                              Line("00000001", "98", "CWDE") +
+                                              Line("00000002", "ebfc", "JMP 0x0"));
 }
 
 TEST_F(WindowCommandsTest, DisassembleWithoutBytesOrWithAFailingMethodKeepsTheListing) {

@@ -517,7 +517,7 @@ TEST_F(WindowProgramBindingTest, SixtyFourBitModeIsOneCheckInBothMenus) {
               "00000000 4889e5                \tMOV RBP, RSP\n");
     Box(IdcDisassemble)->setPlainText("mov rbp, rsp");
     Trigger(IdcDisassemble, "Assemble as &Program");
-    EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "\"\\x48\\x89\\xe5\"");
+    EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "\"\\x48\\x8b\\xec\"");
 
     const TempFolder temp("vexmora-settings");
     const QString file = QString::fromStdString(temp.path) + "/vexmora.conf";
