@@ -321,7 +321,7 @@ int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOpt
         const AssembledLine result = work.Assemble(line, options.address, options);
         rejected += result.Rejected() ? 1 : 0;
         if (notes && !result.bytes.empty())
-            notes->Note(line.text);
+            notes->Note(line.text, result.bytes);
         report(result);
     }
     return rejected;
@@ -449,7 +449,7 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
                 result.message = messages[static_cast<size_t>(k.message)];
         }
         if (notes && !result.bytes.empty() && !k.own)
-            notes->Note(line.source.text);
+            notes->Note(line.source.text, result.bytes);
         rejected += result.Rejected() ? 1 : 0;
         report(result);
     }

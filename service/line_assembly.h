@@ -40,12 +40,13 @@ struct AssembledLine {
 using AssembledLineReport = std::function<void(const AssembledLine&)>;
 
 // PUSHA, POPA, PUSHF, POPF and IRET without a size letter are the 16-bit forms in this dialect,
-// as Intel names them, where other assemblers take the 32-bit ones. Every line that assembled is
-// noted, and each of these mnemonics met gives its warning once.
+// as Intel names them, where other assemblers take the 32-bit ones (in 64-bit code PUSHF and POPF
+// are the 64-bit forms, IRET still the 16-bit one). Every line that assembled is noted, and each
+// of these mnemonics met gives its warning once.
 class DialectNotes {
 public:
-    // The instruction text of a line that assembled: prefixes, mnemonic, operands.
-    void Note(std::string_view instruction);
+    // The instruction text of a line that assembled (prefixes, mnemonic, operands) and its code.
+    void Note(std::string_view instruction, std::span<const uint8_t> code);
     // Each warning once, in the order first met.
     const std::vector<std::string>& Warnings() const { return warnings_; }
 
