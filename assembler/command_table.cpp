@@ -1534,9 +1534,10 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
               "modes are known bits, a row is valid in some mode, REX.W only in 64-bit code");
 
 static_assert(FirstRowBreaking([](const CommandEntry& row) {
-                  return &row < &CommandTable[1159] || (row.modes & RowOnly64);
+                  return (&row < &CommandTable[1159]) == !(row.modes & RowOnly64);
               }) == 0,
-              "the rows behind the first 1159 are of 64-bit code, so 32-bit code keeps its walks");
+              "the rows of 64-bit code alone are the ones behind the first 1159, so that 32-bit "
+              "code keeps its walks");
 
 // The longest mnemonic a row answers to: the longest of its names, a "*" taking one letter.
 constexpr size_t LongestName(std::string_view field) {

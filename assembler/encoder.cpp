@@ -653,7 +653,7 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
 }
 
 // A register in the reg field of ModRM.
-EncodeOutcome Encoder::RegisterInReg(const AsmOperand& op) {
+[[gnu::always_inline]] inline EncodeOutcome Encoder::RegisterInReg(const AsmOperand& op) {
     modRm_ = 1;
     NoteRegister(op, RexR);
     if (op.regIndex != AnyRegister) {

@@ -323,7 +323,7 @@ constexpr bool InRange(RangeRule range, int64_t value) {
     return false;
 }
 
-int SizeErrors(const OperandCheck& check, int32_t size, bool wFlag) {
+[[gnu::always_inline]] inline int SizeErrors(const OperandCheck& check, int32_t size, bool wFlag) {
     switch (check.sizeRule) {
     case SizeFree:
         return 0;
@@ -339,7 +339,8 @@ int SizeErrors(const OperandCheck& check, int32_t size, bool wFlag) {
     return 0;
 }
 
-int JoinErrors(const OperandCheck& check, int32_t size, int32_t& dataSize) {
+[[gnu::always_inline]] inline int JoinErrors(const OperandCheck& check, int32_t size,
+                                             int32_t& dataSize) {
     switch (check.join) {
     case JoinNone:
         return 0;
@@ -419,7 +420,7 @@ int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t
     // A displacement holds 32 bits sign-extended (or with 67 zero-extended); only the moffs of
     // MOV and MOVABS holds 64.
     if (op.opType == ArgRm && code != ArgMemAbs && op.constantUndefined == 0 &&
-        !FitsInt32(op.constant) &&
+        op.ripRelative != RipTarget && !FitsInt32(op.constant) &&
         !(op.address32 != 0 && static_cast<uint64_t>(op.constant) >> 32 == 0)) {
         e |= ErrRange;
     }
@@ -431,6 +432,8 @@ int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t
 int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t dataSize);
 bool Takes64For32(uint8_t code, const CommandEntry& row);
 
+// Wide: 64-bit code, where the checks of that mode follow.
+template <bool Wide>
 int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t& dataSize,
                  Walk& walk) {
     if (code >= std::size(OperandChecks) || code == ArgNone) {
@@ -440,7 +443,7 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     const bool wFlag = (row.encodingFlags & (FlagW | FlagW3)) != 0; // 8-bit operands encodable
     const bool byteForm = IsByteFormImmediate(code, op, row, dataSize);
     int32_t size = byteForm ? 0 : op.sizeBytes;
-    if (walk.bits == AsmBits64 && size == 8 && Takes64For32(code, row)) {
+    if (Wide && size == 8 && Takes64For32(code, row)) {
         size = 4;
         walk.wide = true;
     }
@@ -508,7 +511,7 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     if (walk.jumpKeywords & JumpPending) {
         e |= ErrJumpKeyword;
     }
-    if (walk.bits == AsmBits64) {
+    if (Wide) {
         e |= Check64(code, op, row, dataSize);
     }
     return e;
@@ -577,15 +580,21 @@ bool IsHintWord(Scanner& s, int32_t& word) {
     return false;
 }
 
-// MOVS, CMPS, LODS, STOS, SCAS, INS and OUTS, alone or with B, W or D.
-bool IsStringMnemonic(std::string_view name) {
-    for (const std::string_view stem : {"MOVS", "CMPS", "LODS", "STOS", "SCAS", "INS", "OUTS"}) {
-        if (name.starts_with(stem) && name.size() <= stem.size() + 1 &&
-            (name.size() == stem.size() || SizeOfName(name) != 0)) {
-            return true;
-        }
+// MOVS, CMPS, LODS, STOS, SCAS, INS and OUTS, alone or with B, W or D (64-bit code: also Q).
+bool IsStringMnemonic(std::string_view name, bool wide) {
+    const auto isStem = [](std::string_view n) {
+        return n == "MOVS" || n == "CMPS" || n == "LODS" || n == "STOS" || n == "SCAS" ||
+               n == "INS" || n == "OUTS";
+    };
+    if (isStem(name)) {
+        return true;
     }
-    return false;
+    if (name.size() < 4 || name.size() > 5) {
+        return false;
+    }
+    const char last = name.back();
+    return (last == 'B' || last == 'W' || last == 'D' || (wide && last == 'Q')) &&
+           isStem(name.substr(0, name.size() - 1));
 }
 
 // An operand, and for the resolver what it adds up to when it named names.
@@ -593,7 +602,7 @@ void ReadOperand(Scanner& s, AsmOperand& op) {
     const int32_t before = s.namesRead;
     ParseOperand(s, op);
     if (s.namesRead != before && s.kind != TokError)
-        s.names->OperandValue(static_cast<uint32_t>(op.constant));
+        s.names->OperandValue(static_cast<uint64_t>(op.constant));
 }
 
 // The scanner stands on the line's first token, which is no end. Returns MsgNone when the line
@@ -658,10 +667,11 @@ AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
 
     in.mnemonicAt = s.start;
     in.afterMnemonic = s.pos;
-    const std::string_view repeatText = in.repeatKind == TokRep     ? "REP "
-                                        : in.repeatKind == TokRepe  ? "REPE "
-                                        : in.repeatKind == TokRepne ? "REPNE "
-                                                                    : "";
+    using namespace std::string_view_literals;
+    const std::string_view repeatText = in.repeatKind == TokRep     ? "REP "sv
+                                        : in.repeatKind == TokRepe  ? "REPE "sv
+                                        : in.repeatKind == TokRepne ? "REPNE "sv
+                                                                    : ""sv;
     std::memcpy(in.mnemonic, repeatText.data(), repeatText.size());
     size_t length = repeatText.size();
     for (const char c : s.Text()) {
@@ -673,7 +683,8 @@ AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
     in.mnemonic[length] = '\0';
     in.mnemonicLength = length;
 
-    s.stringAddress16 = IsStringMnemonic(in.Mnemonic().substr(repeatText.size()));
+    s.stringAddress16 =
+        IsStringMnemonic(in.Mnemonic().substr(repeatText.size()), s.bits == AsmBits64);
     s.Read(0);
     in.operandAt[0] = in.operandAt[1] = in.operandAt[2] = s.start;
     ReadOperand(s, in.ops[0]);
@@ -731,6 +742,13 @@ int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, Ro
         s.dataSize = 8;
     }
     if (row.modes & RowStack64) {
+        // A near indirect jump or call, or a move with a control register, takes 64 bits.
+        for (int pos = 0; pos < 3; ++pos) {
+            const uint8_t code = pos == 0 ? row.operand1 : pos == 1 ? row.operand2 : row.operand3;
+            if ((code == ArgJumpRm || code == ArgReg32InRm) && in.ops[pos].sizeBytes == 4) {
+                return ErrNot64;
+            }
+        }
         if (s.dataSize == 4 && row.operand1 == ArgImm) {
             s.dataSize = 8; // 'PUSH DWORD 5', as one engine shows 68 imm32
         } else if (s.dataSize == 4) {
@@ -754,16 +772,19 @@ int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, Ro
     return 0;
 }
 
-RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
-                  int32_t& skipMatches) {
+template <bool Wide>
+RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
+                    int32_t& skipMatches) {
     RowSearch s;
     for (size_t c = 0; c < candidates.rows.size(); ++c) {
         const CommandEntry& row = CommandTable[candidates.rows[c]];
         const MnemonicMatch& match = candidates.matches[c];
-        if ((row.modes & RowOnly64) && in.bits != AsmBits64) {
+        if (!Wide && (row.modes & RowOnly64)) {
             continue; // a row 32-bit code does not have
         }
-        walk.wide = false;
+        if (Wide) {
+            walk.wide = false;
+        }
         s.dataSize = match.operandSize;
         s.addressSize = match.addressSize;
         ++s.matchedNames;
@@ -795,7 +816,7 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
                 s.errors |= ErrOperandCount;
                 break;
             }
-            s.errors |= CheckOperand(codes[pos], in.ops[pos], row, s.dataSize, walk);
+            s.errors |= CheckOperand<Wide>(codes[pos], in.ops[pos], row, s.dataSize, walk);
             if (s.errors & ErrInternal) {
                 return s;
             }
@@ -803,8 +824,10 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
         if (s.errors == 0 && s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
             s.dataSize = SizeOfName(in.Mnemonic());
         }
-        if (s.errors == 0 && in.bits == AsmBits64) {
-            s.errors = FitIn64(row, in, walk, s);
+        if (Wide) {
+            if (s.errors == 0) {
+                s.errors = FitIn64(row, in, walk, s);
+            }
             s.not64 = s.not64 || s.errors == ErrNot64;
         }
         if (s.errors != 0) {
@@ -819,6 +842,12 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
         return s;
     }
     return s;
+}
+
+RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
+                  int32_t& skipMatches) {
+    return in.bits == AsmBits64 ? FindRowIn<true>(candidates, in, walk, skipMatches)
+                                : FindRowIn<false>(candidates, in, walk, skipMatches);
 }
 
 // ---------------------------------------------------------------------------------------------

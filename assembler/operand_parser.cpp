@@ -7,6 +7,8 @@
 
 #include "operand_parser.h"
 
+#include <bit>
+
 #include "line_assembler.h"
 #include "names.h"
 #include "operand_code.h"
@@ -70,22 +72,28 @@ void Complete(Scanner& s, AsmOperand& op, const char* first) {
 
 // What the terms of an address add up to besides the displacement.
 struct AddressTerms {
+    explicit AddressTerms(const Scanner& s) : wide(s.bits == AsmBits64) {}
+
     int32_t tally[TallyCount] = {};
+    uint32_t named = 0;       // a bit per register named
     bool tableLookup = false; // AL was written: the table lookup [EBX+AL]
-    int32_t width = 0;        // 64-bit code: TokQwordReg or TokDwordReg of the registers in it
-    bool rip = false;         // RIP written
-    // 64-bit code: the registers in the order written, the ones written with a factor last, so
-    // that the first register written alone is the base, as the disassemblers print it.
-    int8_t order[TallyCount] = {};
+    // 64-bit code
+    const bool wide;
+    int32_t width = 0; // TokQwordReg or TokDwordReg of the registers in it
+    bool rip = false;  // RIP written
+    // The registers in the order written, the ones written with a factor last, so that the
+    // first register written alone is the base, as the disassemblers print it.
+    int8_t order[TallyCount];
     int32_t count = 0;
-    bool scaled[TallyCount] = {};
-    int8_t written[TallyCount] = {}; // terms naming each register
+    uint32_t scaled = 0; // a bit per register written with a factor
+    uint32_t twice = 0;  // a bit per register named in two terms or more
 };
 
 // After "]": the tallies become base, index and scale. Returns false on an error.
 bool AssignRegisters(Scanner& s, AsmOperand& op, const AddressTerms& terms, const char* first) {
     const int32_t(&tally)[TallyCount] = terms.tally;
     const bool tableLookup = terms.tableLookup;
+    static_assert(TallyCount <= 32, "a bit per register");
     if (tableLookup) {
         // Only [EBX+AL] exists, without displacement.
         for (int r = 0; r < TallyCount; ++r) {
@@ -102,21 +110,13 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const AddressTerms& terms, cons
         return true;
     }
     // 32-bit code takes the registers by number, 64-bit code in the order written.
-    int8_t byNumber[TallyCount];
-    const int8_t* order = byNumber;
-    int32_t count = TallyCount;
-    if (s.bits == AsmBits64) {
-        order = terms.order;
-        count = terms.count;
-    } else {
-        for (int r = 0; r < TallyCount; ++r) {
-            byNumber[r] = static_cast<int8_t>(r);
-        }
-    }
+    uint32_t left = terms.named;
+    int i = 0;
     int placed =
         0; // registers placed so far; one placed twice by a factor of 3, 5 or 9 counts once
-    for (int i = 0; i < count; ++i) {
-        const int r = order[i];
+    while (terms.wide ? i < terms.count : left != 0) {
+        const int r = terms.wide ? terms.order[i++] : std::countr_zero(left);
+        left &= left - 1;
         switch (tally[r]) {
         case 0:
             continue;
@@ -133,7 +133,7 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const AddressTerms& terms, cons
             break;
         case 2:
             // 64-bit code: [RAX+RAX] stays base and index, as written.
-            if (s.bits == AsmBits64 && terms.written[r] == 2 && op.baseReg < 0 && op.regIndex < 0) {
+            if (terms.wide && (terms.twice >> r & 1) != 0 && op.baseReg < 0 && op.regIndex < 0) {
                 op.baseReg = r;
                 op.regIndex = r;
                 op.scaleFactor = 1;
@@ -170,18 +170,26 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const AddressTerms& terms, cons
     return true;
 }
 
-void AddToTally(AddressTerms& t, int reg, uint32_t factor, bool scaled = false) {
+[[gnu::always_inline]] inline void AddToTally(AddressTerms& t, int reg, uint32_t factor,
+                                              bool scaled = false) {
     t.tally[reg] = static_cast<int32_t>(uint32_t(t.tally[reg]) + factor);
-    t.written[reg] = static_cast<int8_t>(t.written[reg] < 2 ? t.written[reg] + 1 : 2);
-    int at = 0;
-    while (at < t.count && t.order[at] != reg) {
-        ++at;
+    const uint32_t bit = 1u << reg;
+    const bool again = (t.named & bit) != 0;
+    t.named |= bit;
+    if (!t.wide) {
+        return;
     }
-    if (at == t.count) {
+    if (again) {
+        t.twice |= bit;
+    } else {
         t.order[t.count++] = static_cast<int8_t>(reg);
     }
-    if (scaled && !t.scaled[reg]) { // behind the registers written alone
-        t.scaled[reg] = true;
+    if (scaled && !(t.scaled & bit)) { // behind the registers written alone
+        t.scaled |= bit;
+        int at = 0;
+        while (t.order[at] != reg) {
+            ++at;
+        }
         for (; at + 1 < t.count; ++at) {
             t.order[at] = t.order[at + 1];
         }
@@ -362,7 +370,7 @@ bool ReadAddressTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
 // Reads the address terms up to "]". The scanner stands on the first token after "[" and any
 // prefix tokens; on success it stands on "]" and the operand is filled.
 void ParseAddress(Scanner& s, AsmOperand& op, const char* first) {
-    AddressTerms terms;
+    AddressTerms terms(s);
     char sign = '+'; // the first term needs no sign
     const int32_t namesBefore = s.namesRead;
     bool rel = false;

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 namespace vexmora {
 
@@ -270,7 +271,9 @@ int32_t Fail(AsmMessage& error, AsmMessage message) {
 
 // p stands on a decimal digit. 32-bit code takes numbers of up to 32 bits (sign-extended into
 // value), 64-bit code numbers of up to 64 bits.
-int32_t ScanNumber(const char*& p, int64_t& value, AsmMessage& error, bool wide) {
+template <bool Wide>
+int32_t ScanNumberOf(const char*& p, int64_t& value, AsmMessage& error) {
+    constexpr bool wide = Wide;
     bool prefixed = false;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         p += 2;
@@ -278,10 +281,11 @@ int32_t ScanNumber(const char*& p, int64_t& value, AsmMessage& error, bool wide)
     }
     // Both accumulators go on past the width only to note that they did: a number that does not
     // fit is an error, never a smaller one. A float's digits may be many.
-    const uint64_t limit = wide ? ~uint64_t(0) : 0xFFFFFFFFu;
-    const AsmMessage tooWide = wide ? MsgNumberTooWide64 : MsgNumberTooWide;
-    uint64_t hex = 0;
-    uint64_t dec = 0;
+    constexpr uint64_t limit = wide ? ~uint64_t(0) : 0xFFFFFFFFu;
+    constexpr AsmMessage tooWide = wide ? MsgNumberTooWide64 : MsgNumberTooWide;
+    using Number = std::conditional_t<Wide, uint64_t, uint32_t>;
+    Number hex = 0;
+    Number dec = 0;
     bool hexWide = false;
     bool decWide = false;
     bool hexLetter = false;
@@ -290,13 +294,18 @@ int32_t ScanNumber(const char*& p, int64_t& value, AsmMessage& error, bool wide)
         char c = *p;
         if (Is(c, CcDigit)) {
             hexWide = hexWide || hex > (limit >> 4);
-            hex = hex * 16 + uint64_t(c - '0');
-            const uint64_t digit = uint64_t(c - '0');
-            decWide = decWide || dec > (limit - digit) / 10;
-            dec = dec * 10 + digit;
+            hex = hex * 16 + Number(c - '0');
+            if constexpr (Wide) {
+                decWide = decWide || __builtin_mul_overflow(dec, Number(10), &dec) ||
+                          __builtin_add_overflow(dec, Number(c - '0'), &dec);
+            } else {
+                const uint64_t wider = uint64_t(dec) * 10 + uint64_t(c - '0');
+                decWide = decWide || wider > 0xFFFFFFFFu;
+                dec = static_cast<uint32_t>(wider);
+            }
         } else if (Is(c, CcHexLetter)) {
             hexWide = hexWide || hex > (limit >> 4);
-            hex = hex * 16 + uint64_t(UpperAscii(c) - 'A' + 10);
+            hex = hex * 16 + Number(UpperAscii(c) - 'A' + 10);
             hexLetter = true;
         } else {
             break;
@@ -343,6 +352,10 @@ int32_t ScanNumber(const char*& p, int64_t& value, AsmMessage& error, bool wide)
     value = wide ? static_cast<int64_t>(hex) : static_cast<int32_t>(hex);
     p = SkipBlanks(p);
     return TokInteger;
+}
+
+int32_t ScanNumber(const char*& p, int64_t& value, AsmMessage& error, bool wide) {
+    return wide ? ScanNumberOf<true>(p, value, error) : ScanNumberOf<false>(p, value, error);
 }
 
 // p stands on the opening apostrophe.
@@ -512,12 +525,12 @@ inline bool IsResolvable(int32_t kind, AsmMessage error) {
 } // namespace
 
 int32_t Scanner::Resolve(int64_t& v) {
-    uint32_t resolved = 0;
+    uint64_t resolved = 0;
     if (!names->Resolve(Text(), resolved)) {
         error = MsgUndefinedLabel;
         return TokError;
     }
-    v = bits == AsmBits64 ? static_cast<int64_t>(resolved) : static_cast<int32_t>(resolved);
+    v = Wrap(resolved);
     ++namesRead;
     return TokInteger;
 }

@@ -322,12 +322,13 @@ int32_t AssembleLineVariants(const char* line, uint64_t address, const uint32_t*
 class AsmNameResolver {
 public:
     // The name's value, or false when the name is unknown: the line then fails with
-    // MsgUndefinedLabel at that name.
-    virtual bool Resolve(std::string_view name, uint32_t& value) = 0;
+    // MsgUndefinedLabel at that name. 32-bit code uses its low 32 bits.
+    virtual bool Resolve(std::string_view name, uint64_t& value) = 0;
     // After an operand with names is read: the number it stands for, its immediate or its
     // displacement with the names' values and the other numbers added up. A field of the code
     // that holds a wide such number holds exactly it.
-    virtual void OperandValue(uint32_t value) { (void)value; }
+    // 32-bit code gives it sign-extended from 32 bits.
+    virtual void OperandValue(uint64_t value) { (void)value; }
 
 protected:
     ~AsmNameResolver() = default;

@@ -55,7 +55,7 @@ public:
         : source_(source), line_(source.lines[index]), values_(values), record_(record),
           shift_(shift) {}
 
-    bool Resolve(std::string_view name, uint32_t& value) override {
+    bool Resolve(std::string_view name, uint64_t& value) override {
         if (name == "$$") {
             value = source_.Origin(); // a number like any other
             return true;
@@ -78,7 +78,7 @@ public:
         return true;
     }
 
-    void OperandValue(uint32_t value) override { operandValue = value; }
+    void OperandValue(uint64_t value) override { operandValue = static_cast<uint32_t>(value); }
 
     int symbolic = 0;          // labels and `$` named
     bool dollar = false;       // `$` among them
