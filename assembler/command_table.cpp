@@ -24,6 +24,10 @@
 //   mnemonics   "A,B" synonyms; "&A:B" / "&A*" operand-size variants; "$A:B" / "$A*"
 //               address-size variants ("*" stands for an optional W or D); "REP X" rows carry
 //               the repeat prefix as their first opcode byte.
+//   modes       left out for a row of both modes that takes the 64-bit operand size (REX.W) in
+//               64-bit code; else Row... bits: RowNo64 (not encodable in 64-bit code), RowOnly64,
+//               RowStack64 (64 bits by default there, as PUSH), RowNoWide, RowWide32 (its 32-bit
+//               operands may be 64-bit there), RowRexW.
 // Every row ends with its number, counted from 1.
 
 #include "command_table.h"
@@ -42,13 +46,13 @@ constexpr CommandEntry CommandTable[] = {
 //   mask        bits        len  flags          op1             op2            op3           group mnemonics         // row
     {0x000000FF, 0x00000090, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "NOP"},           // 1
     {0x000000FE, 0x0000008A, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "MOV"},           // 2
-    {0x000000F8, 0x00000050, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x10, "PUSH"},          // 3
+    {0x000000F8, 0x00000050, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x10, "PUSH", RowStack64},          // 3
     {0x000000FE, 0x00000088, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "MOV"},           // 4
     {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x70, "CALL"},          // 5
-    {0x000000FD, 0x00000068, 1,   FlagS,         ArgImm,         ArgNone,       ArgNone,      0x10, "PUSH"},          // 6
+    {0x000000FD, 0x00000068, 1,   FlagS,         ArgImm,         ArgNone,       ArgNone,      0x10, "PUSH", RowStack64},          // 6
     {0x000000FF, 0x0000008D, 1,   0,             ArgReg,         ArgMem,        ArgNone,      0x00, "LEA"},           // 7
     {0x000000FF, 0x00000074, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JE,JZ"},         // 8
-    {0x000000F8, 0x00000058, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x20, "POP"},           // 9
+    {0x000000F8, 0x00000058, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x20, "POP", RowStack64},           // 9
     {0x000038FC, 0x00000080, 1,   FlagW | FlagS, ArgRm,          ArgImm,        ArgNone,      0x01, "ADD"},           // 10
     {0x000000FF, 0x00000075, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JNZ,JNE"},       // 11
     {0x000000FF, 0x000000EB, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x50, "JMP"},           // 12
@@ -58,28 +62,28 @@ constexpr CommandEntry CommandTable[] = {
     {0x000000FE, 0x00000032, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "XOR"},           // 16
     {0x000000FE, 0x0000003A, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "CMP"},           // 17
     {0x000038FC, 0x00003880, 1,   FlagW | FlagS, ArgRm,          ArgImm,        ArgNone,      0x01, "CMP"},           // 18
-    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm,      ArgNone,       ArgNone,      0x70, "CALL"},          // 19
+    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm,      ArgNone,       ArgNone,      0x70, "CALL", RowStack64},          // 19
     {0x000000FF, 0x000000C3, 1,   0,             ArgImplRet,     ArgNone,       ArgNone,      0x80, "RETN,RET"},      // 20
     {0x000000F0, 0x000000B0, 1,   FlagW3,        ArgRegLow,      ArgImm,        ArgNone,      0x00, "MOV"},           // 21
     {0x000000FE, 0x000000A0, 1,   FlagW,         ArgAcc,         ArgMemAbs,     ArgNone,      0x00, "MOV"},           // 22
     {0x0000FFFF, 0x0000840F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JE,JZ"},         // 23
-    {0x000000F8, 0x00000040, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x00, "INC"},           // 24
+    {0x000000F8, 0x00000040, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x00, "INC", RowNo64},           // 24
     {0x000038FE, 0x000000F6, 1,   FlagW,         ArgRm,          ArgImmLogic,   ArgNone,      0x01, "TEST"},          // 25
     {0x000000FE, 0x000000A2, 1,   FlagW,         ArgMemAbs,      ArgAcc,        ArgNone,      0x00, "MOV"},           // 26
     {0x000000FE, 0x0000002A, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "SUB"},           // 27
     {0x000000FF, 0x0000007E, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JLE,JNG"},       // 28
     {0x0000FFFF, 0x0000850F, 2,   0,             ArgJumpNear,    ArgNone,       ArgNone,      0x60, "JNZ,JNE"},       // 29
     {0x000000FF, 0x000000C2, 1,   0,             ArgImm16,       ArgImplRet,    ArgNone,      0x80, "RETN"},          // 30
-    {0x000038FF, 0x000030FF, 1,   0,             ArgRm,          ArgNone,       ArgNone,      0x10, "PUSH"},          // 31
+    {0x000038FF, 0x000030FF, 1,   0,             ArgRm,          ArgNone,       ArgNone,      0x10, "PUSH", RowStack64},          // 31
     {0x000038FC, 0x00000880, 1,   FlagW | FlagS, ArgRm,          ArgImmLogic,   ArgNone,      0x01, "OR"},            // 32
     {0x000038FC, 0x00002880, 1,   FlagW | FlagS, ArgRm,          ArgImm,        ArgNone,      0x01, "SUB"},           // 33
-    {0x000000F8, 0x00000048, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x00, "DEC"},           // 34
+    {0x000000F8, 0x00000048, 1,   0,             ArgRegLow,      ArgNone,       ArgNone,      0x00, "DEC", RowNo64},           // 34
     {0x0000FFFF, 0x0000BF0F, 2,   0,             ArgReg,         ArgRm16,       ArgNone,      0x00, "MOVSX"},         // 35
     {0x000000FF, 0x0000007C, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JL,JNGE"},       // 36
     {0x000000FE, 0x00000002, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "ADD"},           // 37
     {0x000038FC, 0x00002080, 1,   FlagW | FlagS, ArgRm,          ArgImmLogic,   ArgNone,      0x01, "AND"},           // 38
     {0x000000FE, 0x0000003C, 1,   FlagW,         ArgAcc,         ArgImm,        ArgNone,      0x00, "CMP"},           // 39
-    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm,      ArgNone,       ArgNone,      0x50, "JMP"},           // 40
+    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm,      ArgNone,       ArgNone,      0x50, "JMP", RowStack64},           // 40
     {0x000038FE, 0x000010F6, 1,   FlagW,         ArgRm,          ArgNone,       ArgNone,      0x01, "NOT"},           // 41
     {0x000038FE, 0x000028C0, 1,   FlagW,         ArgRm,          ArgCount8,     ArgNone,      0x01, "SHR"},           // 42
     {0x000000FE, 0x00000038, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "CMP"},           // 43
@@ -89,9 +93,9 @@ constexpr CommandEntry CommandTable[] = {
     {0x000000FE, 0x0000001A, 1,   FlagW,         ArgReg,         ArgRm,         ArgNone,      0x00, "SBB"},           // 47
     {0x000038FE, 0x000018F6, 1,   FlagW,         ArgRm,          ArgNone,       ArgNone,      0x01, "NEG"},           // 48
     {0x000000FF, 0x000000C9, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "LEAVE"},         // 49
-    {0x000000FF, 0x00000060, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "&PUSHA*"},       // 50
-    {0x000038FF, 0x0000008F, 1,   0,             ArgRm,          ArgNone,       ArgNone,      0x20, "POP"},           // 51
-    {0x000000FF, 0x00000061, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x20, "&POPA*"},        // 52
+    {0x000000FF, 0x00000060, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "&PUSHA*", RowNo64},       // 50
+    {0x000038FF, 0x0000008F, 1,   0,             ArgRm,          ArgNone,       ArgNone,      0x20, "POP", RowStack64},           // 51
+    {0x000000FF, 0x00000061, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x20, "&POPA*", RowNo64},        // 52
     {0x000000F8, 0x00000090, 1,   0,             ArgAcc,         ArgRegLow,     ArgNone,      0x00, "XCHG"},          // 53
     {0x000000FE, 0x00000086, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "XCHG"},          // 54
     {0x000000FE, 0x00000000, 1,   FlagW,         ArgRm,          ArgReg,        ArgNone,      0x00, "ADD"},           // 55
@@ -192,9 +196,9 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000FEFF, 0x0000AEF3, 1,   FlagW,         ArgStrDst,      ArgImplAcc,    ArgImplCount, 0xB1, "REPE SCAS"},     // 149
     {0x0000FEFF, 0x0000A6F2, 1,   FlagW,         ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB1, "REPNE CMPS"},    // 150
     {0x0000FEFF, 0x0000AEF2, 1,   FlagW,         ArgStrDst,      ArgImplAcc,    ArgImplCount, 0xB1, "REPNE SCAS"},    // 151
-    {0x000000FF, 0x000000EA, 1,   0,             ArgJumpFar,     ArgNone,       ArgNone,      0x50, "JMP"},           // 152
+    {0x000000FF, 0x000000EA, 1,   0,             ArgJumpFar,     ArgNone,       ArgNone,      0x50, "JMP", RowNo64},           // 152
     {0x000038FF, 0x000028FF, 1,   0,             ArgMemFarJump,  ArgNone,       ArgNone,      0x50, "JMP"},           // 153
-    {0x000000FF, 0x0000009A, 1,   0,             ArgJumpFar,     ArgNone,       ArgNone,      0x70, "CALL"},          // 154
+    {0x000000FF, 0x0000009A, 1,   0,             ArgJumpFar,     ArgNone,       ArgNone,      0x70, "CALL", RowNo64},          // 154
     {0x000038FF, 0x000018FF, 1,   0,             ArgMemFarJump,  ArgNone,       ArgNone,      0x70, "CALL"},          // 155
     {0x000000FF, 0x000000CB, 1,   0,             ArgImplRetFar,  ArgNone,       ArgNone,      0x80, "RETF"},          // 156
     {0x000000FF, 0x000000CA, 1,   0,             ArgImm16,       ArgImplRetFar, ArgNone,      0x80, "RETF"},          // 157
@@ -208,23 +212,23 @@ constexpr CommandEntry CommandTable[] = {
     {0x000000FF, 0x000000E1, 1,   0,             ArgJumpShort,   ArgImplCount,  ArgNone,      0x60, "$LOOP*E"},       // 165
     {0x000000FF, 0x000000E0, 1,   0,             ArgJumpShort,   ArgImplCount,  ArgNone,      0x60, "$LOOP*NE"},      // 166
     {0x000000FF, 0x000000C8, 1,   0,             ArgImm16,       ArgImm8,       ArgNone,      0x00, "ENTER"},         // 167
-    {0x000000FE, 0x000000E4, 1,   FlagW,         ArgAcc,         ArgImm8,       ArgNone,      0x00, "IN"},            // 168
-    {0x000000FE, 0x000000EC, 1,   FlagW,         ArgAcc,         ArgDX,         ArgNone,      0x00, "IN"},            // 169
-    {0x000000FE, 0x000000E6, 1,   FlagW,         ArgImm8,        ArgAcc,        ArgNone,      0x00, "OUT"},           // 170
-    {0x000000FE, 0x000000EE, 1,   FlagW,         ArgDX,          ArgAcc,        ArgNone,      0x00, "OUT"},           // 171
+    {0x000000FE, 0x000000E4, 1,   FlagW,         ArgAcc,         ArgImm8,       ArgNone,      0x00, "IN", RowNoWide},            // 168
+    {0x000000FE, 0x000000EC, 1,   FlagW,         ArgAcc,         ArgDX,         ArgNone,      0x00, "IN", RowNoWide},            // 169
+    {0x000000FE, 0x000000E6, 1,   FlagW,         ArgImm8,        ArgAcc,        ArgNone,      0x00, "OUT", RowNoWide},           // 170
+    {0x000000FE, 0x000000EE, 1,   FlagW,         ArgDX,          ArgAcc,        ArgNone,      0x00, "OUT", RowNoWide},           // 171
     {0x000000FE, 0x0000006C, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgNone,      0x01, "INS"},           // 172
     // OUTS reads DS:[ESI]; [EDI] is not its operand.
     {0x000000FE, 0x0000006E, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgNone,      0x01, "OUTS"},          // 173
     {0x0000FEFF, 0x00006CF3, 1,   FlagW,         ArgStrDst,      ArgDX,         ArgImplCount, 0xB1, "REP INS"},       // 174
     {0x0000FEFF, 0x00006EF3, 1,   FlagW,         ArgDX,          ArgStrSrc,     ArgImplCount, 0xB1, "REP OUTS"},      // 175
-    {0x000000FF, 0x00000037, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAA"},           // 176
-    {0x000000FF, 0x0000003F, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAS"},           // 177
-    {0x0000FFFF, 0x00000AD4, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAM"},           // 178
-    {0x000000FF, 0x000000D4, 1,   0,             ArgImm8,        ArgNone,       ArgNone,      0x00, "AAM"},           // 179
-    {0x0000FFFF, 0x00000AD5, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAD"},           // 180
-    {0x000000FF, 0x000000D5, 1,   0,             ArgImm8,        ArgNone,       ArgNone,      0x00, "AAD"},           // 181
-    {0x000000FF, 0x00000027, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "DAA"},           // 182
-    {0x000000FF, 0x0000002F, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "DAS"},           // 183
+    {0x000000FF, 0x00000037, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAA", RowNo64},           // 176
+    {0x000000FF, 0x0000003F, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAS", RowNo64},           // 177
+    {0x0000FFFF, 0x00000AD4, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAM", RowNo64},           // 178
+    {0x000000FF, 0x000000D4, 1,   0,             ArgImm8,        ArgNone,       ArgNone,      0x00, "AAM", RowNo64},           // 179
+    {0x0000FFFF, 0x00000AD5, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "AAD", RowNo64},           // 180
+    {0x000000FF, 0x000000D5, 1,   0,             ArgImm8,        ArgNone,       ArgNone,      0x00, "AAD", RowNo64},           // 181
+    {0x000000FF, 0x00000027, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "DAA", RowNo64},           // 182
+    {0x000000FF, 0x0000002F, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "DAS", RowNo64},           // 183
     {0x000000FF, 0x000000F4, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xC0, "HLT"},           // 184
     {0x000000FF, 0x0000000E, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x18, "PUSH"},          // 185
     {0x000000FF, 0x00000016, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x18, "PUSH"},          // 186
@@ -244,11 +248,11 @@ constexpr CommandEntry CommandTable[] = {
     {0x000000FF, 0x0000009B, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "WAIT"},          // 200
     {0x000000FF, 0x0000009F, 1,   0,             ArgImplAH,      ArgImplFlags,  ArgNone,      0x00, "LAHF"},          // 201
     {0x000000FF, 0x0000009E, 1,   0,             ArgImplFlags,   ArgImplAH,     ArgNone,      0x00, "SAHF"},          // 202
-    {0x000000FF, 0x0000009C, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "&PUSHF*"},       // 203
-    {0x000000FF, 0x0000009D, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x90, "&POPF*"},        // 204
+    {0x000000FF, 0x0000009C, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "&PUSHF*", RowNo64},       // 203
+    {0x000000FF, 0x0000009D, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x90, "&POPF*", RowNo64},        // 204
     {0x000000FF, 0x000000CD, 1,   0,             ArgImm8,        ArgNone,       ArgNone,      0x70, "INT"},           // 205
     {0x000000FF, 0x000000CC, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x70, "INT3"},          // 206
-    {0x000000FF, 0x000000CE, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x70, "INTO"},          // 207
+    {0x000000FF, 0x000000CE, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x70, "INTO", RowNo64},          // 207
     {0x000000FF, 0x000000CF, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xA0, "&IRET*"},        // 208
     {0x0000FFFF, 0x0000900F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETO"},          // 209
     {0x0000FFFF, 0x0000910F, 2,   0,             ArgRm8,         ArgNone,       ArgNone,      0x00, "SETNO"},         // 210
@@ -274,13 +278,13 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000FFFF, 0x0000AB0F, 2,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "BTS"},           // 230
     {0x0000FFFF, 0x0000B30F, 2,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "BTR"},           // 231
     {0x0000FFFF, 0x0000BB0F, 2,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "BTC"},           // 232
-    {0x000000FF, 0x000000C5, 1,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LDS"},           // 233
-    {0x000000FF, 0x000000C4, 1,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LES"},           // 234
+    {0x000000FF, 0x000000C5, 1,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LDS", RowNo64},           // 233
+    {0x000000FF, 0x000000C4, 1,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LES", RowNo64},           // 234
     {0x0000FFFF, 0x0000B40F, 2,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LFS"},           // 235
     {0x0000FFFF, 0x0000B50F, 2,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LGS"},           // 236
     {0x0000FFFF, 0x0000B20F, 2,   0,             ArgReg,         ArgMemFarPtr,  ArgNone,      0x00, "LSS"},           // 237
-    {0x000000FF, 0x00000063, 1,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "ARPL"},          // 238
-    {0x000000FF, 0x00000062, 1,   0,             ArgReg,         ArgMemBounds,  ArgNone,      0x00, "BOUND"},         // 239
+    {0x000000FF, 0x00000063, 1,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "ARPL", RowNo64},          // 238
+    {0x000000FF, 0x00000062, 1,   0,             ArgReg,         ArgMemBounds,  ArgNone,      0x00, "BOUND", RowNo64},         // 239
     {0x0000FFFF, 0x0000BC0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "BSF"},           // 240
     {0x0000FFFF, 0x0000BD0F, 2,   0,             ArgReg,         ArgRm,         ArgNone,      0x00, "BSR"},           // 241
     {0x0000FFFF, 0x0000060F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLTS"},          // 242
@@ -320,10 +324,10 @@ constexpr CommandEntry CommandTable[] = {
     {0x0038FFFF, 0x0020010F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "SMSW"},          // 276
     {0x0038FFFF, 0x0020000F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "VERR"},          // 277
     {0x0038FFFF, 0x0028000F, 2,   0,             ArgRm16,        ArgNone,       ArgNone,      0x00, "VERW"},          // 278
-    {0x00C0FFFF, 0x00C0220F, 2,   0,             ArgCr,          ArgReg32InRm,  ArgNone,      0x08, "MOV"},           // 279
-    {0x00C0FFFF, 0x00C0200F, 2,   0,             ArgReg32InRm,   ArgCr,         ArgNone,      0x08, "MOV"},           // 280
-    {0x00C0FFFF, 0x00C0230F, 2,   0,             ArgDr,          ArgReg32InRm,  ArgNone,      0x08, "MOV"},           // 281
-    {0x00C0FFFF, 0x00C0210F, 2,   0,             ArgReg32InRm,   ArgDr,         ArgNone,      0x08, "MOV"},           // 282
+    {0x00C0FFFF, 0x00C0220F, 2,   0,             ArgCr,          ArgReg32InRm,  ArgNone,      0x08, "MOV", RowStack64},           // 279
+    {0x00C0FFFF, 0x00C0200F, 2,   0,             ArgReg32InRm,   ArgCr,         ArgNone,      0x08, "MOV", RowStack64},           // 280
+    {0x00C0FFFF, 0x00C0230F, 2,   0,             ArgDr,          ArgReg32InRm,  ArgNone,      0x08, "MOV", RowStack64},           // 281
+    {0x00C0FFFF, 0x00C0210F, 2,   0,             ArgReg32InRm,   ArgDr,         ArgNone,      0x08, "MOV", RowStack64},           // 282
     {0x0000FFFF, 0x0000310F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "RDTSC"},         // 283
     {0x0000FFFF, 0x0000320F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "RDMSR"},         // 284
     {0x0000FFFF, 0x0000300F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "WRMSR"},         // 285
@@ -332,7 +336,7 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000FFFF, 0x00000B0F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "UD2"},           // 288
     {0x0000FFFF, 0x0000340F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SYSENTER"},      // 289
     {0x0000FFFF, 0x0000350F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SYSEXIT"},       // 290
-    {0x000000FF, 0x000000D6, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SALC"},          // 291
+    {0x000000FF, 0x000000D6, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SALC", RowNo64},          // 291
     {0x0000FFFF, 0x0000F0D9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "F2XM1"},         // 292
     {0x0000FFFF, 0x0000E0D9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FCHS"},          // 293
     {0x0000FFFF, 0x0000E1D9, 2,   0,             ArgImplST0,     ArgNone,       ArgNone,      0x40, "FABS"},          // 294
@@ -467,8 +471,8 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000FFFF, 0x0000E0DB, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FENI"},          // 423
     {0x0000FFFF, 0x0000E1DB, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x40, "FDISI"},         // 424
     {0x0000FFFF, 0x0000770F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x30, "EMMS"},          // 425
-    {0x0000FFFF, 0x00006E0F, 2,   0,             ArgMmx,         ArgRm32,       ArgNone,      0x34, "MOVD"},          // 426
-    {0x0000FFFF, 0x00007E0F, 2,   0,             ArgRm32,        ArgMmx,        ArgNone,      0x34, "MOVD"},          // 427
+    {0x0000FFFF, 0x00006E0F, 2,   0,             ArgMmx,         ArgRm32,       ArgNone,      0x34, "MOVD", RowWide32},          // 426
+    {0x0000FFFF, 0x00007E0F, 2,   0,             ArgRm32,        ArgMmx,        ArgNone,      0x34, "MOVD", RowWide32},          // 427
     {0x0000FFFF, 0x00006F0F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x30, "MOVQ"},          // 428
     {0x0000FFFF, 0x00007F0F, 2,   0,             ArgMmxRm,       ArgMmx,        ArgNone,      0x30, "MOVQ"},          // 429
     {0x0000FFFF, 0x0000630F, 2,   0,             ArgMmx,         ArgMmxRm,      ArgNone,      0x32, "PACKSSWB"},      // 430
@@ -788,8 +792,8 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000FFFF, 0x0000110F, 2,   FlagPrefixF3,  ArgXmmRm32,     ArgXmm,        ArgNone,      0xD0, "MOVSS"},         // 715
     {0x0000FFFF, 0x0000100F, 2,   FlagPrefixF2,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "MOVSD"},         // 716
     {0x0000FFFF, 0x0000110F, 2,   FlagPrefixF2,  ArgXmmRm64,     ArgXmm,        ArgNone,      0xD0, "MOVSD"},         // 717
-    {0x0000FFFF, 0x00006E0F, 2,   FlagPrefix66,  ArgXmm,         ArgRm32,       ArgNone,      0xD0, "MOVD"},          // 718
-    {0x0000FFFF, 0x00007E0F, 2,   FlagPrefix66,  ArgRm32,        ArgXmm,        ArgNone,      0xD0, "MOVD"},          // 719
+    {0x0000FFFF, 0x00006E0F, 2,   FlagPrefix66,  ArgXmm,         ArgRm32,       ArgNone,      0xD0, "MOVD", RowWide32},          // 718
+    {0x0000FFFF, 0x00007E0F, 2,   FlagPrefix66,  ArgRm32,        ArgXmm,        ArgNone,      0xD0, "MOVD", RowWide32},          // 719
     {0x0000FFFF, 0x00007E0F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "MOVQ"},          // 720
     {0x0000FFFF, 0x0000D60F, 2,   FlagPrefix66,  ArgXmmRm64,     ArgXmm,        ArgNone,      0xD0, "MOVQ"},          // 721
     {0x0000FFFF, 0x0000D60F, 2,   FlagPrefixF3,  ArgXmm,         ArgMmxInRm,    ArgNone,      0xD0, "MOVQ2DQ"},       // 722
@@ -807,7 +811,7 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000FFFF, 0x00002B0F, 2,   0,             ArgMem128,      ArgXmm,        ArgNone,      0xD0, "MOVNTPS"},       // 734
     {0x0000FFFF, 0x00002B0F, 2,   FlagPrefix66,  ArgMem128,      ArgXmm,        ArgNone,      0xD0, "MOVNTPD"},       // 735
     {0x0000FFFF, 0x0000E70F, 2,   FlagPrefix66,  ArgMem128,      ArgXmm,        ArgNone,      0xD0, "MOVNTDQ"},       // 736
-    {0x0000FFFF, 0x0000C30F, 2,   0,             ArgMemI32,      ArgReg32,      ArgNone,      0x00, "MOVNTI"},        // 737
+    {0x0000FFFF, 0x0000C30F, 2,   0,             ArgMemI32,      ArgReg32,      ArgNone,      0x00, "MOVNTI", RowWide32},        // 737
     {0x0000FFFF, 0x0000F70F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmInRm,    ArgImplDest,  0xD0, "MASKMOVDQU"},    // 738
     {0x0000FFFF, 0x0000500F, 2,   0,             ArgReg32,       ArgXmmInRm,    ArgNone,      0xD0, "MOVMSKPS"},      // 739
     {0x0000FFFF, 0x0000500F, 2,   FlagPrefix66,  ArgReg32,       ArgXmmInRm,    ArgNone,      0xD0, "MOVMSKPD"},      // 740
@@ -950,16 +954,16 @@ constexpr CommandEntry CommandTable[] = {
     // Conversions.
     {0x0000FFFF, 0x00002A0F, 2,   0,             ArgXmm,         ArgMmxRm,      ArgNone,      0xD0, "CVTPI2PS"},      // 872
     {0x0000FFFF, 0x00002A0F, 2,   FlagPrefix66,  ArgXmm,         ArgMmxRm,      ArgNone,      0xD0, "CVTPI2PD"},      // 873
-    {0x0000FFFF, 0x00002A0F, 2,   FlagPrefixF3,  ArgXmm,         ArgRm32,       ArgNone,      0xD0, "CVTSI2SS"},      // 874
-    {0x0000FFFF, 0x00002A0F, 2,   FlagPrefixF2,  ArgXmm,         ArgRm32,       ArgNone,      0xD0, "CVTSI2SD"},      // 875
+    {0x0000FFFF, 0x00002A0F, 2,   FlagPrefixF3,  ArgXmm,         ArgRm32,       ArgNone,      0xD0, "CVTSI2SS", RowWide32},      // 874
+    {0x0000FFFF, 0x00002A0F, 2,   FlagPrefixF2,  ArgXmm,         ArgRm32,       ArgNone,      0xD0, "CVTSI2SD", RowWide32},      // 875
     {0x0000FFFF, 0x00002C0F, 2,   0,             ArgMmx,         ArgXmmRm64,    ArgNone,      0xD0, "CVTTPS2PI"},     // 876
     {0x0000FFFF, 0x00002C0F, 2,   FlagPrefix66,  ArgMmx,         ArgXmmRm,      ArgNone,      0xD0, "CVTTPD2PI"},     // 877
-    {0x0000FFFF, 0x00002C0F, 2,   FlagPrefixF3,  ArgReg32,       ArgXmmRm32,    ArgNone,      0xD0, "CVTTSS2SI"},     // 878
-    {0x0000FFFF, 0x00002C0F, 2,   FlagPrefixF2,  ArgReg32,       ArgXmmRm64,    ArgNone,      0xD0, "CVTTSD2SI"},     // 879
+    {0x0000FFFF, 0x00002C0F, 2,   FlagPrefixF3,  ArgReg32,       ArgXmmRm32,    ArgNone,      0xD0, "CVTTSS2SI", RowWide32},     // 878
+    {0x0000FFFF, 0x00002C0F, 2,   FlagPrefixF2,  ArgReg32,       ArgXmmRm64,    ArgNone,      0xD0, "CVTTSD2SI", RowWide32},     // 879
     {0x0000FFFF, 0x00002D0F, 2,   0,             ArgMmx,         ArgXmmRm64,    ArgNone,      0xD0, "CVTPS2PI"},      // 880
     {0x0000FFFF, 0x00002D0F, 2,   FlagPrefix66,  ArgMmx,         ArgXmmRm,      ArgNone,      0xD0, "CVTPD2PI"},      // 881
-    {0x0000FFFF, 0x00002D0F, 2,   FlagPrefixF3,  ArgReg32,       ArgXmmRm32,    ArgNone,      0xD0, "CVTSS2SI"},      // 882
-    {0x0000FFFF, 0x00002D0F, 2,   FlagPrefixF2,  ArgReg32,       ArgXmmRm64,    ArgNone,      0xD0, "CVTSD2SI"},      // 883
+    {0x0000FFFF, 0x00002D0F, 2,   FlagPrefixF3,  ArgReg32,       ArgXmmRm32,    ArgNone,      0xD0, "CVTSS2SI", RowWide32},      // 882
+    {0x0000FFFF, 0x00002D0F, 2,   FlagPrefixF2,  ArgReg32,       ArgXmmRm64,    ArgNone,      0xD0, "CVTSD2SI", RowWide32},      // 883
     {0x0000FFFF, 0x00005A0F, 2,   0,             ArgXmm,         ArgXmmRm64,    ArgNone,      0xD0, "CVTPS2PD"},      // 884
     {0x0000FFFF, 0x00005A0F, 2,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "CVTPD2PS"},      // 885
     {0x0000FFFF, 0x00005A0F, 2,   FlagPrefixF3,  ArgXmm,         ArgXmmRm32,    ArgNone,      0xD0, "CVTSS2SD"},      // 886
@@ -1088,8 +1092,8 @@ constexpr CommandEntry CommandTable[] = {
     {0x00FFFFFF, 0x00203A0F, 3,   FlagPrefix66,  ArgXmm,         ArgReg32InRm,  ArgImm8,      0xD0, "PINSRB"},        // 1001
     {0x00FFFFFF, 0x00203A0F, 3,   FlagPrefix66,  ArgXmm,         ArgMem8,       ArgImm8,      0xD0, "PINSRB"},        // 1002
     {0x00FFFFFF, 0x00223A0F, 3,   FlagPrefix66,  ArgXmm,         ArgRm32,       ArgImm8,      0xD0, "PINSRD"},        // 1003
-    {0x00FFFFFF, 0x00F0380F, 3,   FlagPrefixF2,  ArgReg32,       ArgRm8,        ArgNone,      0x00, "CRC32"},         // 1004
-    {0x00FFFFFF, 0x00F1380F, 3,   FlagPrefixF2,  ArgReg32,       ArgRm32,       ArgNone,      0x00, "CRC32"},         // 1005
+    {0x00FFFFFF, 0x00F0380F, 3,   FlagPrefixF2,  ArgReg32,       ArgRm8,        ArgNone,      0x00, "CRC32", RowWide32},         // 1004
+    {0x00FFFFFF, 0x00F1380F, 3,   FlagPrefixF2,  ArgReg32,       ArgRm32,       ArgNone,      0x00, "CRC32", RowWide32},         // 1005
     {0x0000FFFF, 0x0000B80F, 2,   FlagPrefixF3,  ArgReg,         ArgRm,         ArgNone,      0x00, "POPCNT"},        // 1006
 
     // Bit counts, byte-swapping moves, and the system and transaction instructions.
@@ -1129,16 +1133,16 @@ constexpr CommandEntry CommandTable[] = {
 
     // The engines' spellings of PUSHAD and POPAD; random numbers into a 16- or 32-bit register;
     // a segment register into a 16-bit one, which row 138 leaves to this row's 66 prefix.
-    {0x000000FF, 0x00000060, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "PUSHAL"},        // 1032
-    {0x000000FF, 0x00000061, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x20, "POPAL"},         // 1033
+    {0x000000FF, 0x00000060, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "PUSHAL", RowNo64},        // 1032
+    {0x000000FF, 0x00000061, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x20, "POPAL", RowNo64},         // 1033
     {0x0038FFFF, 0x0030C70F, 2,   0,             ArgRegInRm,     ArgNone,       ArgNone,      0x00, "RDRAND"},        // 1034
     {0x0038FFFF, 0x0038C70F, 2,   0,             ArgRegInRm,     ArgNone,       ArgNone,      0x00, "RDSEED"},        // 1035
     {0x000000FF, 0x0000008C, 1,   0,             ArgRegInRm,     ArgSeg,        ArgNone,      0x08, "MOV"},           // 1036
 
     // CALL and JMP with WORD before the target: the 16-bit operand size, 66 and a 2-byte relative
     // field. The call pushes a 2-byte return address, and both leave EIP cut to 16 bits.
-    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "CALL"},          // 1037
-    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "JMP"},           // 1038
+    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "CALL", RowNo64},          // 1037
+    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "JMP", RowNo64},           // 1038
 
     // AES-NI: 66 0F 38 DB..DF, and 66 0F 3A DF with its round constant.
     {0x00FFFFFF, 0x00DB380F, 3,   FlagPrefix66,  ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "AESIMC"},        // 1039
@@ -1167,8 +1171,8 @@ constexpr CommandEntry CommandTable[] = {
     {0x00FFFFFF, 0x00CD380F, 3,   0,             ArgXmm,         ArgXmmRm,      ArgNone,      0xD0, "SHA256MSG2"},    // 1057
 
     // ADX: additions through CF alone (66) and OF alone (F3).
-    {0x00FFFFFF, 0x00F6380F, 3,   FlagPrefix66,  ArgReg32,       ArgRm32,       ArgNone,      0x00, "ADCX"},          // 1058
-    {0x00FFFFFF, 0x00F6380F, 3,   FlagPrefixF3,  ArgReg32,       ArgRm32,       ArgNone,      0x00, "ADOX"},          // 1059
+    {0x00FFFFFF, 0x00F6380F, 3,   FlagPrefix66,  ArgReg32,       ArgRm32,       ArgNone,      0x00, "ADCX", RowWide32},          // 1058
+    {0x00FFFFFF, 0x00F6380F, 3,   FlagPrefixF3,  ArgReg32,       ArgRm32,       ArgNone,      0x00, "ADOX", RowWide32},       // 1059
 
     // The XSAVE family: processor state to and from memory of no fixed size.
     {0x0038FFFF, 0x0020AE0F, 2,   0,             ArgMemFxState,  ArgNone,       ArgNone,      0x00, "XSAVE"},         // 1060
@@ -1261,8 +1265,8 @@ constexpr CommandEntry CommandTable[] = {
     {0x0000FFFF, 0x0000620F, 2,   0,             ArgMmx,         ArgMemI32,     ArgNone,      0x34, "PUNPCKLDQ"},     // 1130
 
     // Far pointers with a 16-bit offset, into 16-bit registers.
-    {0x000000FF, 0x000000C5, 1,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LDS"},           // 1131
-    {0x000000FF, 0x000000C4, 1,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LES"},           // 1132
+    {0x000000FF, 0x000000C5, 1,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LDS", RowNo64},           // 1131
+    {0x000000FF, 0x000000C4, 1,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LES", RowNo64},           // 1132
     {0x0000FFFF, 0x0000B40F, 2,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LFS"},           // 1133
     {0x0000FFFF, 0x0000B50F, 2,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LGS"},           // 1134
     {0x0000FFFF, 0x0000B20F, 2,   0,             ArgReg,         ArgMemFarPtr16, ArgNone,      0x00, "LSS"},           // 1135
@@ -1277,8 +1281,8 @@ constexpr CommandEntry CommandTable[] = {
     {0x000000FF, 0x000000C9, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "&LEAVEW"},       // 1141
     {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "&CALLW"},        // 1142
     {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "&JMPW"},         // 1143
-    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "CALL"},          // 1144
-    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "JMP"},           // 1145
+    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "CALL", RowNo64},          // 1144
+    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "JMP", RowNo64},           // 1145
     {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "&CALLW"},        // 1146
     {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "&JMPW"},         // 1147
     {0x000000FF, 0x00000006, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x10, "&PUSHW"},        // 1148
@@ -1298,6 +1302,73 @@ constexpr CommandEntry CommandTable[] = {
     // LODS with the accumulator written before the source, as one engine writes it.
     {0x000000FE, 0x000000AC, 1,   FlagW,         ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODS"},          // 1159
 
+
+    // Rows 1160 on: 64-bit code. Rows above serve it too unless marked RowNo64.
+    // MOVSXD, and the accumulator widened by REX.W: CDQE, CQO.
+    {0x000000FF, 0x00000063, 1,   0,             ArgReg,         ArgRm32,       ArgNone,      0x00, "MOVSXD",         RowOnly64}, // 1160
+    {0x000000FF, 0x00000098, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CDQE",           RowOnly64 | RowRexW}, // 1161
+    {0x000000FF, 0x00000099, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CQO",            RowOnly64 | RowRexW}, // 1162
+    // System calls and the GS swap; IRETQ; the flags pushed and popped as quadwords (PUSHF and POPF
+    // of 64-bit code; the D forms are not encodable there).
+    {0x0000FFFF, 0x0000050F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SYSCALL",        RowOnly64}, // 1163
+    {0x0000FFFF, 0x0000070F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SYSRET",         RowOnly64}, // 1164
+    {0x0000FFFF, 0x0000070F, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SYSRETQ",        RowOnly64 | RowRexW}, // 1165
+    {0x00FFFFFF, 0x00F8010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SWAPGS",         RowOnly64}, // 1166
+    {0x000000FF, 0x000000CF, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xA0, "IRETQ",          RowOnly64 | RowRexW}, // 1167
+    {0x000000FF, 0x0000009C, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "PUSHF,PUSHFQ",   RowOnly64}, // 1168
+    {0x000000FF, 0x0000009D, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x90, "POPF,POPFQ",     RowOnly64}, // 1169
+    {0x0000FFFF, 0x00009C66, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x10, "PUSHFW",         RowOnly64}, // 1170
+    {0x0000FFFF, 0x00009D66, 2,   0,             ArgNone,        ArgNone,       ArgNone,      0x90, "POPFW",          RowOnly64}, // 1171
+    {0x0038FFFF, 0x0008C70F, 2,   0,             ArgMem128,      ArgNone,       ArgNone,      0x00, "CMPXCHG16B",     RowOnly64 | RowRexW}, // 1172
+    {0x000000FF, 0x000000E3, 1,   0,             ArgJumpShort,   ArgNone,       ArgNone,      0x60, "JRCXZ",          RowOnly64}, // 1173
+    // MOVABS: a 64-bit immediate, or the accumulator with a 64-bit absolute address.
+    {0x000000F0, 0x000000B0, 1,   FlagW3,        ArgRegLow,      ArgImm,        ArgNone,      0x00, "MOVABS",         RowOnly64}, // 1174
+    {0x000000FE, 0x000000A0, 1,   FlagW,         ArgAcc,         ArgMemAbs,     ArgNone,      0x00, "MOVABS",         RowOnly64}, // 1175
+    {0x000000FE, 0x000000A2, 1,   FlagW,         ArgMemAbs,      ArgAcc,        ArgNone,      0x00, "MOVABS",         RowOnly64}, // 1176
+    // The FS and GS bases.
+    {0x0038FFFF, 0x0000AE0F, 2,   FlagPrefixF3,  ArgReg32InRm,   ArgNone,       ArgNone,      0x00, "RDFSBASE",       RowOnly64 | RowWide32}, // 1177
+    {0x0038FFFF, 0x0008AE0F, 2,   FlagPrefixF3,  ArgReg32InRm,   ArgNone,       ArgNone,      0x00, "RDGSBASE",       RowOnly64 | RowWide32}, // 1178
+    {0x0038FFFF, 0x0010AE0F, 2,   FlagPrefixF3,  ArgReg32InRm,   ArgNone,       ArgNone,      0x00, "WRFSBASE",       RowOnly64 | RowWide32}, // 1179
+    {0x0038FFFF, 0x0018AE0F, 2,   FlagPrefixF3,  ArgReg32InRm,   ArgNone,       ArgNone,      0x00, "WRGSBASE",       RowOnly64 | RowWide32}, // 1180
+    // Quadwords between general and SSE or MMX registers: MOVD with REX.W, under its name MOVQ.
+    {0x0000FFFF, 0x00006E0F, 2,   FlagPrefix66,  ArgXmm,         ArgRm32,       ArgNone,      0xD0, "MOVQ",           RowOnly64 | RowWide32 | RowRexW}, // 1181
+    {0x0000FFFF, 0x00007E0F, 2,   FlagPrefix66,  ArgRm32,        ArgXmm,        ArgNone,      0xD0, "MOVQ",           RowOnly64 | RowWide32 | RowRexW}, // 1182
+    {0x0000FFFF, 0x00006E0F, 2,   0,             ArgMmx,         ArgRm32,       ArgNone,      0x34, "MOVQ",           RowOnly64 | RowWide32 | RowRexW}, // 1183
+    {0x0000FFFF, 0x00007E0F, 2,   0,             ArgRm32,        ArgMmx,        ArgNone,      0x34, "MOVQ",           RowOnly64 | RowWide32 | RowRexW}, // 1184
+    {0x00FFFFFF, 0x00163A0F, 3,   FlagPrefix66,  ArgRm32,        ArgXmm,        ArgImm8,      0xD0, "PEXTRQ",         RowOnly64 | RowWide32 | RowRexW}, // 1185
+    {0x00FFFFFF, 0x00223A0F, 3,   FlagPrefix66,  ArgXmm,         ArgRm32,       ArgImm8,      0xD0, "PINSRQ",         RowOnly64 | RowWide32 | RowRexW}, // 1186
+    // The string instructions on quadwords (REX.W), with and without their operands written.
+    {0x000000FF, 0x000000A7, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CMPSQ",          RowOnly64 | RowRexW}, // 1187
+    {0x000000FF, 0x000000AD, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "LODSQ",          RowOnly64 | RowRexW}, // 1188
+    {0x000000FF, 0x000000A5, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MOVSQ",          RowOnly64 | RowRexW}, // 1189
+    {0x000000FF, 0x000000AF, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SCASQ",          RowOnly64 | RowRexW}, // 1190
+    {0x000000FF, 0x000000AB, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STOSQ",          RowOnly64 | RowRexW}, // 1191
+    {0x0000FFFF, 0x0000A5F3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP MOVSQ",      RowOnly64 | RowRexW}, // 1192
+    {0x0000FFFF, 0x0000ADF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP LODSQ",      RowOnly64 | RowRexW}, // 1193
+    {0x0000FFFF, 0x0000ABF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REP STOSQ",      RowOnly64 | RowRexW}, // 1194
+    {0x0000FFFF, 0x0000A7F3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPE CMPSQ",     RowOnly64 | RowRexW}, // 1195
+    {0x0000FFFF, 0x0000AFF3, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPE SCASQ",     RowOnly64 | RowRexW}, // 1196
+    {0x0000FFFF, 0x0000A7F2, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPNE CMPSQ",    RowOnly64 | RowRexW}, // 1197
+    {0x0000FFFF, 0x0000AFF2, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0xB0, "REPNE SCASQ",    RowOnly64 | RowRexW}, // 1198
+    {0x000000FE, 0x000000A4, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgNone,      0x00, "MOVSQ",          RowOnly64}, // 1199
+    {0x0000FEFF, 0x0000A4F3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgStrSrc,     ArgImplCount, 0xB0, "REP MOVSQ",      RowOnly64}, // 1200
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgNone,      0x00, "STOSQ",          RowOnly64}, // 1201
+    {0x0000FEFF, 0x0000AAF3, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgAcc,        ArgImplCount, 0xB0, "REP STOSQ",      RowOnly64}, // 1202
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgNone,      0x00, "LODSQ",          RowOnly64}, // 1203
+    {0x0000FEFF, 0x0000ACF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrSrc,     ArgImplCount, 0xB0, "REP LODSQ",      RowOnly64}, // 1204
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgNone,      0x00, "SCASQ",          RowOnly64}, // 1205
+    {0x0000FEFF, 0x0000AEF3, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPE SCASQ",     RowOnly64}, // 1206
+    {0x0000FEFF, 0x0000AEF2, 1,   FlagW | FlagSizeByName, ArgAcc,         ArgStrDst,     ArgImplCount, 0xB0, "REPNE SCASQ",    RowOnly64}, // 1207
+    {0x000000FE, 0x000000A6, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgNone,      0x00, "CMPSQ",          RowOnly64}, // 1208
+    {0x0000FEFF, 0x0000A6F3, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPE CMPSQ",     RowOnly64}, // 1209
+    {0x0000FEFF, 0x0000A6F2, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgStrDst,     ArgImplCount, 0xB0, "REPNE CMPSQ",    RowOnly64}, // 1210
+    {0x000000FE, 0x000000AC, 1,   FlagW | FlagSizeByName, ArgStrSrc,      ArgNone,       ArgNone,      0x00, "LODSQ",          RowOnly64}, // 1211
+    {0x000000FE, 0x000000AA, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "STOSQ",          RowOnly64}, // 1212
+    {0x000000FE, 0x000000AE, 1,   FlagW | FlagSizeByName, ArgStrDst,      ArgNone,       ArgNone,      0x00, "SCASQ",          RowOnly64}, // 1213
+    // The long NOP with its register written, as one engine shows it; ENDBR64; INT1.
+    {0x0000FFFF, 0x00001F0F, 2,   0,             ArgRm,          ArgReg,        ArgNone,      0x00, "NOP",             RowOnly64}, // 1214
+    {0x00FFFFFF, 0x00FA1E0F, 3,   FlagPrefixF3,  ArgNone,        ArgNone,       ArgNone,      0x00, "ENDBR64",         RowOnly64}, // 1215
+    {0x000000FF, 0x000000F1, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "INT1,ICEBP",      RowOnly64}, // 1216
     {0x00000000, 0x00000000, 0,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, ""},              // terminator
 };
 // clang-format on
@@ -1452,6 +1523,21 @@ static_assert(FirstRowBreaking([](const CommandEntry& row) {
                   return IsKnownGroup(row.groupType);
               }) == 0,
               "groups are known; element sizes are 0, 1, 2 or 4");
+
+static_assert(FirstRowBreaking([](const CommandEntry& row) {
+                  constexpr uint8_t known =
+                      RowNo64 | RowOnly64 | RowStack64 | RowNoWide | RowWide32 | RowRexW;
+                  return (row.modes & ~known) == 0 &&
+                         (row.modes & (RowNo64 | RowOnly64)) != (RowNo64 | RowOnly64) &&
+                         (!(row.modes & RowRexW) || (row.modes & RowOnly64));
+              }) == 0,
+              "modes are known bits, a row is valid in some mode, REX.W only in 64-bit code");
+
+static_assert(FirstRowBreaking([](const CommandEntry& row) {
+                  return (&row < &CommandTable[1159]) == !(row.modes & RowOnly64);
+              }) == 0,
+              "the rows of 64-bit code alone are the ones behind the first 1159, so that 32-bit "
+              "code keeps its walks");
 
 // The longest mnemonic a row answers to: the longest of its names, a "*" taking one letter.
 constexpr size_t LongestName(std::string_view field) {

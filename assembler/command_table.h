@@ -61,6 +61,20 @@ constexpr uint8_t GroupImmSuffix = 0xF0;
 constexpr uint8_t GroupSizeUnstated = 0x01;   // W row without a register operand to tell the size
 constexpr uint8_t GroupSystemRegister = 0x08; // has a segment, control or debug register operand
 
+// modes: where a row is valid and how it takes the 64-bit operand size. 0, the default, is a
+// row of both modes whose general operands (registers or memory of the operand size) may be
+// 64-bit in 64-bit code, with REX.W.
+constexpr uint8_t RowNo64 = 0x01;   // not encodable in 64-bit code
+constexpr uint8_t RowOnly64 = 0x02; // 64-bit code only
+// 64-bit code: the operand size is 64 bits without REX.W and cannot be 32 (PUSH, POP, near
+// indirect CALL and JMP, moves with control and debug registers).
+constexpr uint8_t RowStack64 = 0x04;
+constexpr uint8_t RowNoWide = 0x08; // 64-bit code: no 64-bit operand size (IN, OUT)
+// 64-bit code: the operands that are 32-bit registers (or memory) may be 64-bit ones, which
+// set REX.W (MOVD r64, CVTSI2SD xmm, r64, CRC32 r64, ...).
+constexpr uint8_t RowWide32 = 0x10;
+constexpr uint8_t RowRexW = 0x20; // REX.W always (CDQE, CMPXCHG16B, PEXTRQ, ...)
+
 struct CommandEntry {
     uint32_t fixedMask;    // bits the row fixes; byte 0 is the instruction's first byte
     uint32_t fixedBits;    // values of those bits (3DNow! rows: suffix byte in byte 2)
@@ -71,12 +85,14 @@ struct CommandEntry {
     uint8_t operand3;
     uint8_t groupType;
     const char* mnemonics; // "NOP", "JE,JZ", "&PUSHA*", "$LOOP*", "REP MOVS", ...
+    uint8_t modes = 0;     // Row... bits
 };
 
 // The first rows, in their original order; the rows behind them extend the instruction set
-// (SSE to SSE4.2, the engines' spellings) without changing what the first ones produce.
+// (SSE to SSE4.2, the engines' spellings, then 64-bit code) without changing what the first
+// ones produce.
 constexpr int CommandTableBaseRows = 585;
-constexpr int CommandTableRows = CommandTableBaseRows + 574;
+constexpr int CommandTableRows = CommandTableBaseRows + 574 + 57;
 
 // CommandTableRows rows, then the terminator (fixedMask 0).
 extern const CommandEntry CommandTable[CommandTableRows + 1];

@@ -4,15 +4,17 @@
 // Layout of the code produced:
 //
 //   words                       prefixes                          body
-//   [seg] [67] [66] [F2/F3]     [F0] [66] [67] [seg] [66/F2/F3]   [REP byte] opcode 1..3 [ModRM]
-//                                                                 [SIB] [disp] [imm] [rel]
+//   [seg] [67] [66] [F2/F3]     [F0] [66] [67] [seg] [66/F2/F3]   [REP byte] [REX] opcode 1..3
+//                                                                 [ModRM] [SIB] [disp] [imm]
+//                                                                 [rel]
 //
 //   Words: the prefixes written as words before the mnemonic (a segment, NOTRACK or a hint;
 //   ADDR16; DATA16; XACQUIRE, XRELEASE or BND), first and in this order whatever the order
 //   written. F0 LOCK, 66 operand size 16, 67 address size 16, seg = 26 ES, 2E CS, 36 SS, 3E DS,
 //   64 FS, 65 GS; last the row's mandatory prefix (SSE forms, POPCNT, PAUSE, ...). The repeat
-//   byte of a REP row belongs to the row's opcode, so it stands inside the body. disp is 0, 1 or
-//   4 bytes, imm 0 to 4, rel 0, 1 or 4.
+//   byte of a REP row belongs to the row's opcode, so it stands inside the body. REX (64-bit
+//   code) stands right before the opcode, behind every other prefix. disp is 0, 1 or 4 bytes
+//   (8 for a 64-bit absolute address), imm 0 to 4 (8 for MOV r64, imm64), rel 0, 1 or 4.
 #include "encoder.h"
 
 #include <cstdio>
@@ -33,16 +35,26 @@ constexpr uint8_t SegmentPrefixByte[6] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65};
 constexpr int BodySize = 24;
 
 struct Field {
-    uint32_t value = 0;
+    uint64_t value = 0;
     int size = 0;
     bool open = false;
 };
 
-bool FitsSigned8(int32_t v) {
+bool FitsSigned8(int64_t v) {
     return v >= -128 && v <= 127;
 }
 
-void WriteLittleEndian(uint8_t* to, uint32_t value, int size) {
+bool FitsSigned32(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+// REX bits.
+constexpr uint8_t RexW = 0x08;
+constexpr uint8_t RexR = 0x04;
+constexpr uint8_t RexX = 0x02;
+constexpr uint8_t RexB = 0x01;
+
+void WriteLittleEndian(uint8_t* to, uint64_t value, int size) {
     for (int i = 0; i < size; ++i) {
         to[i] = static_cast<uint8_t>(value >> (8 * i));
     }
@@ -82,6 +94,8 @@ private:
         return EncodeError;
     }
     EncodeOutcome Fields(int& at);
+    EncodeOutcome Rex(uint8_t* prefix, int& p, int& length);
+    EncodeOutcome RipDisplacement(int end);
     EncodeOutcome RelativeField(AsmModel& model, int prefixes, int& length);
     EncodeOutcome Operand(uint8_t code, const AsmOperand& op);
     EncodeOutcome RegisterInReg(const AsmOperand& op);
@@ -90,9 +104,32 @@ private:
     EncodeOutcome Memory(AsmOperand op);
     EncodeOutcome ImmediateOfOperandSize(const AsmOperand& op);
     EncodeOutcome SegmentInOpcode(const AsmOperand& op);
+    bool Wide() const { return rq_.bits == AsmBits64; }
+    // 64-bit code: a general register's number beyond 7 sets `bit` of REX; SPL..DIL need a REX,
+    // AH..BH refuse one.
+    void NoteRegister(const AsmOperand& op, uint8_t bit) {
+        if (!Wide() || op.regIndex == AnyRegister) {
+            return;
+        }
+        if (op.regIndex & RexByteRegister) {
+            rexNeeded_ = true;
+        } else if (op.regIndex >= 8) {
+            rex_ |= bit;
+        } else if (op.opType == ArgReg && op.sizeBytes == 1 && op.regIndex >= 4) {
+            highByte_ = true;
+        }
+    }
+    void NoteBase(int32_t reg, uint8_t bit) {
+        if (Wide() && reg >= 8 && reg != AnyRegister) {
+            rex_ |= bit;
+        }
+    }
+    EncodeOutcome Memory64(const AsmOperand& op, int at, bool shortDisp);
+    EncodeOutcome Displacement64(const AsmOperand& op);
     // A string operand written: [ESI] and [EDI], or with 67 [SI] and [DI], never both widths.
     EncodeOutcome StringAddress(const AsmOperand& op) {
         (op.address16 ? string16_ : writtenAddress_) = true;
+        address32_ = address32_ || op.address32 != 0;
         return string16_ && writtenAddress_ ? Fail(Msg16BitAddressing) : EncodeSuccess;
     }
 
@@ -118,6 +155,14 @@ private:
     bool writtenAddress_ = false; // an address written for an implicit one ([ESI], [EAX], ...)
     bool sizedField_ = false;     // a field whose length follows the operand size
     bool string16_ = false;       // [SI] or [DI] written: the 67 form
+    // 64-bit code
+    uint8_t rex_ = 0;        // REX bits W, R, X, B
+    bool rexNeeded_ = false; // SPL..DIL: a REX even without bits
+    bool highByte_ = false;  // AH..BH written
+    bool address32_ = false; // an address of 32-bit registers: 67
+    bool ripTarget_ = false; // disp_ reaches the address it holds from the end of the code
+    int dispAt_ = -1;        // where disp_ stands in the body
+    int ripOperand_ = -1;    // the operand of the RIP-relative address
 };
 
 bool Has(uint32_t words, PrefixWord word) {
@@ -135,15 +180,21 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
         r = Operand(code, rq_.operands[pos]);
     }
     // Words and prefixes count before the relative field, which is measured from the end.
-    uint8_t prefix[12];
+    uint8_t prefix[16];
     const int words = Words(prefix);
-    const int p = words + Prefixes(prefix + words);
+    int p = words + Prefixes(prefix + words);
     int length = last_ + 1 + modRm_ + sib_;
+    if (r == EncodeSuccess && Wide()) {
+        r = Rex(prefix, p, length);
+    }
     if (r == EncodeSuccess) {
         r = Fields(length);
     }
     if (r == EncodeSuccess) {
         r = RelativeField(model, p, length);
+    }
+    if (r == EncodeSuccess && ripTarget_) {
+        r = RipDisplacement(p + length);
     }
     if (r != EncodeSuccess) {
         return r;
@@ -237,6 +288,8 @@ EncodeOutcome Encoder::CheckWords(const uint8_t* code, int length) {
             operandSize = true;
         } else if (b == 0x67) {
             addressSize = true;
+        } else if (Wide() && (b & 0xF0) == 0x40) {
+            continue; // REX
         } else if (b != 0xF2 && b != 0xF3 && b != 0x26 && b != 0x2E && b != 0x36 && b != 0x3E &&
                    b != 0x64 && b != 0x65) {
             break;
@@ -329,7 +382,7 @@ int Encoder::Prefixes(uint8_t* prefix) const {
     if (dataSize_ == 2 && !(row_.encodingFlags & FlagWord16)) {
         prefix[p++] = 0x66;
     }
-    if (rq_.addressSize == 2 || string16_) {
+    if (Wide() ? (rq_.addressSize == 4 || address32_) : (rq_.addressSize == 2 || string16_)) {
         prefix[p++] = 0x67;
     }
     if (segPrefix_ >= 0) {
@@ -342,10 +395,54 @@ int Encoder::Prefixes(uint8_t* prefix) const {
     return p;
 }
 
+// 64-bit code: the REX prefix, where one is needed, goes behind the other prefixes and a REP
+// row's repeat byte, right before the opcode. `prefix` holds p bytes; the body `length` so far.
+EncodeOutcome Encoder::Rex(uint8_t* prefix, int& p, int& length) {
+    if (dataSize_ == 8 && !(row_.modes & RowStack64)) {
+        rex_ |= RexW;
+    }
+    if (row_.modes & RowRexW) {
+        rex_ |= RexW;
+    }
+    if (rex_ == 0 && !rexNeeded_) {
+        return EncodeSuccess;
+    }
+    if (highByte_) {
+        operand_ = -1;
+        return Fail(MsgHighByteWithRex);
+    }
+    int from = 0;
+    if (rq_.repeatPrefix) { // the repeat byte is a prefix too
+        prefix[p++] = body_[0];
+        from = 1;
+    }
+    prefix[p++] = static_cast<uint8_t>(0x40 | rex_);
+    // The REX bits are fixed: a register left open cannot be one of R8..R15.
+    std::memmove(body_, body_ + from, BodySize - from);
+    std::memmove(mask_, mask_ + from, BodySize - from);
+    last_ -= from;
+    length -= from;
+    return EncodeSuccess;
+}
+
+// [REL address] and [RIP+name]: the displacement from the end of the code, `end` bytes long,
+// to the address.
+EncodeOutcome Encoder::RipDisplacement(int end) {
+    const int64_t rel =
+        static_cast<int64_t>(disp_.value - (rq_.address + static_cast<uint64_t>(end)));
+    if (!FitsSigned32(rel)) {
+        operand_ = ripOperand_;
+        return Fail(MsgTargetOutOfReach);
+    }
+    WriteLittleEndian(body_ + dispAt_, static_cast<uint64_t>(rel), 4);
+    return EncodeSuccess;
+}
+
 // The displacement and the immediate behind the opcode, ModRM and SIB, which end at `at`;
 // afterwards `at` is behind them.
 EncodeOutcome Encoder::Fields(int& at) {
     if (disp_.size > 0) {
+        dispAt_ = at;
         WriteLittleEndian(body_ + at, disp_.value, disp_.size);
         if (!disp_.open) {
             std::memset(mask_ + at, 0xFF, disp_.size);
@@ -353,11 +450,14 @@ EncodeOutcome Encoder::Fields(int& at) {
         at += disp_.size;
     }
     if (imm_.size > 0) {
-        // Only the 1- and 2-byte fields can lose bits; the 3-byte field of ENTER is checked by
-        // the matcher's ranges.
-        const uint32_t high = imm_.size == 1 ? imm_.value >> 8 : imm_.value >> 16;
-        const uint32_t allOnes = imm_.size == 1 ? 0xFFFFFFu : 0xFFFFu;
-        if (imm_.size <= 2 && high != 0 && high != allOnes) {
+        // A field of n bytes holds the values whose bits above n * 8 are all 0 or all 1 (in
+        // 32-bit code the 1- and 2-byte fields alone can lose bits, as values are 32-bit); the
+        // 3-byte field of ENTER is checked by the matcher's ranges.
+        const int64_t high = imm_.size == 1   ? static_cast<int64_t>(imm_.value) >> 8
+                             : imm_.size == 2 ? static_cast<int64_t>(imm_.value) >> 16
+                             : imm_.size == 4 ? static_cast<int64_t>(imm_.value) >> 32
+                                              : 0;
+        if (imm_.size != 3 && high != 0 && high != -1) {
             operand_ = immOperand_;
             return Fail(MsgDoesNotFit);
         }
@@ -375,7 +475,7 @@ EncodeOutcome Encoder::Fields(int& at) {
 EncodeOutcome Encoder::RelativeField(AsmModel& model, int prefixes, int& length) {
     model.jumpSize = jump_.size;
     model.jumpDisplacement =
-        static_cast<int32_t>(jump_.value - uint32_t(prefixes + length + jump_.size));
+        static_cast<int32_t>(jump_.value - uint64_t(prefixes + length + jump_.size));
     model.jumpFieldOffset = prefixes + length;
     if (jump_.size == 0) {
         return EncodeSuccess;
@@ -386,7 +486,14 @@ EncodeOutcome Encoder::RelativeField(AsmModel& model, int prefixes, int& length)
         return Fail(MsgDoesNotFit);
     }
     if (rq_.addressKnown) {
-        const int32_t rel = static_cast<int32_t>(uint32_t(model.jumpDisplacement) - rq_.address);
+        // 64-bit code: the target as far as 2 GiB either way.
+        const uint64_t end = rq_.address + uint64_t(prefixes + length + jump_.size);
+        if (Wide() && !jump_.open && !FitsSigned32(static_cast<int64_t>(jump_.value - end))) {
+            operand_ = jumpOperand_;
+            return Fail(MsgTargetOutOfReach);
+        }
+        const int32_t rel =
+            static_cast<int32_t>(uint32_t(model.jumpDisplacement) - uint32_t(rq_.address));
         if (jump_.size == 1 && !jump_.open && !FitsSigned8(rel)) {
             if (rq_.longRetry || (rq_.jumpKeywords & (JumpShort | JumpLong))) {
                 std::snprintf(err_, AsmErrorTextSize, AsmMessageString(MsgJumpRange), rq_.mnemonic);
@@ -424,6 +531,9 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgSTi:
         if (op.regIndex != AnyRegister) {
             Put(last_, static_cast<uint8_t>(op.regIndex & 7), 0x07);
+        }
+        if (code == ArgRegLow) {
+            NoteRegister(op, RexB);
         }
         return EncodeSuccess;
     case ArgRm:
@@ -485,18 +595,27 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
     case ArgImm8:
         return ByteImmediate(op);
     case ArgImm16:
-        imm_ = {static_cast<uint32_t>(op.constant), 2, op.constantUndefined != 0};
+        imm_ = {static_cast<uint64_t>(op.constant), 2, op.constantUndefined != 0};
         immOperand_ = operand_;
         return EncodeSuccess;
     case ArgMemAbs:
         encodedAddress_ = true;
         disp_ = {static_cast<uint32_t>(op.constant), 4, op.constantUndefined != 0};
+        if (Wide()) { // a 64-bit address, or with 67 a 32-bit one
+            address32_ = op.address32 != 0 || rq_.addressSize == 4;
+            disp_.value = static_cast<uint64_t>(op.constant);
+            disp_.size = address32_ ? 4 : 8;
+            if (address32_ && static_cast<uint64_t>(op.constant) >> 32 != 0 &&
+                !FitsSigned32(op.constant)) {
+                return Fail(MsgDoesNotFit);
+            }
+        }
         OverrideUnless(op.segReg, SegDS);
         return EncodeSuccess;
     case ArgJumpShort:
     case ArgJumpNear:
     case ArgJumpNear16:
-        jump_ = {static_cast<uint32_t>(op.constant),
+        jump_ = {Wide() ? static_cast<uint64_t>(op.constant) : static_cast<uint32_t>(op.constant),
                  code == ArgJumpShort  ? 1
                  : code == ArgJumpNear ? 4
                                        : 2,
@@ -534,8 +653,9 @@ EncodeOutcome Encoder::Operand(uint8_t code, const AsmOperand& op) {
 }
 
 // A register in the reg field of ModRM.
-EncodeOutcome Encoder::RegisterInReg(const AsmOperand& op) {
+[[gnu::always_inline]] inline EncodeOutcome Encoder::RegisterInReg(const AsmOperand& op) {
     modRm_ = 1;
+    NoteRegister(op, RexR);
     if (op.regIndex != AnyRegister) {
         Put(ModRmAt(), static_cast<uint8_t>((op.regIndex & 7) << 3), 0x38);
     }
@@ -549,6 +669,7 @@ EncodeOutcome Encoder::RegisterOrMemory(const AsmOperand& op) {
         return Memory(op);
     }
     Put(ModRmAt(), 0xC0, 0xC0);
+    NoteRegister(op, RexB);
     if (op.regIndex != AnyRegister) {
         Put(ModRmAt(), static_cast<uint8_t>(op.regIndex & 7), 0x07);
     }
@@ -558,10 +679,10 @@ EncodeOutcome Encoder::RegisterOrMemory(const AsmOperand& op) {
 // An 8-bit immediate; behind ENTER's 16-bit frame size, the level.
 EncodeOutcome Encoder::ByteImmediate(const AsmOperand& op) {
     if (imm_.size == 2) {
-        imm_.value = (imm_.value & 0xFFFF) | (static_cast<uint32_t>(op.constant) << 16);
+        imm_.value = (imm_.value & 0xFFFF) | ((static_cast<uint64_t>(op.constant) & 0xFF) << 16);
         imm_.size = 3;
     } else {
-        imm_.value = static_cast<uint32_t>(op.constant);
+        imm_.value = static_cast<uint64_t>(op.constant);
         imm_.size = 1;
     }
     imm_.open = imm_.open || op.constantUndefined != 0;
@@ -571,36 +692,48 @@ EncodeOutcome Encoder::ByteImmediate(const AsmOperand& op) {
 
 EncodeOutcome Encoder::ImmediateOfOperandSize(const AsmOperand& op) {
     if (dataSize_ == 0) {
-        // Only a lone immediate may default to 32 bits (PUSH imm).
+        // Only a lone immediate may default to 32 bits (PUSH imm); in 64-bit code PUSH pushes
+        // 64 bits.
         if (row_.operand2 != ArgNone || !(row_.encodingFlags & FlagS)) {
             return Fail(MsgSpecifySize);
         }
-        dataSize_ = 4;
+        dataSize_ = Wide() && (row_.modes & RowStack64) ? 8 : 4;
     }
-    if (dataSize_ > 4) { // FWORD, QWORD, TBYTE: no instruction takes such an immediate
+    // FWORD, QWORD, TBYTE: no instruction takes such an immediate; in 64-bit code a QWORD
+    // operation takes 4 bytes sign-extended, and B8+r all 8.
+    const bool quad = Wide() && dataSize_ == 8;
+    if (dataSize_ > 4 && !quad) {
         return Fail(MsgWideImmediate);
     }
-    imm_.value = static_cast<uint32_t>(op.constant);
+    imm_.value = static_cast<uint64_t>(op.constant);
     imm_.open = op.constantUndefined != 0;
-    imm_.size = dataSize_;
+    imm_.size = quad ? ((row_.encodingFlags & FlagW3) ? 8 : 4) : dataSize_;
     immOperand_ = operand_;
+    // DWORD written before it ('PUSH DWORD 0FFFFFFFFh', as one engine shows 68 imm32) names
+    // the field itself.
+    const bool field32 = op.sizeBytes == 4 && (static_cast<uint64_t>(op.constant) >> 32) == 0;
+    if (imm_.size == 4 && quad && !imm_.open && !field32 && !FitsSigned32(op.constant)) {
+        return Fail(MsgDoesNotFit); // sign-extended, the field would mean another value
+    }
     if (row_.encodingFlags & FlagS) {
         // BYTE written before the immediate asks for this form (the matcher checked the range).
         const bool byteForm = op.sizeBytes == 1;
         // A 16-bit field holds 0xFFFF as -1, which the sign-extended byte FF means as well;
         // a value wider than 16 bits stays as it is, for Fields to refuse.
-        const uint32_t value = static_cast<uint32_t>(op.constant);
-        const int32_t held = dataSize_ == 2 && (value >> 16) == 0 ? static_cast<int16_t>(value)
-                                                                  : static_cast<int32_t>(value);
+        const int64_t value = op.constant;
+        const int64_t held =
+            dataSize_ == 2 && (uint64_t(value) >> 16) == 0   ? static_cast<int16_t>(value)
+            : dataSize_ == 4 && (uint64_t(value) >> 32) == 0 ? static_cast<int32_t>(value)
+                                                             : value;
         if (dataSize_ > 1 && (byteForm || ((rq_.compactFlags & CompactImmediate) &&
                                            (imm_.open || FitsSigned8(held))))) {
-            imm_.value = static_cast<uint32_t>(held);
+            imm_.value = static_cast<uint64_t>(held);
             body_[last_] |= 0x02;
             imm_.size = 1;
         }
         mask_[last_] |= 0x02;
     }
-    sizedField_ = imm_.size == 4;
+    sizedField_ = imm_.size >= 4;
     return EncodeSuccess;
 }
 
@@ -616,6 +749,11 @@ EncodeOutcome Encoder::ImmediateOfOperandSize(const AsmOperand& op) {
 //   base. scale 0..3 means factor 1, 2, 4, 8.
 EncodeOutcome Encoder::Memory(AsmOperand op) {
     encodedAddress_ = true;
+    if (Wide()) {
+        return Memory64(op, ModRmAt(),
+                        (rq_.compactFlags & CompactDisplacement) &&
+                            (op.constantUndefined != 0 || FitsSigned8(op.constant)));
+    }
     int32_t base = op.baseReg;
     int32_t index = op.regIndex;
     int32_t scale = op.scaleFactor;
@@ -708,6 +846,124 @@ EncodeOutcome Encoder::Memory(AsmOperand op) {
     return EncodeSuccess;
 }
 
+// The displacement of a 64-bit code address: 32 bits sign-extended (a 32-bit address, 67, wraps
+// at 32 bits, so it may also be written as an unsigned number).
+EncodeOutcome Encoder::Displacement64(const AsmOperand& op) {
+    const int64_t disp = op.constant;
+    const bool fits =
+        FitsSigned32(disp) || (address32_ && (static_cast<uint64_t>(disp) >> 32) == 0);
+    if (!fits && op.constantUndefined == 0) {
+        return Fail(MsgDoesNotFit);
+    }
+    return EncodeSuccess;
+}
+
+// ModRM and SIB of 64-bit code. Registers 8..15 put their fourth bit in REX (B for base or r/m,
+// X for index); R12 as base needs a SIB byte as RSP does and R13 a displacement as RBP does,
+// since the ModRM and SIB fields hold the low three bits alone. Without base and index, mod 0
+// r/m 5 means RIP-relative, so an absolute address takes the SIB form (04 25 disp32).
+EncodeOutcome Encoder::Memory64(const AsmOperand& op, int at, bool shortDisp) {
+    int32_t base = op.baseReg;
+    int32_t index = op.regIndex;
+    int32_t scale = op.scaleFactor;
+    const int64_t disp = op.constant;
+    const bool open = op.constantUndefined != 0;
+    address32_ = address32_ || op.address32 != 0;
+    const uint64_t dispValue = static_cast<uint64_t>(disp);
+
+    if (op.ripRelative != 0) {
+        Put(at, 0x05, 0xC7);
+        disp_ = {dispValue, 4, open};
+        OverrideUnless(op.segReg, SegDS);
+        if (op.ripRelative == RipTarget && !open) {
+            ripTarget_ = true;
+            ripOperand_ = operand_;
+            return EncodeSuccess;
+        }
+        return Displacement64(op);
+    }
+    if (const EncodeOutcome r = Displacement64(op); r != EncodeSuccess) {
+        return r;
+    }
+
+    if (base < 0 && index < 0) {
+        sib_ = 1;
+        Put(at, 0x04, 0xC7);
+        Put(at + 1, 0x25, 0xFF);
+        disp_ = {dispValue, 4, open};
+        OverrideUnless(op.segReg, SegDS);
+        return EncodeSuccess;
+    }
+
+    if (index < 0 && (base & 7) != 4) {
+        mask_[at] |= 0xC0;
+        if (disp != 0 || open || (base & 7) == 5) {
+            if (shortDisp) {
+                body_[at] |= 0x40;
+                disp_ = {dispValue, 1, open};
+            } else {
+                body_[at] |= 0x80;
+                disp_ = {dispValue, 4, open};
+            }
+        }
+        if (base == AnyRegister) {
+            OverrideUnless(op.segReg, -1);
+        } else {
+            Put(at, static_cast<uint8_t>(base & 7), 0x07);
+            NoteBase(base, RexB);
+            OverrideUnless(op.segReg, DefaultSegment(base));
+        }
+        return EncodeSuccess;
+    }
+
+    // Base and index stay as written, so that the code reads back as written: no swaps that
+    // would spare a byte. RSP cannot be an index; unscaled it can swap with the base.
+    sib_ = 1;
+    if (index == 4 && scale <= 1) {
+        index = base;
+        base = 4;
+        scale = 1;
+    }
+    if (index == 4) {
+        return Fail(MsgIndexing);
+    }
+
+    uint8_t mod;
+    if (base < 0) {
+        mod = 0x00;
+        disp_ = {dispValue, 4, open};
+    } else if (disp == 0 && !open && (base & 7) != 5) {
+        mod = 0x00;
+    } else if (shortDisp) {
+        mod = 0x40;
+        disp_ = {dispValue, 1, open};
+    } else {
+        mod = 0x80;
+        disp_ = {dispValue, 4, open};
+    }
+    Put(at, mod | 0x04, 0xC7);
+
+    const int sibAt = at + 1;
+    const uint8_t scaleBits = scale == 2 ? 0x40 : scale == 4 ? 0x80 : scale == 8 ? 0xC0 : 0x00;
+    Put(sibAt, scaleBits, 0xC0);
+    const int32_t sibIndex = index < 0 ? 4 : index;
+    if (sibIndex != AnyRegister) {
+        Put(sibAt, static_cast<uint8_t>((sibIndex & 7) << 3), 0x38);
+        NoteBase(sibIndex, RexX);
+    }
+    const int32_t sibBase = base < 0 ? 5 : base;
+    if (sibBase != AnyRegister) {
+        Put(sibAt, static_cast<uint8_t>(sibBase & 7), 0x07);
+        NoteBase(sibBase, RexB);
+    }
+    if (base == AnyRegister) {
+        OverrideUnless(op.segReg, -1);
+    } else {
+        OverrideUnless(op.segReg, base < 0 ? SegDS : DefaultSegment(base & 7));
+    }
+    return EncodeSuccess;
+}
+
 // PUSH and POP of a segment register: ES, CS, SS, DS sit in bits 3..5 of the one-byte opcode
 // (06/07 + 8*sreg); FS and GS have two-byte opcodes of their own.
 EncodeOutcome Encoder::SegmentInOpcode(const AsmOperand& op) {
@@ -723,6 +979,9 @@ EncodeOutcome Encoder::SegmentInOpcode(const AsmOperand& op) {
     }
     if (segment < 0 || segment > SegDS) {
         return Fail(MsgInternalAssembler);
+    }
+    if (Wide()) { // 06, 07, 0E, 16, 17, 1E and 1F are invalid in 64-bit code
+        return Fail(MsgNot64Bit);
     }
     if (segment == SegCS && mnemonic.starts_with("POP")) {
         return Fail(MsgPopCs);

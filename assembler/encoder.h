@@ -26,12 +26,13 @@ struct EncodeRequest {
     bool repeatPrefix; // the row is a REP row whose prefix byte is part of its opcode
     int32_t jumpKeywords;
     bool longRetry;
-    uint32_t address;
+    uint64_t address;
     bool addressKnown; // false: relative fields stay 0 (address 0 of a line without names)
     uint32_t compactFlags;
     const char* mnemonic;
     uint32_t prefixWords = 0; // bit (1 << PrefixWord) for each prefix written as a word
     int32_t segmentWord = -1; // the segment written as a word before the mnemonic, or -1
+    int bits = AsmBits32;     // the code's mode
 };
 
 // Why encoding failed: the message and the operand it is about (0..2), -1 for the instruction.

@@ -34,6 +34,7 @@ enum MatchErrors : int {
     ErrSegment = 0x40,
     ErrRange = 0x80,
     ErrInternal = 0x100, // an operand code no check knows: the table is broken
+    ErrNot64 = 0x200,    // the row would fit but is not encodable in 64-bit code
 };
 
 struct ErrorMessage {
@@ -50,6 +51,7 @@ constexpr ErrorMessage MatchErrorMessages[] = {
     {ErrSizeMismatch, MsgSizeMismatch},
     {ErrSegment,      MsgSegment},
     {ErrRange,        MsgRange},
+    {ErrNot64,        MsgNot64Bit},
 };
 // clang-format on
 
@@ -62,6 +64,8 @@ constexpr int MaxNameLength = 16;
 struct Walk {
     int32_t jumpKeywords;
     bool longRetry;
+    int bits = AsmBits32;
+    bool wide = false; // 64-bit code: a 64-bit operand stood for a 32-bit one of a RowWide32 row
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -107,7 +111,7 @@ constexpr bool IsMemoryOrMmx(const AsmOperand& op) {
     return IsMemory(op) || IsMmxRegister(op);
 }
 constexpr bool IsAbsoluteMemory(const AsmOperand& op) {
-    return IsMemory(op) && op.baseReg == -1 && op.regIndex == -1;
+    return IsMemory(op) && op.baseReg == -1 && op.regIndex == -1 && op.ripRelative == 0;
 }
 // [ESI] or [EDI] and nothing else: the operands of the string instructions.
 constexpr bool IsOnly(const AsmOperand& op, int32_t base) {
@@ -135,10 +139,11 @@ constexpr bool IsFarAddress(const AsmOperand& op) {
 constexpr bool IsSegmentRegister(const AsmOperand& op) {
     return op.opType == ArgSeg;
 }
-// CR1 and CR5 to CR7 are reserved: no processor moves to or from them.
+// CR1 and CR5 to CR7 are reserved: no processor moves to or from them. CR8 (64-bit code) is
+// the task priority.
 constexpr bool IsControlRegister(const AsmOperand& op) {
     return op.opType == ArgCr && (op.regIndex == 0 || (op.regIndex >= 2 && op.regIndex <= 4) ||
-                                  op.regIndex == AnyRegister);
+                                  op.regIndex == 8 || op.regIndex == AnyRegister);
 }
 // DR4 and DR5 stay: the processor reads them as DR6 and DR7 while debug extensions are off.
 constexpr bool IsDebugRegister(const AsmOperand& op) {
@@ -304,7 +309,7 @@ static_assert(ChecksInCodeOrder(), "one check per operand code, in code order");
 static_assert(std::size(OperandChecks) == LastWrittenOperandCode + 1,
               "every written operand code has a check");
 
-constexpr bool InRange(RangeRule range, int32_t value) {
+constexpr bool InRange(RangeRule range, int64_t value) {
     switch (range) {
     case RangeFree:
         return true;
@@ -318,7 +323,7 @@ constexpr bool InRange(RangeRule range, int32_t value) {
     return false;
 }
 
-int SizeErrors(const OperandCheck& check, int32_t size, bool wFlag) {
+[[gnu::always_inline]] inline int SizeErrors(const OperandCheck& check, int32_t size, bool wFlag) {
     switch (check.sizeRule) {
     case SizeFree:
         return 0;
@@ -334,7 +339,8 @@ int SizeErrors(const OperandCheck& check, int32_t size, bool wFlag) {
     return 0;
 }
 
-int JoinErrors(const OperandCheck& check, int32_t size, int32_t& dataSize) {
+[[gnu::always_inline]] inline int JoinErrors(const OperandCheck& check, int32_t size,
+                                             int32_t& dataSize) {
     switch (check.join) {
     case JoinNone:
         return 0;
@@ -371,8 +377,63 @@ bool IsByteFormImmediate(uint8_t code, const AsmOperand& op, const CommandEntry&
            (dataSize == 2 || dataSize == 4 || (dataSize == 0 && row.operand2 == ArgNone));
 }
 
+// 64-bit code: a 64-bit register or memory may stand for the 32-bit operand of a row that
+// widens it (RowWide32), or for the target of a near indirect jump or call.
+bool Takes64For32(uint8_t code, const CommandEntry& row) {
+    switch (code) {
+    case ArgReg32:
+    case ArgRm32:
+    case ArgReg32InRm:
+    case ArgMemI32:
+        return (row.modes & (RowWide32 | RowStack64)) != 0;
+    case ArgJumpRm:
+        return (row.modes & RowStack64) != 0;
+    default:
+        return false;
+    }
+}
+
+bool FitsInt32(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+// What 64-bit code asks of an operand beyond the checks of 32-bit code.
+int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t dataSize) {
+    int e = 0;
+    switch (code) {
+    case ArgImm:
+    case ArgImmLogic:
+        // A 64-bit operation takes a sign-extended 32-bit immediate, except B8+r (MOV, MOVABS).
+        if (dataSize == 8 && !(row.encodingFlags & FlagW3) && !FitsInt32(op.constant)) {
+            e |= ErrRange;
+        }
+        break;
+    case ArgRegLow: // 40+r and 48+r are the REX prefixes
+        break;
+    default:
+        break;
+    }
+    // 16-bit addressing does not exist in 64-bit code.
+    if (op.address16 != 0) {
+        e |= ErrOperandKind;
+    }
+    // A displacement holds 32 bits sign-extended (or with 67 zero-extended); only the moffs of
+    // MOV and MOVABS holds 64.
+    if (op.opType == ArgRm && code != ArgMemAbs && op.constantUndefined == 0 &&
+        op.ripRelative != RipTarget && !FitsInt32(op.constant) &&
+        !(op.address32 != 0 && static_cast<uint64_t>(op.constant) >> 32 == 0)) {
+        e |= ErrRange;
+    }
+    return e;
+}
+
 // The checks of one written operand against the row's operand code. dataSize is the operand
 // size settled so far for this row.
+int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t dataSize);
+bool Takes64For32(uint8_t code, const CommandEntry& row);
+
+// Wide: 64-bit code, where the checks of that mode follow.
+template <bool Wide>
 int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t& dataSize,
                  Walk& walk) {
     if (code >= std::size(OperandChecks) || code == ArgNone) {
@@ -381,7 +442,11 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     const OperandCheck& check = OperandChecks[code];
     const bool wFlag = (row.encodingFlags & (FlagW | FlagW3)) != 0; // 8-bit operands encodable
     const bool byteForm = IsByteFormImmediate(code, op, row, dataSize);
-    const int32_t size = byteForm ? 0 : op.sizeBytes;
+    int32_t size = byteForm ? 0 : op.sizeBytes;
+    if (Wide && size == 8 && Takes64For32(code, row)) {
+        size = 4;
+        walk.wide = true;
+    }
     int e = check.kind(op) ? 0 : ErrOperandKind;
     e |= SizeErrors(check, size, wFlag);
     e |= JoinErrors(check, size, dataSize);
@@ -446,13 +511,16 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     if (walk.jumpKeywords & JumpPending) {
         e |= ErrJumpKeyword;
     }
+    if (Wide) {
+        e |= Check64(code, op, row, dataSize);
+    }
     return e;
 }
 
 // B, W or D at the end of a string instruction's name: its operand size in bytes.
 int32_t SizeOfName(std::string_view mnemonic) {
     const char last = mnemonic.empty() ? '\0' : mnemonic.back();
-    return last == 'B' ? 1 : last == 'W' ? 2 : last == 'D' ? 4 : 0;
+    return last == 'B' ? 1 : last == 'W' ? 2 : last == 'D' ? 4 : last == 'Q' ? 8 : 0;
 }
 
 int WrittenOperandCount(const CommandEntry& row) {
@@ -470,6 +538,7 @@ int WrittenOperandCount(const CommandEntry& row) {
 // Reading the instruction.
 
 struct Instruction {
+    int bits = AsmBits32;
     int32_t repeatKind = 0; // TokRep, TokRepe, TokRepne or 0
     bool lock = false;
     uint32_t prefixWords = 0; // bit (1 << PrefixWord) per prefix word written
@@ -511,15 +580,21 @@ bool IsHintWord(Scanner& s, int32_t& word) {
     return false;
 }
 
-// MOVS, CMPS, LODS, STOS, SCAS, INS and OUTS, alone or with B, W or D.
-bool IsStringMnemonic(std::string_view name) {
-    for (const std::string_view stem : {"MOVS", "CMPS", "LODS", "STOS", "SCAS", "INS", "OUTS"}) {
-        if (name.starts_with(stem) && name.size() <= stem.size() + 1 &&
-            (name.size() == stem.size() || SizeOfName(name) != 0)) {
-            return true;
-        }
+// MOVS, CMPS, LODS, STOS, SCAS, INS and OUTS, alone or with B, W or D (64-bit code: also Q).
+bool IsStringMnemonic(std::string_view name, bool wide) {
+    const auto isStem = [](std::string_view n) {
+        return n == "MOVS" || n == "CMPS" || n == "LODS" || n == "STOS" || n == "SCAS" ||
+               n == "INS" || n == "OUTS";
+    };
+    if (isStem(name)) {
+        return true;
     }
-    return false;
+    if (name.size() < 4 || name.size() > 5) {
+        return false;
+    }
+    const char last = name.back();
+    return (last == 'B' || last == 'W' || last == 'D' || (wide && last == 'Q')) &&
+           isStem(name.substr(0, name.size() - 1));
 }
 
 // An operand, and for the resolver what it adds up to when it named names.
@@ -527,12 +602,13 @@ void ReadOperand(Scanner& s, AsmOperand& op) {
     const int32_t before = s.namesRead;
     ParseOperand(s, op);
     if (s.namesRead != before && s.kind != TokError)
-        s.names->OperandValue(static_cast<uint32_t>(op.constant));
+        s.names->OperandValue(static_cast<uint64_t>(op.constant));
 }
 
 // The scanner stands on the line's first token, which is no end. Returns MsgNone when the line
 // reads as an instruction, else the message, with the scanner where reading stopped.
 AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
+    in.bits = s.bits;
     // Words that each take the one place of a kind of prefix.
     constexpr uint32_t RepeatPlace = (1u << WordXacquire) | (1u << WordXrelease) | (1u << WordBnd);
     constexpr uint32_t SegmentPlace =
@@ -591,10 +667,11 @@ AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
 
     in.mnemonicAt = s.start;
     in.afterMnemonic = s.pos;
-    const std::string_view repeatText = in.repeatKind == TokRep     ? "REP "
-                                        : in.repeatKind == TokRepe  ? "REPE "
-                                        : in.repeatKind == TokRepne ? "REPNE "
-                                                                    : "";
+    using namespace std::string_view_literals;
+    const std::string_view repeatText = in.repeatKind == TokRep     ? "REP "sv
+                                        : in.repeatKind == TokRepe  ? "REPE "sv
+                                        : in.repeatKind == TokRepne ? "REPNE "sv
+                                                                    : ""sv;
     std::memcpy(in.mnemonic, repeatText.data(), repeatText.size());
     size_t length = repeatText.size();
     for (const char c : s.Text()) {
@@ -606,7 +683,8 @@ AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
     in.mnemonic[length] = '\0';
     in.mnemonicLength = length;
 
-    s.stringAddress16 = IsStringMnemonic(in.Mnemonic().substr(repeatText.size()));
+    s.stringAddress16 =
+        IsStringMnemonic(in.Mnemonic().substr(repeatText.size()), s.bits == AsmBits64);
     s.Read(0);
     in.operandAt[0] = in.operandAt[1] = in.operandAt[2] = s.start;
     ReadOperand(s, in.ops[0]);
@@ -651,14 +729,62 @@ struct RowSearch {
     int maxOperands = 0;
     int errors = 0;       // of the last row tried
     int errorOperand = 0; // the operand they are about
+    bool not64 = false;   // a row would have fit but for the 64-bit mode
 };
 
-RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
-                  int32_t& skipMatches) {
+// 64-bit code: the row found against the mode. Returns the errors that refuse it; settles the
+// operand and address sizes.
+int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, RowSearch& s) {
+    if (row.modes & RowNo64) {
+        return ErrNot64;
+    }
+    if (walk.wide && (s.dataSize == 0 || s.dataSize == 4)) {
+        s.dataSize = 8;
+    }
+    if (row.modes & RowStack64) {
+        // A near indirect jump or call, or a move with a control register, takes 64 bits.
+        for (int pos = 0; pos < 3; ++pos) {
+            const uint8_t code = pos == 0 ? row.operand1 : pos == 1 ? row.operand2 : row.operand3;
+            if ((code == ArgJumpRm || code == ArgReg32InRm) && in.ops[pos].sizeBytes == 4) {
+                return ErrNot64;
+            }
+        }
+        if (s.dataSize == 4 && row.operand1 == ArgImm) {
+            s.dataSize = 8; // 'PUSH DWORD 5', as one engine shows 68 imm32
+        } else if (s.dataSize == 4) {
+            return ErrNot64;
+        }
+    } else if (s.dataSize == 8 && (row.modes & RowNoWide)) {
+        return ErrOperandSize;
+    }
+    if (row.mnemonics[0] == '$') {
+        // JCXZ and LOOPW count with CX, which 64-bit code cannot; JECXZ and LOOPD use ECX (67),
+        // the plain names RCX.
+        if (s.addressSize == 2) {
+            return ErrNot64;
+        }
+        const std::string_view name = in.Mnemonic();
+        const bool ecx = name == "JECXZ" || name.starts_with("LOOPD");
+        s.addressSize = ecx ? 4 : 8;
+    } else {
+        s.addressSize = 8;
+    }
+    return 0;
+}
+
+template <bool Wide>
+RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
+                    int32_t& skipMatches) {
     RowSearch s;
     for (size_t c = 0; c < candidates.rows.size(); ++c) {
         const CommandEntry& row = CommandTable[candidates.rows[c]];
         const MnemonicMatch& match = candidates.matches[c];
+        if (!Wide && (row.modes & RowOnly64)) {
+            continue; // a row 32-bit code does not have
+        }
+        if (Wide) {
+            walk.wide = false;
+        }
         s.dataSize = match.operandSize;
         s.addressSize = match.addressSize;
         ++s.matchedNames;
@@ -690,16 +816,22 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
                 s.errors |= ErrOperandCount;
                 break;
             }
-            s.errors |= CheckOperand(codes[pos], in.ops[pos], row, s.dataSize, walk);
+            s.errors |= CheckOperand<Wide>(codes[pos], in.ops[pos], row, s.dataSize, walk);
             if (s.errors & ErrInternal) {
                 return s;
             }
         }
+        if (s.errors == 0 && s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
+            s.dataSize = SizeOfName(in.Mnemonic());
+        }
+        if (Wide) {
+            if (s.errors == 0) {
+                s.errors = FitIn64(row, in, walk, s);
+            }
+            s.not64 = s.not64 || s.errors == ErrNot64;
+        }
         if (s.errors != 0) {
             continue;
-        }
-        if (s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
-            s.dataSize = SizeOfName(in.Mnemonic());
         }
         if (skipMatches > 0) {
             --skipMatches;
@@ -710,6 +842,12 @@ RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
         return s;
     }
     return s;
+}
+
+RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
+                  int32_t& skipMatches) {
+    return in.bits == AsmBits64 ? FindRowIn<true>(candidates, in, walk, skipMatches)
+                                : FindRowIn<false>(candidates, in, walk, skipMatches);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -726,6 +864,9 @@ LineError ChooseError(const RowSearch& s, const Instruction& in) {
     }
     if (s.matchedNames == 0) {
         return {MsgUnrecognizedCommand, in.mnemonicAt};
+    }
+    if (s.not64) {
+        return {MsgNot64Bit, in.mnemonicAt};
     }
     if (s.minOperands > 0 && in.ops[s.minOperands - 1].opType == ArgNone) {
         return {MsgTooFew, in.operandAt[s.minOperands - 1]};
@@ -754,8 +895,9 @@ struct Line {
     Scanner scan;
     Instruction in;
 
-    Line(const char* line, AsmNameResolver* resolver, AsmModel* m, char* e, AsmError* where)
-        : text(line), model(m), errorText(e), error(where), scan(line, resolver) {}
+    Line(const char* line, AsmNameResolver* resolver, AsmModel* m, char* e, AsmError* where,
+         int bits)
+        : text(line), model(m), errorText(e), error(where), scan(line, resolver, bits) {}
 
     // Minus the characters read up to `stop`, where the error was found; the message is in
     // errorText already.
@@ -803,7 +945,7 @@ bool Line::Begin(int32_t& result) {
     if (model) {
         model->codeLength = 0;
     }
-    if (!text || !model) {
+    if (!text || !model || (scan.bits != AsmBits32 && scan.bits != AsmBits64)) {
         if (errorText) {
             CopyAsmMessage(errorText, MsgInternalMorvath);
         }
@@ -830,7 +972,7 @@ bool Line::Begin(int32_t& result) {
 
 // What the encoder needs for the row a walk found.
 EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk& walk,
-                      uint32_t address, bool addressKnown, uint32_t compactFlags) {
+                      uint64_t address, bool addressKnown, uint32_t compactFlags) {
     return {.row = found.row,
             .operands = in.ops,
             .dataSize = found.dataSize,
@@ -844,15 +986,19 @@ EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk&
             .compactFlags = compactFlags,
             .mnemonic = in.mnemonic,
             .prefixWords = in.prefixWords,
-            .segmentWord = in.segmentWord};
+            .segmentWord = in.segmentWord,
+            .bits = in.bits};
 }
 
 } // namespace
 
-int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* resolver,
+int32_t AssembleLineWith(const char* line, uint64_t address, AsmNameResolver* resolver,
                          AsmModel* model, int32_t skipMatches, uint32_t compactFlags,
-                         char* errorText, AsmError* error) {
-    Line l(line, resolver, model, errorText, error);
+                         char* errorText, AsmError* error, int bits) {
+    Line l(line, resolver, model, errorText, error, bits);
+    if (bits == AsmBits32) {
+        address = static_cast<uint32_t>(address);
+    }
     if (int32_t result; !l.Begin(result)) {
         return result;
     }
@@ -860,7 +1006,7 @@ int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* re
     // A line with names comes from a program, where address 0 is an address like any other.
     const bool known = address != 0 || resolver != nullptr;
 
-    Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
+    Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false, bits};
     const CandidateList candidates = CandidateMatches(in.Mnemonic());
     for (;;) {
         const RowSearch found = FindRow(candidates, in, walk, skipMatches);
@@ -881,18 +1027,22 @@ int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* re
     }
 }
 
-int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_t skipMatches,
-                     uint32_t compactFlags, char* errorText) {
+int32_t AssembleLine(const char* line, uint64_t address, AsmModel* model, int32_t skipMatches,
+                     uint32_t compactFlags, char* errorText, int bits) {
     return AssembleLineWith(line, address, nullptr, model, skipMatches, compactFlags, errorText,
-                            nullptr);
+                            nullptr, bits);
 }
 
-int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameResolver* resolver,
+int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameResolver* resolver,
                                  const uint32_t* flagList, int flagCount, AsmVariantVisitor visit,
-                                 void* context, AsmModel* model, char* errorText, AsmError* error) {
+                                 void* context, AsmModel* model, char* errorText, AsmError* error,
+                                 int bits) {
     if (flagCount < 1 || !visit)
-        return AssembleLineWith(line, address, resolver, model, 0, 0, errorText, error);
-    Line l(line, resolver, model, errorText, error);
+        return AssembleLineWith(line, address, resolver, model, 0, 0, errorText, error, bits);
+    Line l(line, resolver, model, errorText, error, bits);
+    if (bits == AsmBits32) {
+        address = static_cast<uint32_t>(address);
+    }
     if (int32_t result; !l.Begin(result)) {
         return result;
     }
@@ -900,7 +1050,7 @@ int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameReso
     const bool known = address != 0 || resolver != nullptr;
 
     // One walk that goes on behind each fitting row is the walk of every skipMatches in turn.
-    Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false};
+    Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false, bits};
     const CandidateList candidates = CandidateMatches(in.Mnemonic());
     AsmModel trial;
     char trialError[AsmErrorTextSize];
@@ -959,11 +1109,11 @@ int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameReso
     return model->codeLength;
 }
 
-int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t* flagList,
+int32_t AssembleLineVariants(const char* line, uint64_t address, const uint32_t* flagList,
                              int flagCount, AsmVariantVisitor visit, void* context, AsmModel* model,
-                             char* errorText) {
+                             char* errorText, int bits) {
     return AssembleLineVariantsWith(line, address, nullptr, flagList, flagCount, visit, context,
-                                    model, errorText, nullptr);
+                                    model, errorText, nullptr, bits);
 }
 
 } // namespace vexmora

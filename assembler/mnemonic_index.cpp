@@ -146,8 +146,16 @@ std::span<const uint16_t> CandidateRows(std::string_view mnemonic) {
     return CandidateMatches(mnemonic).rows;
 }
 
-bool IsAsmMnemonic(std::string_view upperName) {
-    return upperName.size() <= MaxMnemonicLength && !CandidateRows(upperName).empty();
+bool IsAsmMnemonic(std::string_view upperName, int bits) {
+    if (upperName.size() > MaxMnemonicLength) {
+        return false;
+    }
+    for (const uint16_t row : CandidateRows(upperName)) {
+        if (bits == AsmBits64 || !(CommandTable[row].modes & RowOnly64)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace vexmora

@@ -1,5 +1,7 @@
 // Name tables of registers, segment registers and size keywords. A name's number is its
-// position; number 8 in the register tables stands for any register of its class.
+// position; the last name of each register table (position AnyRegisterSlot) stands for any
+// register of its class and gets the number AnyRegister, above the sixteen registers of 64-bit
+// code.
 #pragma once
 
 #include <array>
@@ -7,7 +9,11 @@
 
 namespace vexmora {
 
-constexpr int AnyRegister = 8;
+constexpr int AnyRegisterSlot = 8;
+constexpr int AnyRegister = 16;
+// SPL, BPL, SIL and DIL: register numbers 4 to 7 that need a REX prefix, so as not to mean AH,
+// CH, DH and BH.
+constexpr int RexByteRegister = 0x20;
 
 using RegNameTable = std::array<std::string_view, 9>;
 
@@ -25,6 +31,24 @@ inline constexpr RegNameTable CrNames = {"CR0", "CR1", "CR2", "CR3", "CR4",
                                          "CR5", "CR6", "CR7", "CRX"};
 inline constexpr RegNameTable DrNames = {"DR0", "DR1", "DR2", "DR3", "DR4",
                                          "DR5", "DR6", "DR7", "DRX"};
+
+// The registers only 64-bit code has; number n + 8 for each name at position n.
+using HighRegNameTable = std::array<std::string_view, 8>;
+inline constexpr std::array<std::string_view, 16> RegNames64 = {
+    "RAX", "RCX", "RDX", "RBX", "RSP", "RBP", "RSI", "RDI",
+    "R8",  "R9",  "R10", "R11", "R12", "R13", "R14", "R15"};
+inline constexpr HighRegNameTable HighRegNames32 = {"R8D",  "R9D",  "R10D", "R11D",
+                                                    "R12D", "R13D", "R14D", "R15D"};
+inline constexpr HighRegNameTable HighRegNames16 = {"R8W",  "R9W",  "R10W", "R11W",
+                                                    "R12W", "R13W", "R14W", "R15W"};
+inline constexpr HighRegNameTable HighRegNames8 = {"R8B",  "R9B",  "R10B", "R11B",
+                                                   "R12B", "R13B", "R14B", "R15B"};
+// The same bytes as some disassemblers print them.
+inline constexpr HighRegNameTable HighRegNames8L = {"R8L",  "R9L",  "R10L", "R11L",
+                                                    "R12L", "R13L", "R14L", "R15L"};
+inline constexpr HighRegNameTable HighXmmNames = {"XMM8",  "XMM9",  "XMM10", "XMM11",
+                                                  "XMM12", "XMM13", "XMM14", "XMM15"};
+inline constexpr std::array<std::string_view, 4> RexByteNames = {"SPL", "BPL", "SIL", "DIL"};
 
 enum SegmentNumber { SegES = 0, SegCS = 1, SegSS = 2, SegDS = 3, SegFS = 4, SegGS = 5 };
 inline constexpr std::array<std::string_view, 6> SegNames = {"ES", "CS", "SS", "DS", "FS", "GS"};

@@ -7,6 +7,8 @@
 
 #include "operand_parser.h"
 
+#include <bit>
+
 #include "line_assembler.h"
 #include "names.h"
 #include "operand_code.h"
@@ -32,10 +34,6 @@ inline bool IsInvalidScale(int32_t k) {
     return k == 6 || k == 7 || k > 9;
 }
 
-inline int32_t Wrap(uint32_t v) {
-    return static_cast<int32_t>(v);
-}
-
 inline bool IsNumber(const Scanner& s) {
     return s.kind == TokInteger || s.kind == TokDecimal;
 }
@@ -43,8 +41,8 @@ inline bool IsNumber(const Scanner& s) {
 // The scanner stands on a number or CONST; afterwards it stands behind the constant. With names
 // resolved, numbers and names joined by "+" and "-" add up to one constant; an operator not
 // followed by a number stays for the caller to judge.
-int32_t ReadConstant(Scanner& s) {
-    uint32_t sum = static_cast<uint32_t>(s.value);
+int64_t ReadConstant(Scanner& s) {
+    uint64_t sum = static_cast<uint64_t>(s.value);
     const bool sums = s.names != nullptr && IsNumber(s);
     s.Read(0);
     while (sums && (s.IsPunct('+') || s.IsPunct('-'))) {
@@ -55,11 +53,11 @@ int32_t ReadConstant(Scanner& s) {
                 s = onOperator;
             break;
         }
-        const uint32_t term = static_cast<uint32_t>(s.value);
+        const uint64_t term = static_cast<uint64_t>(s.value);
         sum = onOperator.value == '+' ? sum + term : sum - term;
         s.Read(0);
     }
-    return Wrap(sum);
+    return s.Wrap(sum);
 }
 
 // Reads the next token so that the scanner stands behind the operand, after refusing jump
@@ -72,9 +70,30 @@ void Complete(Scanner& s, AsmOperand& op, const char* first) {
     s.Read(0);
 }
 
+// What the terms of an address add up to besides the displacement.
+struct AddressTerms {
+    explicit AddressTerms(const Scanner& s) : wide(s.bits == AsmBits64) {}
+
+    int32_t tally[TallyCount] = {};
+    uint32_t named = 0;       // a bit per register named
+    bool tableLookup = false; // AL was written: the table lookup [EBX+AL]
+    // 64-bit code
+    const bool wide;
+    int32_t width = 0; // TokQwordReg or TokDwordReg of the registers in it
+    bool rip = false;  // RIP written
+    // The registers in the order written, the ones written with a factor last, so that the
+    // first register written alone is the base, as the disassemblers print it.
+    int8_t order[TallyCount];
+    int32_t count = 0;
+    uint32_t scaled = 0; // a bit per register written with a factor
+    uint32_t twice = 0;  // a bit per register named in two terms or more
+};
+
 // After "]": the tallies become base, index and scale. Returns false on an error.
-bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCount],
-                     bool tableLookup, const char* first) {
+bool AssignRegisters(Scanner& s, AsmOperand& op, const AddressTerms& terms, const char* first) {
+    const int32_t(&tally)[TallyCount] = terms.tally;
+    const bool tableLookup = terms.tableLookup;
+    static_assert(TallyCount <= 32, "a bit per register");
     if (tableLookup) {
         // Only [EBX+AL] exists, without displacement.
         for (int r = 0; r < TallyCount; ++r) {
@@ -90,9 +109,14 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCou
         op.opType = ArgXlat;
         return true;
     }
+    // 32-bit code takes the registers by number, 64-bit code in the order written.
+    uint32_t left = terms.named;
+    int i = 0;
     int placed =
         0; // registers placed so far; one placed twice by a factor of 3, 5 or 9 counts once
-    for (int r = 0; r < TallyCount; ++r) {
+    while (terms.wide ? i < terms.count : left != 0) {
+        const int r = terms.wide ? terms.order[i++] : std::countr_zero(left);
+        left &= left - 1;
         switch (tally[r]) {
         case 0:
             continue;
@@ -108,6 +132,14 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCou
             }
             break;
         case 2:
+            // 64-bit code: [RAX+RAX] stays base and index, as written.
+            if (terms.wide && (terms.twice >> r & 1) != 0 && op.baseReg < 0 && op.regIndex < 0) {
+                op.baseReg = r;
+                op.regIndex = r;
+                op.scaleFactor = 1;
+                break;
+            }
+            [[fallthrough]];
         case 4:
         case 8:
             if (op.regIndex >= 0) {
@@ -138,14 +170,42 @@ bool AssignRegisters(Scanner& s, AsmOperand& op, const int32_t (&tally)[TallyCou
     return true;
 }
 
-// What the terms of an address add up to besides the displacement.
-struct AddressTerms {
-    int32_t tally[TallyCount] = {};
-    bool tableLookup = false; // AL was written: the table lookup [EBX+AL]
-};
+[[gnu::always_inline]] inline void AddToTally(AddressTerms& t, int reg, uint32_t factor,
+                                              bool scaled = false) {
+    t.tally[reg] = static_cast<int32_t>(uint32_t(t.tally[reg]) + factor);
+    const uint32_t bit = 1u << reg;
+    const bool again = (t.named & bit) != 0;
+    t.named |= bit;
+    if (!t.wide) {
+        return;
+    }
+    if (again) {
+        t.twice |= bit;
+    } else {
+        t.order[t.count++] = static_cast<int8_t>(reg);
+    }
+    if (scaled && !(t.scaled & bit)) { // behind the registers written alone
+        t.scaled |= bit;
+        int at = 0;
+        while (t.order[at] != reg) {
+            ++at;
+        }
+        for (; at + 1 < t.count; ++at) {
+            t.order[at] = t.order[at + 1];
+        }
+        t.order[t.count - 1] = static_cast<int8_t>(reg);
+    }
+}
 
-void AddToTally(AddressTerms& t, int reg, uint32_t factor) {
-    t.tally[reg] = Wrap(uint32_t(t.tally[reg]) + factor);
+// 64-bit code: the registers of one address are all 64-bit or all 32-bit ones, and none beside
+// RIP.
+bool SameWidth(Scanner& s, AddressTerms& t) {
+    if (t.rip || (t.width != 0 && t.width != s.kind)) {
+        s.Fail(MsgInvalidAddress);
+        return false;
+    }
+    t.width = static_cast<int32_t>(s.kind);
+    return true;
 }
 
 // AL, the index of the table lookup.
@@ -167,13 +227,15 @@ bool ReadTableIndex(Scanner& s, AddressTerms& t, char sign) {
     return true;
 }
 
-// A 32-bit register, alone or times a scale behind it.
+// A 32-bit register (64-bit code: also a 64-bit one), alone or times a scale behind it.
 bool ReadRegisterTerm(Scanner& s, AddressTerms& t, char sign) {
     if (sign == '-') {
         s.Fail(MsgSubtractRegister);
         return false;
     }
-    const int reg = s.value;
+    if (s.bits == AsmBits64 && !SameWidth(s, t))
+        return false;
+    const int reg = static_cast<int>(s.value);
     s.Read(0);
     if (!s.IsPunct('*')) {
         AddToTally(t, reg, 1);
@@ -190,22 +252,22 @@ bool ReadRegisterTerm(Scanner& s, AddressTerms& t, char sign) {
         s.Fail(MsgSyntaxError);
         return false;
     }
-    if (IsInvalidScale(s.value)) {
+    if (IsInvalidScale(static_cast<int32_t>(s.value)) || s.Wrap(uint32_t(s.value)) != s.value) {
         s.Fail(MsgInvalidScale);
         return false;
     }
-    AddToTally(t, reg, uint32_t(s.value));
+    AddToTally(t, reg, uint32_t(s.value), true);
     s.Read(0);
     return true;
 }
 
 // A number: added to the displacement, or the scale in front of a 32-bit register.
 bool ReadNumberTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
-    const int32_t n = s.value;
+    const int64_t n = s.value;
     s.Read(0);
     if (!s.IsPunct('*')) {
-        op.constant = sign == '-' ? Wrap(uint32_t(op.constant) - uint32_t(n))
-                                  : Wrap(uint32_t(op.constant) + uint32_t(n));
+        op.constant = sign == '-' ? s.Wrap(uint64_t(op.constant) - uint64_t(n))
+                                  : s.Wrap(uint64_t(op.constant) + uint64_t(n));
         return true;
     }
     s.Read(0);
@@ -219,15 +281,17 @@ bool ReadNumberTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
         s.Fail(Msg16BitAddressing);
         return false;
     }
-    if (s.kind != TokDwordReg) {
+    if (s.kind != TokDwordReg && s.kind != TokQwordReg) {
         s.Fail(MsgSyntaxError);
         return false;
     }
-    if (IsInvalidScale(n)) {
+    if (IsInvalidScale(static_cast<int32_t>(n)) || s.Wrap(uint32_t(n)) != n) {
         s.Fail(MsgInvalidScale);
         return false;
     }
-    AddToTally(t, s.value, uint32_t(n));
+    if (s.bits == AsmBits64 && !SameWidth(s, t))
+        return false;
+    AddToTally(t, static_cast<int>(s.value), uint32_t(n), true);
     s.Read(0);
     return true;
 }
@@ -266,7 +330,16 @@ bool ReadAddressTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
         s.Fail(Msg16BitAddressing);
         return false;
     case TokDwordReg:
+    case TokQwordReg:
         return ReadRegisterTerm(s, t, sign);
+    case TokKwRip: // alone beside the displacement
+        if (sign == '-' || t.rip || t.width != 0) {
+            s.Fail(sign == '-' ? MsgSubtractRegister : MsgInvalidAddress);
+            return false;
+        }
+        t.rip = true;
+        s.Read(0);
+        return true;
     case TokInteger:
     case TokDecimal:
         return ReadNumberTerm(s, op, t, sign);
@@ -280,12 +353,12 @@ bool ReadAddressTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
         return true;
     case TokLocalSlot:
         AddToTally(t, RegEBP, 1);
-        op.constant = Wrap(uint32_t(op.constant) - 4 * uint32_t(s.value));
+        op.constant = s.Wrap(uint64_t(op.constant) - 4 * uint64_t(s.value));
         s.Read(0);
         return true;
     case TokArgSlot:
         AddToTally(t, RegEBP, 1);
-        op.constant = Wrap(uint32_t(op.constant) + 4 * uint32_t(s.value) + 4);
+        op.constant = s.Wrap(uint64_t(op.constant) + 4 * uint64_t(s.value) + 4);
         s.Read(0);
         return true;
     default:
@@ -297,8 +370,14 @@ bool ReadAddressTerm(Scanner& s, AsmOperand& op, AddressTerms& t, char sign) {
 // Reads the address terms up to "]". The scanner stands on the first token after "[" and any
 // prefix tokens; on success it stands on "]" and the operand is filled.
 void ParseAddress(Scanner& s, AsmOperand& op, const char* first) {
-    AddressTerms terms;
+    AddressTerms terms(s);
     char sign = '+'; // the first term needs no sign
+    const int32_t namesBefore = s.namesRead;
+    bool rel = false;
+    if (s.kind == TokKwRel) { // [REL address]: relative to RIP, as an address
+        rel = true;
+        s.Read(0);
+    }
     for (;;) {
         if (s.IsPunct('+') || s.IsPunct('-')) {
             sign = static_cast<char>(s.value);
@@ -316,7 +395,17 @@ void ParseAddress(Scanner& s, AsmOperand& op, const char* first) {
             break;
         sign = 0;
     }
-    AssignRegisters(s, op, terms.tally, terms.tableLookup, first);
+    if (!AssignRegisters(s, op, terms, first))
+        return;
+    if (rel && (terms.rip || op.baseReg >= 0 || op.regIndex >= 0)) {
+        s.FailAt(first, MsgInvalidAddress);
+        return;
+    }
+    if (rel || terms.rip) {
+        // With names, [RIP+name] reaches the name's address as a jump does.
+        op.ripRelative = rel || s.namesRead != namesBefore ? RipTarget : RipLiteral;
+    }
+    op.address32 = terms.width == TokDwordReg && s.bits == AsmBits64 ? 1 : 0;
 }
 
 // The tokens before the first address term, in any order: "[", a size keyword, a segment
@@ -336,14 +425,14 @@ void ParseMemory(Scanner& s, AsmOperand& op, const char* first) {
                 s.Fail(MsgDuplicatedSize);
                 return;
             }
-            op.sizeBytes = s.value;
+            op.sizeBytes = static_cast<int32_t>(s.value);
             s.Read(0);
         } else if (s.kind == TokSegReg) {
             if (op.segReg != -1) {
                 s.Fail(MsgDuplicatedSegment);
                 return;
             }
-            op.segReg = s.value;
+            op.segReg = static_cast<int32_t>(s.value);
             s.Read(0);
             if (s.kind == TokError)
                 return;
@@ -393,8 +482,12 @@ void ParseRegister(Scanner& s, AsmOperand& op, const char* first) {
     case TokByteReg:
     case TokWordReg:
     case TokDwordReg:
+    case TokQwordReg:
         op.opType = ArgReg;
-        op.sizeBytes = s.kind == TokByteReg ? 1 : s.kind == TokWordReg ? 2 : 4;
+        op.sizeBytes = s.kind == TokByteReg    ? 1
+                       : s.kind == TokWordReg  ? 2
+                       : s.kind == TokDwordReg ? 4
+                                               : 8;
         break;
     default:
         op.opType = s.kind == TokFpuReg    ? ArgSTi
@@ -404,7 +497,7 @@ void ParseRegister(Scanner& s, AsmOperand& op, const char* first) {
                                            : ArgDr;
         break;
     }
-    op.regIndex = s.value;
+    op.regIndex = static_cast<int32_t>(s.value);
     Complete(s, op, first);
 }
 
@@ -412,7 +505,7 @@ void ParseRegister(Scanner& s, AsmOperand& op, const char* first) {
 void ParseConstant(Scanner& s, AsmOperand& op) {
     if (s.kind == TokAnyConst)
         op.constantUndefined = 1;
-    const int32_t value = ReadConstant(s);
+    const int64_t value = ReadConstant(s);
     if (!s.IsPunct(':')) {
         op.opType = ArgImm;
         op.constant = value;
@@ -424,7 +517,7 @@ void ParseConstant(Scanner& s, AsmOperand& op) {
         return;
     }
     op.opType = ArgJumpFar; // a far address takes jump keywords: nothing to refuse
-    op.segReg = value;
+    op.segReg = static_cast<int32_t>(value);
     if (s.kind == TokAnyConst)
         op.constantUndefined = 1;
     op.constant = ReadConstant(s);
@@ -432,7 +525,7 @@ void ParseConstant(Scanner& s, AsmOperand& op) {
 
 // A segment register alone, or the override in front of a memory operand.
 void ParseSegmentFirst(Scanner& s, AsmOperand& op, const char* first) {
-    const int32_t seg = s.value;
+    const int32_t seg = static_cast<int32_t>(s.value);
     s.Read(0);
     if (!s.IsPunct(':')) {
         op.opType = ArgSeg;
@@ -455,8 +548,8 @@ void ParseSignedConstant(Scanner& s, AsmOperand& op) {
     op.opType = ArgImm; // takes jump keywords: nothing to refuse
     if (s.kind == TokAnyConst)
         op.constantUndefined = 1;
-    const int32_t value = ReadConstant(s);
-    op.constant = negate ? Wrap(0u - uint32_t(value)) : value;
+    const int64_t value = ReadConstant(s);
+    op.constant = negate ? s.Wrap(0u - uint64_t(value)) : value;
 }
 
 void ParseOperandAt(Scanner& s, AsmOperand& op, const char* first);
@@ -464,7 +557,7 @@ void ParseOperandAt(Scanner& s, AsmOperand& op, const char* first);
 // A size keyword, then memory or, as 'DWORD 5', an immediate of that size (the way one engine
 // writes PUSH 68 and 66 68).
 void ParseSized(Scanner& s, AsmOperand& op, const char* first) {
-    const int32_t size = s.value;
+    const int32_t size = static_cast<int32_t>(s.value);
     const Scanner onKeyword = s;
     s.Read(0);
     if (IsIntegerToken(s) || s.IsPunct('+') || s.IsPunct('-')) {
@@ -490,6 +583,7 @@ void ParseOperandAt(Scanner& s, AsmOperand& op, const char* first) {
     case TokByteReg:
     case TokWordReg:
     case TokDwordReg:
+    case TokQwordReg:
     case TokFpuReg:
     case TokMmxReg:
     case TokXmmReg:

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 namespace vexmora {
 
@@ -150,7 +151,7 @@ constexpr NameDef OtherNames[] = {
     {"MSG", TokKwMsg, 0, SpNone},
 };
 
-constexpr int NameHashBits = 8;
+constexpr int NameHashBits = 9;
 constexpr size_t NameTableSize = size_t(1) << NameHashBits;
 
 constexpr size_t NameHash(uint64_t key) {
@@ -182,6 +183,23 @@ struct NameTable {
                             static_cast<uint8_t>(special)};
     }
 
+    // A register table: its last name stands for any register of the class.
+    constexpr void AddRegisters(const RegNameTable& names, int kind, bool withAny = true) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i != AnyRegisterSlot) {
+                Add(names[i], kind, static_cast<int>(i), SpNone);
+            } else if (withAny) {
+                Add(names[i], kind, AnyRegister, SpNone);
+            }
+        }
+    }
+
+    template <size_t N>
+    constexpr void AddNumbered(const std::array<std::string_view, N>& names, int kind, int first) {
+        for (size_t i = 0; i < N; ++i)
+            Add(names[i], kind, first + static_cast<int>(i), SpNone);
+    }
+
     template <size_t N>
     constexpr void AddTable(const std::array<std::string_view, N>& names, int kind,
                             NameSpecial special = SpNone) {
@@ -190,17 +208,31 @@ struct NameTable {
     }
 };
 
-constexpr NameTable MakeNameTable() {
+// The names of 32-bit code, or with `wide` those of 64-bit code, where R8 is a register and no
+// longer any byte register.
+constexpr NameTable MakeNameTable(bool wide) {
     NameTable t;
-    t.AddTable(RegNames8, TokByteReg);
-    t.AddTable(RegNames16, TokWordReg);
-    t.AddTable(RegNames32, TokDwordReg);
+    t.AddRegisters(RegNames8, TokByteReg, !wide);
+    t.AddRegisters(RegNames16, TokWordReg);
+    t.AddRegisters(RegNames32, TokDwordReg);
     t.AddTable(SegNames, TokSegReg);
-    t.AddTable(FpuRegNames, TokFpuReg);
-    t.AddTable(MmxRegNames, TokMmxReg);
-    t.AddTable(CrNames, TokCtrlReg);
-    t.AddTable(DrNames, TokDebugReg);
-    t.AddTable(XmmRegNames, TokXmmReg);
+    t.AddRegisters(FpuRegNames, TokFpuReg);
+    t.AddRegisters(MmxRegNames, TokMmxReg);
+    t.AddRegisters(CrNames, TokCtrlReg);
+    t.AddRegisters(DrNames, TokDebugReg);
+    t.AddRegisters(XmmRegNames, TokXmmReg);
+    if (wide) {
+        t.AddNumbered(RegNames64, TokQwordReg, 0);
+        t.AddNumbered(HighRegNames32, TokDwordReg, 8);
+        t.AddNumbered(HighRegNames16, TokWordReg, 8);
+        t.AddNumbered(HighRegNames8, TokByteReg, 8);
+        t.AddNumbered(HighRegNames8L, TokByteReg, 8);
+        t.AddNumbered(HighXmmNames, TokXmmReg, 8);
+        t.AddNumbered(RexByteNames, TokByteReg, RexByteRegister + 4);
+        t.Add("CR8", TokCtrlReg, 8, SpNone);
+        t.Add("RIP", TokKwRip, 0, SpNone);
+        t.Add("REL", TokKwRel, 0, SpNone);
+    }
     t.AddTable(SizeNames, TokSizeKw, SpPtrSuffix);
     for (const SizeSynonym& s : SizeSynonyms)
         t.Add(s.name, TokSizeKw, s.size, SpPtrSuffix);
@@ -209,15 +241,16 @@ constexpr NameTable MakeNameTable() {
     return t;
 }
 
-constexpr NameTable Names = MakeNameTable();
+constexpr NameTable Names = MakeNameTable(false);
+constexpr NameTable Names64 = MakeNameTable(true);
 // Every name is distinct, so the order of the lists never decides between two of them.
-static_assert(Names.duplicates == 0, "a name is defined twice");
-static_assert(Names.tooLong == 0, "a name is longer than a lookup key");
+static_assert(Names.duplicates == 0 && Names64.duplicates == 0, "a name is defined twice");
+static_assert(Names.tooLong == 0 && Names64.tooLong == 0, "a name is longer than a lookup key");
 
-inline const NameSlot* FindName(uint64_t key) {
+inline const NameSlot* FindName(const NameTable& names, uint64_t key) {
     size_t i = NameHash(key);
     for (;;) {
-        const NameSlot& s = Names.slots[i];
+        const NameSlot& s = names.slots[i];
         if (s.key == key)
             return &s;
         if (s.key == 0)
@@ -236,17 +269,23 @@ int32_t Fail(AsmMessage& error, AsmMessage message) {
     return TokError;
 }
 
-// p stands on a decimal digit.
-int32_t ScanNumber(const char*& p, int32_t& value, AsmMessage& error) {
+// p stands on a decimal digit. 32-bit code takes numbers of up to 32 bits (sign-extended into
+// value), 64-bit code numbers of up to 64 bits.
+template <bool Wide>
+int32_t ScanNumberOf(const char*& p, int64_t& value, AsmMessage& error) {
+    constexpr bool wide = Wide;
     bool prefixed = false;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         p += 2;
         prefixed = true;
     }
-    // Both accumulators go on past 32 bits only to note that they did: a number that does not
+    // Both accumulators go on past the width only to note that they did: a number that does not
     // fit is an error, never a smaller one. A float's digits may be many.
-    uint32_t hex = 0;
-    uint32_t dec = 0;
+    constexpr uint64_t limit = wide ? ~uint64_t(0) : 0xFFFFFFFFu;
+    constexpr AsmMessage tooWide = wide ? MsgNumberTooWide64 : MsgNumberTooWide;
+    using Number = std::conditional_t<Wide, uint64_t, uint32_t>;
+    Number hex = 0;
+    Number dec = 0;
     bool hexWide = false;
     bool decWide = false;
     bool hexLetter = false;
@@ -254,14 +293,19 @@ int32_t ScanNumber(const char*& p, int32_t& value, AsmMessage& error) {
     for (;; ++p) {
         char c = *p;
         if (Is(c, CcDigit)) {
-            hexWide = hexWide || hex > 0x0FFFFFFFu;
-            hex = hex * 16 + uint32_t(c - '0');
-            const uint64_t wider = uint64_t(dec) * 10 + uint64_t(c - '0');
-            decWide = decWide || wider > 0xFFFFFFFFu;
-            dec = static_cast<uint32_t>(wider);
+            hexWide = hexWide || hex > (limit >> 4);
+            hex = hex * 16 + Number(c - '0');
+            if constexpr (Wide) {
+                decWide = decWide || __builtin_mul_overflow(dec, Number(10), &dec) ||
+                          __builtin_add_overflow(dec, Number(c - '0'), &dec);
+            } else {
+                const uint64_t wider = uint64_t(dec) * 10 + uint64_t(c - '0');
+                decWide = decWide || wider > 0xFFFFFFFFu;
+                dec = static_cast<uint32_t>(wider);
+            }
         } else if (Is(c, CcHexLetter)) {
-            hexWide = hexWide || hex > 0x0FFFFFFFu;
-            hex = hex * 16 + uint32_t(UpperAscii(c) - 'A' + 10);
+            hexWide = hexWide || hex > (limit >> 4);
+            hex = hex * 16 + Number(UpperAscii(c) - 'A' + 10);
             hexLetter = true;
         } else {
             break;
@@ -273,8 +317,8 @@ int32_t ScanNumber(const char*& p, int32_t& value, AsmMessage& error) {
         if (prefixed)
             return Fail(error, MsgMixedHexForms);
         if (hexWide)
-            return Fail(error, MsgNumberTooWide);
-        value = static_cast<int32_t>(hex);
+            return Fail(error, tooWide);
+        value = wide ? static_cast<int64_t>(hex) : static_cast<int32_t>(hex);
         p = SkipBlanks(p + 1);
         return TokInteger;
     }
@@ -284,8 +328,8 @@ int32_t ScanNumber(const char*& p, int32_t& value, AsmMessage& error) {
         ++p;
         if (!Is(*p, CcDigit) && *p != 'e' && *p != 'E') {
             if (decWide)
-                return Fail(error, MsgNumberTooWide);
-            value = static_cast<int32_t>(dec);
+                return Fail(error, tooWide);
+            value = wide ? static_cast<int64_t>(dec) : static_cast<int32_t>(dec);
             p = SkipBlanks(p);
             return TokDecimal;
         }
@@ -304,14 +348,18 @@ int32_t ScanNumber(const char*& p, int32_t& value, AsmMessage& error) {
         return TokFloat; // blanks after it stay
     }
     if (hexWide)
-        return Fail(error, MsgNumberTooWide);
-    value = static_cast<int32_t>(hex);
+        return Fail(error, tooWide);
+    value = wide ? static_cast<int64_t>(hex) : static_cast<int32_t>(hex);
     p = SkipBlanks(p);
     return TokInteger;
 }
 
+int32_t ScanNumber(const char*& p, int64_t& value, AsmMessage& error, bool wide) {
+    return wide ? ScanNumberOf<true>(p, value, error) : ScanNumberOf<false>(p, value, error);
+}
+
 // p stands on the opening apostrophe.
-int32_t ScanCharConst(const char*& p, int32_t& value, AsmMessage& error) {
+int32_t ScanCharConst(const char*& p, int64_t& value, AsmMessage& error) {
     const char* q = p + 1;
     if (*q == '\0') {
         p = q;
@@ -339,20 +387,20 @@ int32_t ScanCharConst(const char*& p, int32_t& value, AsmMessage& error) {
 }
 
 // p stands on the first non-blank character after "ST".
-int32_t ScanStIndex(const char*& p, int32_t& value, AsmMessage& error) {
+int32_t ScanStIndex(const char*& p, int64_t& value, AsmMessage& error) {
     if (*p != '(') {
         value = 0;
         return TokFpuReg;
     }
     p = SkipBlanks(p + 1);
     int32_t kind = TokError;
-    int32_t index = 0;
+    int64_t index = 0;
     if (Is(*p, CcDigit))
-        kind = ScanNumber(p, index, error);
+        kind = ScanNumber(p, index, error, false);
     else if (*p == '\'')
         kind = ScanCharConst(p, index, error);
     // A malformed number inside the parentheses is reported as a bad index too.
-    if ((kind != TokInteger && kind != TokDecimal) || static_cast<uint32_t>(index) > 7)
+    if ((kind != TokInteger && kind != TokDecimal) || static_cast<uint64_t>(index) > 7)
         return Fail(error, MsgFpuIndex);
     p = SkipBlanks(p);
     if (*p != ')')
@@ -363,7 +411,7 @@ int32_t ScanStIndex(const char*& p, int32_t& value, AsmMessage& error) {
 }
 
 // p stands on "LOCAL" or "ARG" followed by ".", at the point.
-int32_t ScanSlot(const char*& p, int32_t kind, int32_t& value, AsmMessage& error) {
+int32_t ScanSlot(const char*& p, int32_t kind, int64_t& value, AsmMessage& error) {
     p = SkipBlanks(p + 1);
     if (!Is(*p, CcDigit))
         return Fail(error, MsgIntegerExpected);
@@ -375,8 +423,8 @@ int32_t ScanSlot(const char*& p, int32_t kind, int32_t& value, AsmMessage& error
 }
 
 // p stands on the first identifier character; `length` becomes the characters read.
-int32_t ScanIdentifier(const char*& p, int mode, int32_t& value, int32_t& length,
-                       AsmMessage& error) {
+int32_t ScanIdentifier(const char*& p, int mode, int64_t& value, int32_t& length, AsmMessage& error,
+                       const NameTable& names) {
     const char* const start = p;
     uint64_t key = 0;
     for (uint8_t upper; (upper = IdentUpper[static_cast<unsigned char>(*p)]) != 0; ++p) {
@@ -391,7 +439,7 @@ int32_t ScanIdentifier(const char*& p, int mode, int32_t& value, int32_t& length
     length = static_cast<int32_t>(p - start);
     p = SkipBlanks(p);
 
-    const NameSlot* name = length <= MaxKeyLength ? FindName(key) : nullptr;
+    const NameSlot* name = length <= MaxKeyLength ? FindName(names, key) : nullptr;
     if (name != nullptr) {
         switch (name->special) {
         case SpNone:
@@ -418,7 +466,7 @@ int32_t ScanIdentifier(const char*& p, int mode, int32_t& value, int32_t& length
 }
 
 // p stands on a character that starts no identifier, number or character constant.
-int32_t ScanPunctuation(const char*& p, int32_t& value, AsmMessage& error) {
+int32_t ScanPunctuation(const char*& p, int64_t& value, AsmMessage& error) {
     char c = p[0];
     char next = p[1]; // p[0] is not the terminator, so p[1] is readable
     switch (c) {
@@ -476,13 +524,13 @@ inline bool IsResolvable(int32_t kind, AsmMessage error) {
 
 } // namespace
 
-int32_t Scanner::Resolve(int32_t& v) {
-    uint32_t resolved = 0;
+int32_t Scanner::Resolve(int64_t& v) {
+    uint64_t resolved = 0;
     if (!names->Resolve(Text(), resolved)) {
         error = MsgUndefinedLabel;
         return TokError;
     }
-    v = static_cast<int32_t>(resolved);
+    v = Wrap(resolved);
     ++namesRead;
     return TokInteger;
 }
@@ -491,20 +539,20 @@ void Scanner::Read(int mode) {
     const char* p = SkipBlanks(pos);
     start = p;
     textLength = 0;
-    int32_t v = 0;
+    int64_t v = 0;
     int32_t k;
     char c = *p;
     if (c == '\0' || c == ';') {
         k = TokEnd; // p stays, so every further call gives TokEnd again
     } else if (Is(c, CcIdentStart)) {
-        k = ScanIdentifier(p, mode, v, textLength, error);
+        k = ScanIdentifier(p, mode, v, textLength, error, bits == AsmBits64 ? Names64 : Names);
         // A name glued to a non-ASCII letter is not the name written: the scanner's own
         // message stands rather than one about the ASCII part alone.
         const bool whole = static_cast<unsigned char>(start[textLength]) < 0x80;
         if (names != nullptr && mode == 0 && whole && IsResolvable(k, error))
             k = Resolve(v);
     } else if (Is(c, CcDigit)) {
-        k = ScanNumber(p, v, error);
+        k = ScanNumber(p, v, error, bits == AsmBits64);
     } else if (c == '\'') {
         k = ScanCharConst(p, v, error);
     } else if (c == '$' && names != nullptr && mode == 0) {
@@ -527,8 +575,8 @@ void Scanner::Read(int mode) {
     value = k != TokError ? v : 0;
 }
 
-AsmNameKind ClassifyAsmName(const char* text) {
-    Scanner s(text);
+AsmNameKind ClassifyAsmName(const char* text, int bits) {
+    Scanner s(text, nullptr, bits);
     s.Read(1);
     switch (s.kind) {
     case TokName:
@@ -562,6 +610,17 @@ size_t ReadAsmNumber(const char* text, uint32_t& value, AsmMessage* error) {
     if (s.kind != TokInteger && s.kind != TokDecimal)
         return 0;
     value = static_cast<uint32_t>(s.value);
+    return static_cast<size_t>(s.pos - text);
+}
+
+size_t ReadAsmNumber64(const char* text, uint64_t& value, AsmMessage* error) {
+    Scanner s(text, nullptr, AsmBits64);
+    s.Read(0);
+    if (s.kind == TokError && s.error == MsgNumberTooWide64 && error != nullptr)
+        *error = MsgNumberTooWide64;
+    if (s.kind != TokInteger && s.kind != TokDecimal)
+        return 0;
+    value = static_cast<uint64_t>(s.value);
     return static_cast<size_t>(s.pos - text);
 }
 

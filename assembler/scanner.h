@@ -23,6 +23,7 @@ enum TokenKind : int32_t {
     TokCtrlReg = 7,
     TokDebugReg = 8,
     TokXmmReg = 13,
+    TokQwordReg = 14, // 64-bit code only
     TokSizeKw = 9,
     TokJumpKw = 10,
     TokLocalSlot = 11,
@@ -48,6 +49,8 @@ enum TokenKind : int32_t {
     TokKwUnicode = 38,
     TokKwMsg = 39,
     TokPrefixWord = 40, // value: a PrefixWord
+    TokKwRip = 41,      // 64-bit code only
+    TokKwRel = 42,      // 64-bit code only: [REL address]
     TokPunct = 64,
     TokError = 255,
 };
@@ -75,7 +78,8 @@ struct Scanner {
     const char* start;          // first character of the current token, or of the one an
                                 // error is about
     int32_t kind = TokEnd;      // TokenKind of the current token
-    int32_t value = 0;          // value of the current token
+    int64_t value = 0;          // value of the current token; a number of 32-bit code is
+                                // sign-extended from its 32 bits
     int32_t textLength = 0;     // characters of the current identifier at start, else 0
     AsmMessage error = MsgNone; // why, while kind is TokError
     // With a resolver, mode 0 reads its names and "$" as TokInteger with their values.
@@ -84,9 +88,10 @@ struct Scanner {
     // Set by the instruction reader for a string instruction, whose operand may be the 16-bit
     // address [SI] or [DI] alone (the engines print it for the 67-prefixed forms).
     bool stringAddress16 = false;
+    int bits = AsmBits32; // the code's mode: its register names and how wide a number may be
 
-    explicit Scanner(const char* line, AsmNameResolver* resolver = nullptr)
-        : pos(line), start(line), names(resolver) {}
+    explicit Scanner(const char* line, AsmNameResolver* resolver = nullptr, int mode = AsmBits32)
+        : pos(line), start(line), names(resolver), bits(mode) {}
 
     // mode 1: an unknown identifier becomes TokName; mode 0: it is the error "Unknown identifier".
     void Read(int mode);
@@ -104,8 +109,15 @@ struct Scanner {
         start = at;
     }
 
+    // A number of this code's width: 32-bit code wraps at 32 bits and keeps the value
+    // sign-extended, 64-bit code keeps all 64 bits.
+    int64_t Wrap(uint64_t v) const {
+        return bits == AsmBits64 ? static_cast<int64_t>(v)
+                                 : static_cast<int64_t>(static_cast<int32_t>(v));
+    }
+
 private:
-    int32_t Resolve(int32_t& v);
+    int32_t Resolve(int64_t& v);
 };
 
 } // namespace vexmora

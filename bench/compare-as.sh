@@ -1,31 +1,43 @@
 #!/usr/bin/env bash
 # Lines per second of vexmora-cli asm beside GNU as, whole process each, on the same lines: the
 # code-only diStorm listing of the bench corpus, and a generated mix of register, immediate and
-# memory forms; each cut down to the lines that both accept.
-# Usage: bench/compare-as.sh [BUILD_DIR]   (default build/)
+# memory forms; each cut down to the lines that both accept. With BITS 64, 64-bit code: the listing
+# of the amd64 libc and a mix of 64-bit registers.
+# Usage: bench/compare-as.sh [BUILD_DIR] [BITS]   (default build/, 32)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
+bits=${2:-32}
 cli="$build/bin/vexmora-cli"
-gas="as --32 -msyntax=intel -mnaked-reg"
 bash "$here/make-corpus.sh" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$cli" open -m 2 -c "$here/corpus/libc.text" >"$work/listing.s"
+if [ "$bits" = 64 ]; then
+    gas="as --64 -msyntax=intel -mnaked-reg"
+    corpus=libc64.text
+    registers="RAX RCX RDX RBX RSP RBP RSI RDI R8 R9 R10 R11 R12 R13 R14 R15"
+    bytes="AL CL DL BL R8B R9B R10B R11B"
+else
+    gas="as --32 -msyntax=intel -mnaked-reg"
+    corpus=libc.text
+    registers="EAX ECX EDX EBX ESP EBP ESI EDI"
+    bytes="AL CL DL BL AH CH DH BH"
+fi
+"$cli" open --bits "$bits" -m 2 -c "$here/corpus/$corpus" >"$work/listing.s"
 
 # 65536 lines; numbers carry 0x so that both read them alike.
-awk 'BEGIN {
+awk -v registers="$registers" -v bytes="$bytes" 'BEGIN {
     srand(12345)
-    split("EAX ECX EDX EBX ESP EBP ESI EDI", r32, " ")
-    split("AL CL DL BL AH CH DH BH", r8, " ")
+    n = split(registers, r32, " ")
+    split(bytes, r8, " ")
     split("MOV ADD SUB AND OR XOR CMP ADC SBB", bin, " ")
     split("INC DEC NEG NOT PUSH POP", un, " ")
     split("SHL SHR SAR ROL ROR", sh, " ")
     for (i = 0; i < 65536; i++) {
-        op = bin[int(rand() * 9) + 1]; a = r32[int(rand() * 8) + 1]; b = r32[int(rand() * 8) + 1]
-        idx = r32[int(rand() * 8) + 1]; if (idx == "ESP") idx = "ESI"
-        mem = sprintf("[%s+%s*%d%s0x%X]", r32[int(rand() * 8) + 1], idx, 2 ^ int(rand() * 4),
+        op = bin[int(rand() * 9) + 1]; a = r32[int(rand() * n) + 1]; b = r32[int(rand() * n) + 1]
+        idx = r32[int(rand() * n) + 1]; if (idx == "ESP" || idx == "RSP") idx = r32[7]
+        mem = sprintf("[%s+%s*%d%s0x%X]", r32[int(rand() * n) + 1], idx, 2 ^ int(rand() * 4),
                       rand() < 0.25 ? "-" : "+", int(rand() * 8192))
         form = int(rand() * 10)
         if (form == 0) print op " " a ", " b
@@ -44,7 +56,7 @@ awk 'BEGIN {
 for name in listing mix; do
     src="$work/$name.s"
     # The line numbers that either one rejects, then the rest.
-    "$cli" asm "$src" >/dev/null 2>"$work/vexmora.err" || true
+    "$cli" asm --bits "$bits" "$src" >/dev/null 2>"$work/vexmora.err" || true
     $gas -o "$work/$name.o" "$src" 2>"$work/as.err" || true
     {
         sed -n 's/^[^:]*:\([0-9]*\):[0-9]*: error: .*/\1/p' "$work/vexmora.err"
@@ -54,12 +66,12 @@ for name in listing mix; do
         >"$work/both.s"
     total=$(wc -l <"$src")
     lines=$(wc -l <"$work/both.s")
-    "$cli" asm "$work/both.s" >/dev/null || { echo "vexmora-cli rejects a line of both.s"; exit 1; }
+    "$cli" asm --bits "$bits" "$work/both.s" >/dev/null || { echo "vexmora-cli rejects a line of both.s"; exit 1; }
     $gas -o "$work/both.o" "$work/both.s" || { echo "as rejects a line of both.s"; exit 1; }
 
     echo "== $name: $lines of $total lines accepted by both"
     hyperfine -N -w 2 -r 10 --export-json "$work/$name.json" --export-markdown "$work/$name.md" \
-        "$cli asm $work/both.s" \
+        "$cli asm --bits $bits $work/both.s" \
         "$gas -o $work/both.o $work/both.s" >/dev/null
     cat "$work/$name.md"
     jq -r --argjson n "$lines" '.results[] |

@@ -2,23 +2,26 @@
 # An unedited listing reassembles to the code it lists: each method's listing of the corpus
 # through `asm --from-listing`, compared byte for byte with the file, and the lines that do not
 # come back, counted by mnemonic. Times each reassembly.
-#   bench/listing-round-trip.sh [BUILD_DIR] [FILE]   (defaults: build/, bench/corpus/libc.text)
+#   bench/listing-round-trip.sh [BUILD_DIR] [FILE] [BITS]
+#   (defaults: build/, bench/corpus/libc.text, 32; with BITS 64 bench/corpus/libc64.text)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build}
-file=${2:-$here/corpus/libc.text}
+build=$(cd "${1:-$here/../build}" && pwd)
+bits=${3:-32}
+if [ "$bits" = 64 ]; then default=libc64.text; else default=libc.text; fi
+file=${2:-$here/corpus/$default}
 [ -s "$file" ] || bash "$here/make-corpus.sh"
 cli="$build/bin/vexmora-cli"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for method in 1 2 3; do
-    "$cli" open -m "$method" "$file" >"$work/listing"
+    "$cli" open -m "$method" --bits "$bits" "$file" >"$work/listing"
     start=$(date +%s%N)
     status=0
-    "$cli" asm --from-listing --format raw -o "$work/back" "$work/listing" 2>"$work/errors" ||
-        status=$?
+    "$cli" asm --bits "$bits" --from-listing --format raw -o "$work/back" "$work/listing" \
+        2>"$work/errors" || status=$?
     ms=$((($(date +%s%N) - start) / 1000000))
     if [ "$status" -eq 0 ] && cmp -s "$work/back" "$file"; then
         echo "method $method: identical ($(stat -c %s "$file") bytes, $ms ms)"
@@ -26,7 +29,8 @@ for method in 1 2 3; do
     fi
     echo "method $method: differs (exit $status, $ms ms)"
     # Line by line: each line's own bytes against what it gave back.
-    "$cli" asm --from-listing --each "$work/listing" >"$work/each" 2>/dev/null || true
+    "$cli" asm --bits "$bits" --from-listing --each "$work/listing" >"$work/each" 2>/dev/null ||
+        true
     python3 - "$work/listing" "$work/each" "$file" <<'PY'
 import collections, sys
 listing = [l for l in open(sys.argv[1]) if l.strip()]

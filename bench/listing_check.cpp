@@ -1,12 +1,14 @@
-// Compares a listing with the code vexmora-cli asm --from-listing --each made of it, line by
-// line: the old bytes and the new are decoded with diStorm and Zydis at the line's address, and a
-// line differs when either decoder reads another instruction (mnemonic and operands) from the new
-// bytes than from the old. Another encoding of the same instruction does not count.
+// Assembles each line of a listing on its own, at the line's address, through the service's line
+// assembly, and compares the code with the line's old bytes: both are decoded with diStorm and
+// Zydis at the line's address, and a line differs when either decoder reads another instruction
+// (mnemonic and operands) from the new bytes than from the old. Another encoding of the same
+// instruction does not count. The listing's own bytes are never taken for a line here, as
+// `asm --from-listing` takes them for an unedited one: what is measured is the line assembler.
 //
-// Usage: listing_check LISTING EACH_OUTPUT [EXAMPLES]
-// Prints "lines N refused R differing D unchecked U" (U: lines whose old bytes the listing does
-// not show whole) and, on standard error, up to EXAMPLES (default 10) of
-// each kind, and the refused lines counted by mnemonic.
+// Usage: listing_check [--bits 32|64] LISTING [EXAMPLES]
+// Prints "lines N refused R differing D unchecked U vex V" (U: lines whose old bytes the listing
+// does not show whole; V: VEX and EVEX lines, left aside) and, on standard error, up to EXAMPLES
+// (default 10) of each kind, and the refused lines counted by mnemonic.
 #include <Zydis/Zydis.h>
 #include <distorm.h>
 
@@ -38,39 +40,28 @@ int HexValue(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
-std::vector<uint8_t> ParseHex(std::string_view text) {
-    std::vector<uint8_t> bytes;
-    int high = -1;
-    for (const char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
-            continue;
-        const int v = HexValue(c);
-        if (high < 0) {
-            high = v;
-        } else {
-            bytes.push_back(static_cast<uint8_t>(high << 4 | v));
-            high = -1;
-        }
-    }
-    return bytes;
-}
-
-// The width of the first operand where the text tells it: 8 or 16 bits, else 32.
+// The width of the first operand where the text tells it: 8, 16 or 64 bits, else 32.
 int OperandWidth(const std::string& text) {
     if (text.find(" byte ") != std::string::npos)
         return 8;
     if (text.find(" word ") != std::string::npos)
         return 16;
+    if (text.find(" qword ") != std::string::npos)
+        return 64;
     const size_t space = text.find(' ');
-    const std::string first = space == std::string::npos ? "" : text.substr(space + 1, 3);
-    if (first.size() == 3 && first[2] == ',') {
-        const std::string name = first.substr(0, 2);
-        for (const char* r : {"al", "bl", "cl", "dl", "ah", "bh", "ch", "dh"})
-            if (name == r)
-                return 8;
-        for (const char* r : {"ax", "bx", "cx", "dx", "sp", "bp", "si", "di"})
-            if (name == r)
-                return 16;
+    if (space == std::string::npos)
+        return 32;
+    const std::string name = text.substr(space + 1, text.find(',', space) - space - 1);
+    for (const char* r :
+         {"al", "bl", "cl", "dl", "ah", "bh", "ch", "dh", "spl", "bpl", "sil", "dil"})
+        if (name == r)
+            return 8;
+    for (const char* r : {"ax", "bx", "cx", "dx", "sp", "bp", "si", "di"})
+        if (name == r)
+            return 16;
+    if (name.size() >= 2 && name[0] == 'r' && std::isalnum(static_cast<unsigned char>(name[1]))) {
+        const char last = name.back();
+        return last == 'b' ? 8 : last == 'w' ? 16 : last == 'd' ? 32 : 64;
     }
     return 32;
 }
@@ -146,9 +137,9 @@ std::string Normalize(std::string text) {
         unsigned long long value = 0;
         while (end < out.size() && std::isxdigit(static_cast<unsigned char>(out[end])))
             value = value * 16 + static_cast<unsigned>(HexValue(out[end++]));
+        const unsigned long long mask = width == 64 ? ~0ull : (1ull << width) - 1;
         char item[24];
-        std::snprintf(item, sizeof item, " 0x%llx",
-                      ((1ull << width) - value) & ((1ull << width) - 1));
+        std::snprintf(item, sizeof item, " 0x%llx", (0ull - value) & mask);
         out.replace(at, end - at, item);
     }
     // diStorm writes the size of PUSH 68's immediate, not that of 6A's: both push 32 bits.
@@ -157,11 +148,13 @@ std::string Normalize(std::string text) {
     return out;
 }
 
-std::string DistormText(const std::vector<uint8_t>& code, uint32_t address) {
+int bits = 32;
+
+std::string DistormText(const std::vector<uint8_t>& code, uint64_t address) {
     _DecodedInst inst[1];
     unsigned int count = 0;
-    distorm_decode(address, code.data(), static_cast<int>(code.size()), Decode32Bits, inst, 1,
-                   &count);
+    distorm_decode(address, code.data(), static_cast<int>(code.size()),
+                   bits == 64 ? Decode64Bits : Decode32Bits, inst, 1, &count);
     if (count == 0)
         return "?";
     std::string text(reinterpret_cast<const char*>(inst[0].mnemonic.p), inst[0].mnemonic.length);
@@ -170,15 +163,21 @@ std::string DistormText(const std::vector<uint8_t>& code, uint32_t address) {
     return Normalize(text);
 }
 
-std::string ZydisText(const std::vector<uint8_t>& code, uint32_t address) {
+std::string ZydisText(const std::vector<uint8_t>& code, uint64_t address) {
     static const ZydisDecoder decoder = [] {
         ZydisDecoder d;
-        ZydisDecoderInit(&d, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+        if (bits == 64)
+            ZydisDecoderInit(&d, ZYDIS_MACHINE_MODE_LONG_64, ZYDIS_STACK_WIDTH_64);
+        else
+            ZydisDecoderInit(&d, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
         return d;
     }();
     static const ZydisFormatter formatter = [] {
         ZydisFormatter f;
         ZydisFormatterInit(&f, ZYDIS_FORMATTER_STYLE_INTEL);
+        // [rip+0x10] as written and as the methods list it: the displacement, which a line
+        // means, not the address it comes to, which moves with the instruction's length.
+        ZydisFormatterSetProperty(&f, ZYDIS_FORMATTER_PROP_FORCE_RELATIVE_RIPREL, ZYAN_TRUE);
         return f;
     }();
     ZydisDecodedInstruction insn;
@@ -193,47 +192,73 @@ std::string ZydisText(const std::vector<uint8_t>& code, uint32_t address) {
     return Normalize(buffer);
 }
 
+// Whether the code is a VEX or EVEX instruction (behind legacy prefixes). In 32-bit code C4, C5
+// and 62 are that only with a ModRM byte whose mod is 3.
+bool VexOrEvex(const std::vector<uint8_t>& code) {
+    size_t i = 0;
+    while (i < code.size() &&
+           (code[i] == 0x66 || code[i] == 0x67 || code[i] == 0xF0 || code[i] == 0xF2 ||
+            code[i] == 0xF3 || code[i] == 0x26 || code[i] == 0x2E || code[i] == 0x36 ||
+            code[i] == 0x3E || code[i] == 0x64 || code[i] == 0x65))
+        ++i;
+    if (i >= code.size() || (code[i] != 0xC4 && code[i] != 0xC5 && code[i] != 0x62))
+        return false;
+    return bits == 64 || (i + 1 < code.size() && code[i + 1] >= 0xC0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: listing_check LISTING EACH_OUTPUT [EXAMPLES]\n");
+    int arg = 1;
+    if (argc > 2 && std::string_view(argv[1]) == "--bits") {
+        bits = std::atoi(argv[2]);
+        arg = 3;
+    }
+    if (argc <= arg || (bits != 32 && bits != 64)) {
+        std::fprintf(stderr, "usage: listing_check [--bits 32|64] LISTING [EXAMPLES]\n");
         return 2;
     }
-    const int examples = argc > 3 ? std::atoi(argv[3]) : 10;
-    const std::string listing = ReadAll(argv[1]);
-    const std::string each = ReadAll(argv[2]);
-    const std::vector<ListingLine> lines = SplitListingLines(listing, LineBreaks::Lf);
-    const std::vector<SourceLine> results = SplitSourceLines(each, LineBreaks::Lf);
-    const std::vector<SourceLine> rawLines = SplitSourceLines(listing, LineBreaks::Lf);
+    const int examples = argc > arg + 1 ? std::atoi(argv[arg + 1]) : 10;
+    const std::string listing = ReadAll(argv[arg]);
+    const std::vector<ListingLine> lines = SplitListingLines(listing, LineBreaks::Lf, bits);
 
-    long total = 0, refused = 0, differing = 0, unchecked = 0;
+    long total = 0, refused = 0, differing = 0, unchecked = 0, vex = 0;
     std::map<std::string, long> refusedBy;
     int shownRefused = 0, shownDiffering = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const ListingLine& line = lines[i];
-        if (line.oldLength < 0)
+    for (const ListingLine& line : lines) {
+        // Data lines ("DB 0xf") are bytes a method could not decode, not instructions.
+        const std::string_view source = line.source.text;
+        if (line.oldLength < 0 || source.empty() ||
+            (source.size() > 3 && EqualsUpper(source.substr(0, 3), "DB ")))
             continue;
         ++total;
-        const std::string_view result = i < results.size() ? results[i].text : "error";
         const std::string text(line.source.text);
-        if (result.starts_with("error")) {
+        const std::vector<uint8_t> before(line.oldBytes.begin(),
+                                          line.oldBytes.begin() + line.oldLength);
+        if (VexOrEvex(before)) {
+            ++vex;
+            continue;
+        }
+        std::vector<uint8_t> after;
+        std::string message;
+        AssembleSourceLines(std::span(&line.source, 1),
+                            LineAssemblyOptions{.address = line.address, .bits = bits},
+                            [&](const AssembledLine& result) {
+                                after.assign(result.bytes.begin(), result.bytes.end());
+                                message = result.message;
+                            });
+        if (!message.empty()) {
             ++refused;
             std::string mnemonic = text.substr(0, text.find(' '));
             for (char& c : mnemonic)
                 c = UpperAscii(c);
             ++refusedBy[mnemonic];
             if (shownRefused++ < examples)
-                std::fprintf(stderr, "refused   %08x %s: %.*s\n", line.address, text.c_str(),
-                             static_cast<int>(result.size()), result.data());
+                std::fprintf(stderr, "refused   %08llx %s: %s\n",
+                             static_cast<unsigned long long>(line.address), text.c_str(),
+                             message.c_str());
             continue;
         }
-        // The old bytes are the listing line's second column.
-        const std::string_view raw = rawLines[i].text;
-        const size_t bytesAt = raw.find_first_not_of(" \t", raw.find_first_of(" \t"));
-        const std::vector<uint8_t> before =
-            ParseHex(raw.substr(bytesAt, raw.find_first_of(" \t", bytesAt) - bytesAt));
-        const std::vector<uint8_t> after = ParseHex(result);
         const std::string d0 = DistormText(before, line.address);
         const std::string d1 = DistormText(after, line.address);
         const std::string z0 = ZydisText(before, line.address);
@@ -242,16 +267,19 @@ int main(int argc, char** argv) {
             ++unchecked; // the listing cut the byte column short (method 3 shows 11 bytes)
             continue;
         }
-        if (d0 != d1 || z0 != z1) {
+        // diStorm writes a sign-extended 32-bit immediate of a 64-bit operation unsigned
+        // (0xffffffff for -1), so in 64-bit code its text cannot tell the two apart: Zydis judges.
+        if ((bits == 32 && d0 != d1) || z0 != z1) {
             ++differing;
             if (shownDiffering++ < examples)
-                std::fprintf(stderr, "differing %08x %s: %s | %s / %s | %s\n", line.address,
-                             text.c_str(), d0.c_str(), d1.c_str(), z0.c_str(), z1.c_str());
+                std::fprintf(stderr, "differing %08llx %s: %s | %s / %s | %s\n",
+                             static_cast<unsigned long long>(line.address), text.c_str(),
+                             d0.c_str(), d1.c_str(), z0.c_str(), z1.c_str());
         }
     }
     for (const auto& [mnemonic, count] : refusedBy)
         std::fprintf(stderr, "refused %ld %s\n", count, mnemonic.c_str());
-    std::printf("lines %ld refused %ld differing %ld unchecked %ld\n", total, refused, differing,
-                unchecked);
+    std::printf("lines %ld refused %ld differing %ld unchecked %ld vex %ld\n", total, refused,
+                differing, unchecked, vex);
     return 0;
 }

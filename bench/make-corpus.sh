@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Makes the benchmark corpus from real 32-bit x86 code: the .text sections of Debian's i386
-# C library. Writes into bench/corpus/ (never committed):
-#   libc.text   the .text section of libc.so.6 (about 1.5 MiB)
-#   code16m.bin 16 MiB made of .text sections of the package's libraries
+# Makes the benchmark corpus from real x86 code: the .text sections of Debian's C library.
+# Writes into bench/corpus/ (never committed):
+#   libc.text   the .text section of the i386 libc.so.6 (about 1.5 MiB)
+#   code16m.bin 16 MiB made of .text sections of the i386 package's libraries
+#   libc64.text the .text section of the amd64 libc.so.6 of version LIBC64_VERSION (64-bit code)
 set -euo pipefail
+
+# The amd64 library's version is pinned, so that figures taken on it compare across machines.
+LIBC64_VERSION=2.36-9+deb12u14
 
 here=$(cd "$(dirname "$0")" && pwd)
 out="$here/corpus"
-[ -s "$out/code16m.bin" ] && [ -s "$out/libc.text" ] && exit 0
+[ -s "$out/code16m.bin" ] && [ -s "$out/libc.text" ] && [ -s "$out/libc64.text" ] && exit 0
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+if [ ! -s "$out/libc64.text" ]; then
+    (cd "$work" && apt-get download -qq "libc6:amd64=$LIBC64_VERSION" 2>/dev/null || {
+        $sudo apt-get update -qq && apt-get download -qq "libc6:amd64=$LIBC64_VERSION"
+    })
+    dpkg-deb -x "$work"/libc6_*_amd64.deb "$work/x64"
+    objcopy -O binary --only-section=.text "$(find "$work/x64" -name 'libc.so.6' | head -n 1)" \
+        "$out/libc64.text"
+fi
+[ -s "$out/code16m.bin" ] && [ -s "$out/libc.text" ] && { ls -l "$out"; exit 0; }
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $sudo dpkg --add-architecture i386
     $sudo apt-get update -qq

@@ -105,12 +105,13 @@ const Command Commands[] = {
      "bytes read, so a lost line or a dump of little-endian words is an error, not other bytes."},
     {"asm",
      {{"[--style 1|2|3] [-n N] [-u] [--each] [--mask] [--address HEX] [--short]\n"
-       "      [--variant N] [FILE]",
+       "      [--variant N] [--bits 32|64] [FILE]",
        "assembly lines to hex text; rejected lines go to standard error as\n"
        "      FILE:LINE:COLUMN: error: MESSAGE. --each writes one line per input line\n"
        "      (with --mask, the mask of determined bits after \" | \"); --address sets the\n"
        "      address of every line (default 400000), --short allows the short forms,\n"
-       "      --variant N takes the N-th fitting form instead of the first"},
+       "      --variant N takes the N-th fitting form instead of the first; --bits 64\n"
+       "      assembles 64-bit code (every way of asm takes it)"},
       {"--program [--org HEX] [--first-fit] [--listing] [FILE]",
        "a program: labels (name:, .local:), $ for the line's address, $$ for the\n"
        "      origin, NAME equ SUM, times N ITEM, db/dw/dd data, org/bits/section lines,\n"
@@ -126,9 +127,9 @@ const Command Commands[] = {
        "--shortest takes the shortest encoding of each line, --avoid (e.g. 00,0a,0d)\n"
        "      the shortest without those bytes, or reports the line; -o takes the lines\n"
        "      of --each and --listing too, which no --format, --style, -n or -u shape"}},
-     {OptStyle, OptFormat, OptPerLine, OptUpper, OptEach, OptMask, OptAddress, OptShort, OptVariant,
-      OptProgram, OptOrg, OptShortest, OptFirstFit, OptAvoid, OptListing, OptFromListing,
-      OptKeepSize, OptOutput, OptCrlf},
+     {OptStyle,   OptFormat,      OptPerLine,  OptUpper, OptEach,     OptMask,     OptAddress,
+      OptShort,   OptVariant,     OptProgram,  OptOrg,   OptShortest, OptFirstFit, OptAvoid,
+      OptListing, OptFromListing, OptKeepSize, OptBits,  OptOutput,   OptCrlf},
      0,
      1,
      &Cli::Asm,
@@ -138,8 +139,9 @@ const Command Commands[] = {
      "listing) or a program with an error gives no code; every error is reported. A "
      "UTF-8 byte-order mark in front of the text is skipped; a NUL character inside a line is an "
      "error at its column. Numbers "
-     "are hexadecimal unless a trailing . marks decimal, and one that does not fit 32 bits is an "
-     "error. PUSHA, POPA, PUSHF, POPF and IRET without a size letter are the 16-bit forms (pusha "
+     "are hexadecimal unless a trailing . marks decimal, and one that does not fit 32 bits (64 "
+     "with --bits 64) is an error. PUSHA, POPA, PUSHF, POPF and IRET without a size letter are the "
+     "16-bit forms (pusha "
      "is 66 60), PUSHAD and the others with D the 32-bit ones; a run that uses a plain name warns "
      "once on standard error, e.g. \"PUSHA pushes 16-bit registers here; PUSHAD pushes 32-bit "
      "ones\"."},

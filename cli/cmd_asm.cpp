@@ -28,10 +28,12 @@ void AppendSpacedHex(std::span<const uint8_t> bytes, std::string& out) {
 int Cli::Asm(const Invocation& inv) {
     int status = ExitOk;
     int variant = 0;
-    uint32_t address = 0x400000;
+    int bits = DefaultBits;
+    uint64_t address = 0x400000;
     OutputFormat format;
     EncodingChoice choice;
-    if (!ReadFormat(inv, format, status) || !ReadChoice(inv, choice, status))
+    if (!ReadFormat(inv, format, status) || !ReadChoice(inv, choice, status) ||
+        !ReadBits(inv, bits, status))
         return status;
     // --each and --listing write lines of text, which no hex format shapes.
     if ((inv.Has("each") || inv.Has("listing")) &&
@@ -39,7 +41,7 @@ int Cli::Asm(const Invocation& inv) {
         return Fail(ExitUsage, "--each and --listing write their own lines; not --format, --style, "
                                "--bytes-per-line or --upper");
     if (inv.Has("program"))
-        return AsmProgram(inv, format, choice);
+        return AsmProgram(inv, format, choice, bits);
     if (inv.Has("org") || inv.Has("listing") || inv.Has("first-fit"))
         return Fail(ExitUsage, "--org, --listing and --first-fit need --program");
     const bool fromListing = inv.Has("from-listing");
@@ -47,7 +49,7 @@ int Cli::Asm(const Invocation& inv) {
         return Fail(ExitUsage, "--keep-size needs --from-listing");
     if (fromListing && inv.Has("address"))
         return Fail(ExitUsage, "--from-listing takes each line's own address; not --address");
-    if (!ReadHexOption(inv, "address", address, status) ||
+    if (!ReadAddressOption(inv, "address", bits, address, status) ||
         !ReadIntOption(inv, "variant", 0, INT_MAX, variant, status))
         return status;
     const bool each = inv.Has("each");
@@ -64,8 +66,11 @@ int Cli::Asm(const Invocation& inv) {
 
     // Lines end at "\n", with or without a "\r" before it, as in the files scripts write. The
     // window's splitting (trim the whole text, cut at "\r\n" only) would misnumber lines here.
-    const LineAssemblyOptions options{
-        .address = address, .compactFlags = compactFlags, .skipMatches = variant, .choice = choice};
+    const LineAssemblyOptions options{.address = address,
+                                      .compactFlags = compactFlags,
+                                      .skipMatches = variant,
+                                      .choice = choice,
+                                      .bits = bits};
     std::vector<uint8_t> code;
     std::vector<uint8_t> codeMask; // only Output reads it
     const bool toFile = inv.Has("output");
@@ -102,7 +107,7 @@ int Cli::Asm(const Invocation& inv) {
     DialectNotes notes;
     const int rejected =
         fromListing
-            ? AssembleListingLines(SplitListingLines(input, LineBreaks::Lf), options,
+            ? AssembleListingLines(SplitListingLines(input, LineBreaks::Lf, bits), options,
                                    inv.Has("keep-size"), onLine, &notes)
             : AssembleSourceLines(SplitSourceLines(input, LineBreaks::Lf), options, onLine, &notes);
     WarnAll(notes.Warnings());
@@ -119,11 +124,12 @@ int Cli::Asm(const Invocation& inv) {
     return status == ExitOk && rejected > 0 ? ExitFailed : status;
 }
 
-int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format,
-                    const EncodingChoice& choice) {
+int Cli::AsmProgram(const Invocation& inv, const OutputFormat& format, const EncodingChoice& choice,
+                    int bits) {
     int status = ExitOk;
     ProgramOptions options;
     options.choice = choice;
+    options.bits = bits;
     // Programs take the short forms every assembler picks, unless table order is asked for.
     if (inv.Has("first-fit") && inv.Has("shortest"))
         return Fail(ExitUsage, "--first-fit and --shortest ask for opposite choices");

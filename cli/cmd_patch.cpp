@@ -84,17 +84,18 @@ int Cli::Patch(const Invocation& inv) {
                          e.message.c_str());
         return Fail(ExitFailed, path + ": " + why);
     }
-    WarnAboutMode(path, executable, plan.address);
+    // The source was assembled in the file's mode, and is listed in it.
+    const int bits = executable.Bits() == 64 ? 64 : 32;
+    WarnAboutMode(path, executable, plan.address, bits);
     // Both listings come before any byte is written: a failed listing writes nothing.
-    const auto address = static_cast<uint32_t>(plan.address);
     const std::string lineBreak = breaks_ == LineBreaks::CrLf ? "\r\n" : "\n";
     Write("before:" + lineBreak);
     if ((status = Listing(plan.before.data(), plan.before.size(),
-                          {.method = method, .initialAddress = address})) != 0)
+                          {.method = method, .initialAddress = plan.address, .bits = bits})) != 0)
         return status;
     Write("after:" + lineBreak);
     if ((status = Listing(plan.after.data(), plan.after.size(),
-                          {.method = method, .initialAddress = address})) != 0)
+                          {.method = method, .initialAddress = plan.address, .bits = bits})) != 0)
         return status;
     if (!output && !inPlace)
         return ExitOk;

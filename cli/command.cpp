@@ -126,7 +126,7 @@ bool Cli::ReadHexOption(const Invocation& inv, const char* name, uint32_t& value
 bool Cli::ReadAddressOption(const Invocation& inv, const char* name, int bits, uint64_t& value,
                             int& status) {
     if (bits != 64) {
-        uint32_t low = 0;
+        uint32_t low = static_cast<uint32_t>(value); // kept when the option is absent
         if (!ReadHexOption(inv, name, low, status))
             return false;
         value = low;

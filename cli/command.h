@@ -41,8 +41,9 @@ inline constexpr OptionSpec OptMethod{
     "the code before and after with it"};
 inline constexpr OptionSpec OptBits{
     0, "bits", "32|64",
-    "the code's mode: 32-bit code (the default) or 64-bit code, for every method; with 64, "
-    "addresses take up to 64 bits and are written with as many digits as they need (at least 8)"};
+    "the code's mode: 32-bit code (the default) or 64-bit code, for every method and every way "
+    "of asm; with 64, addresses take up to 64 bits and listings write them with as many digits "
+    "as they need (at least 8)"};
 inline constexpr OptionSpec OptCodeOnly{
     'c', "code-only", nullptr, "the instruction texts alone, without the address and byte columns"};
 inline constexpr OptionSpec OptInitial{
@@ -278,7 +279,8 @@ private:
     int Deliver(const Invocation& inv, std::string_view text);
     void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
 
-    int AsmProgram(const Invocation& inv, const OutputFormat& format, const EncodingChoice& choice);
+    int AsmProgram(const Invocation& inv, const OutputFormat& format, const EncodingChoice& choice,
+                   int bits);
 
     std::FILE* in_;
     std::FILE* out_;

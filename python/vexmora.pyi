@@ -81,6 +81,7 @@ def asm(
     shortest: Optional[bool] = None,
     avoid: Union[str, _BytesLike] = b"",
     each: bool = False,
+    bits: int = 32,
 ) -> Union[bytes, list[Union[tuple[int, bytes, bytes], AsmError]]]:
     """Assembles source lines to bytes; with each=True one result per line."""
 

@@ -140,7 +140,7 @@ void FindProgramFolder() {
     }
 }
 
-// The mode's check, shared by disasm() and instructions(); `address` must fit the mode.
+// The mode's check, shared by asm(), disasm() and instructions(); `address` must fit the mode.
 void CheckBits(int bits, uint64_t address) {
     if (!IsBits(bits))
         throw py::value_error("bits must be 32 or 64, not " + std::to_string(bits));
@@ -285,7 +285,7 @@ EncodingChoice ChoiceArgument(bool shortest, const py::object& avoid) {
 // Code and mask of a whole assembly, and where each source line's part lies in them.
 struct Assembly {
     struct Line {
-        uint32_t address;
+        uint64_t address;
         size_t offset;
         size_t length;
         int rejection; // index into rejections, or -1
@@ -298,12 +298,13 @@ struct Assembly {
 };
 
 // `perLine` fills out.lines and out.mask, which only a result per line needs.
-void AssembleEachLine(std::string_view text, uint32_t address, const EncodingChoice& choice,
-                      bool perLine, Assembly& out) {
+void AssembleEachLine(std::string_view text, uint64_t address, int bits,
+                      const EncodingChoice& choice, bool perLine, Assembly& out) {
     // Lines end at "\n", with or without a "\r" before it, as vexmora-cli asm reads them.
     LineAssemblyOptions options;
     options.address = address;
     options.choice = choice;
+    options.bits = bits;
     const std::vector<SourceLine> source = SplitSourceLines(text, LineBreaks::Lf);
     // Sized once: growing by doubling would copy and touch twice the memory, and page faults are
     // what two threads assembling at once wait on each other for.
@@ -329,11 +330,13 @@ void AssembleEachLine(std::string_view text, uint32_t address, const EncodingCho
     out.warnings = notes.Warnings();
 }
 
-void AssembleWholeProgram(std::string_view text, uint32_t origin, const EncodingChoice& choice,
-                          Assembly& out) {
+void AssembleWholeProgram(std::string_view text, uint32_t origin, int bits,
+                          const EncodingChoice& choice, Assembly& out) {
     ProgramResult result;
     if (!AssembleProgram(
-            text, ProgramOptions{.origin = origin, .originGiven = origin != 0, .choice = choice},
+            text,
+            ProgramOptions{
+                .origin = origin, .originGiven = origin != 0, .choice = choice, .bits = bits},
             result)) {
         for (const ProgramError& e : result.errors)
             out.rejections.push_back({e.line, e.column, e.message});
@@ -364,8 +367,11 @@ py::list EachLineResults(const Assembly& assembly) {
     return results;
 }
 
-py::object Asm(const py::object& sourceObject, uint32_t address, bool program,
-               std::optional<bool> shortest, const py::object& avoid, bool each) {
+py::object Asm(const py::object& sourceObject, uint64_t address, bool program,
+               std::optional<bool> shortest, const py::object& avoid, bool each, int bits) {
+    CheckBits(bits, address);
+    if (program && address > UINT32_MAX)
+        throw py::value_error("a program's origin must fit 32 bits");
     const TextView view(sourceObject);
     const std::string_view source = view.text();
     // Programs take the short forms every assembler picks, single lines table order.
@@ -376,9 +382,9 @@ py::object Asm(const py::object& sourceObject, uint32_t address, bool program,
         if (source.size() >= LargeInput)
             release.emplace();
         if (program)
-            AssembleWholeProgram(source, address, choice, assembly);
+            AssembleWholeProgram(source, static_cast<uint32_t>(address), bits, choice, assembly);
         else
-            AssembleEachLine(source, address, choice, each, assembly);
+            AssembleEachLine(source, address, bits, choice, each, assembly);
     }
     // As warnings.warn does; a filter that turns them into errors raises here.
     for (const std::string& warning : assembly.warnings)
@@ -498,7 +504,9 @@ no executable these libraries read.
   read(va, n) -> bytes                n bytes of file content from va
   patch(va, source_or_bytes, fill="90") -> bytes
                                       writes code at va in memory: a str is
-                                      assembled as a program placed at va, bytes
+                                      assembled as a program placed at va (in
+                                      the file's mode: 64-bit code in a 64-bit
+                                      file), bytes
                                       are written as they are; whole instructions
                                       are replaced, the rest of the last one
                                       filled with NOPs (fill="multi" for the
@@ -558,9 +566,11 @@ constexpr const char* ModuleDoc = R"(x86 machine code to assembly and back.
 
 The conversions of vexmora-cli as functions; nothing prints, failures raise.
 
-  asm(source, address=0, program=False, shortest=None, avoid=b"", each=False)
+  asm(source, address=0, program=False, shortest=None, avoid=b"", each=False,
+      bits=32)
       assembly source to bytes: each line on its own at `address`, or with
-      program=True a program with labels, $ and data from the origin `address`
+      program=True a program with labels, $ and data from the origin `address`;
+      bits=64 for 64-bit code
   disasm(code, method=2, address=0, code_only=False, bits=32)
       bytes to a listing; bits=64 for 64-bit code
   instructions(code, method=2, address=0, bits=32)
@@ -596,14 +606,16 @@ Example:
 )";
 
 constexpr const char* AsmDoc =
-    R"(asm(source, address=0, program=False, shortest=None, avoid=b"", each=False) -> bytes | list
+    R"(asm(source, address=0, program=False, shortest=None, avoid=b"", each=False,
+    bits=32) -> bytes | list
 
 Assembles `source` (str or bytes; lines end at "\n", an optional "\r" before
 it is dropped) and returns the code. Numbers are hexadecimal unless marked
 decimal.
 
-program=False: every line is one 32-bit x86 instruction on its own, assembled
-at `address`, and the codes are joined. A relative jump at address 0 keeps its
+program=False: every line is one x86 instruction on its own, assembled at
+`address`, and the codes are joined.  bits=32 assembles 32-bit code, bits=64
+64-bit code (`address` may then take 64 bits; a program's origin 32). A relative jump at address 0 keeps its
 displacement open; give the address the code will run at.
 program=True: the lines are a program placed from the origin `address`, with
 labels ("name:", ".local:"), "$" for the address of the line, "$$" for the
@@ -741,7 +753,7 @@ PYBIND11_MODULE(vexmora, m) {
 
     m.def("asm", &Asm, AsmDoc, py::arg("source"), py::arg("address") = 0,
           py::arg("program") = false, py::arg("shortest") = py::none(),
-          py::arg("avoid") = py::bytes(), py::arg("each") = false);
+          py::arg("avoid") = py::bytes(), py::arg("each") = false, py::arg("bits") = 32);
     m.def("disasm", &Disasm, DisasmDoc, py::arg("code"), py::arg("method") = 2,
           py::arg("address") = 0, py::arg("code_only") = false, py::arg("timeout") = py::none(),
           py::arg("bits") = 32);

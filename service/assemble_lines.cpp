@@ -30,7 +30,7 @@ public:
 
     // Assembles one line at `address`. The views of the result point into this object.
     // With `old`, the bytes a listing shows for the line, an encoding like them is preferred.
-    AssembledLine Assemble(const SourceLine& line, uint32_t address,
+    AssembledLine Assemble(const SourceLine& line, uint64_t address,
                            const LineAssemblyOptions& options, const OldEncoding* old = nullptr) {
         AssembledLine result{line.lineNumber, {}, {}, 0, {}};
         // The assembler would stop reading at a NUL and take the rest of the line for absent.
@@ -47,13 +47,14 @@ public:
         AsmError error;
         const bool plain = options.skipMatches == 0 && options.compactFlags == 0;
         const int32_t length =
-            old != nullptr && plain ? AssembleLike(work_.c_str(), address, options.choice, *old,
-                                                   &model_, errorText_, &error)
+            old != nullptr && plain
+                ? AssembleLike(work_.c_str(), address, options.bits, options.choice, *old, &model_,
+                               errorText_, &error)
             : options.choice.Active()
-                ? AssembleChosen(work_.c_str(), address, options.choice, &model_, errorText_, 0,
-                                 false, nullptr, &error)
+                ? AssembleChosen(work_.c_str(), address, options.bits, options.choice, &model_,
+                                 errorText_, 0, false, nullptr, &error)
                 : AssembleLineWith(work_.c_str(), address, nullptr, &model_, options.skipMatches,
-                                   options.compactFlags, errorText_, &error);
+                                   options.compactFlags, errorText_, &error, options.bits);
         if (length > 0) {
             result.bytes = {model_.codeBytes, static_cast<size_t>(length)};
             result.mask = {model_.codeMask, static_cast<size_t>(length)};
@@ -159,8 +160,8 @@ OldEncoding OldEncodingOf(std::span<const ListingLine> lines, size_t i) {
     for (size_t next = i + 1; next < lines.size(); ++next) {
         if (lines[next].oldLength < 0)
             continue;
-        const uint32_t distance = lines[next].address - line.address;
-        const int length = distance > static_cast<uint32_t>(line.oldLength) && distance <= 15
+        const uint64_t distance = lines[next].address - line.address;
+        const int length = distance > static_cast<uint64_t>(line.oldLength) && distance <= 15
                                ? static_cast<int>(distance)
                                : line.oldLength;
         return {line.oldBytes.data(), length, length == line.oldLength};
@@ -172,10 +173,10 @@ OldEncoding OldEncodingOf(std::span<const ListingLine> lines, size_t i) {
 // Whether a method in this process lists the old bytes at `address` as exactly `text`: the line
 // of a listing nobody edited, whose bytes come back though the text may stand for other ones
 // too (`nop` for 66 90, `lea esi, [esi]` for 8D 74 26 00).
-bool ListedAs(std::string_view text, const OldEncoding& old, uint32_t address) {
+bool ListedAs(std::string_view text, const OldEncoding& old, uint64_t address, int bits) {
     for (const int method : {MethodDistorm, MethodLibdasm}) {
-        const ListingRequest request{method,         true, address,
-                                     LineBreaks::Lf, 0,    AddressScope::AllMethods};
+        const ListingRequest request{
+            method, true, address, LineBreaks::Lf, 0, AddressScope::AllMethods, bits};
         std::string listed;
         if (ListBytes(old.bytes, static_cast<size_t>(old.length), request,
                       [&listed](std::string_view piece) { listed += piece; }) &&
@@ -187,9 +188,10 @@ bool ListedAs(std::string_view text, const OldEncoding& old, uint32_t address) {
 
 // A text listed from two addresses `moved` apart that differs in one hexadecimal number by as
 // much: the number is a relative target, and the text the instruction has `shift` further on has
-// it moved by that much (its digits in upper case). Empty when the texts differ otherwise.
-std::string TextMoved(std::string_view first, std::string_view second, uint32_t moved,
-                      uint32_t shift) {
+// it moved by that much (its digits in upper case), wrapping as `bits`-bit addresses do. Empty
+// when the texts differ otherwise.
+std::string TextMoved(std::string_view first, std::string_view second, uint64_t moved,
+                      uint64_t shift, int bits) {
     auto isDigit = [](char c) { return hex_tables::DigitValue(c) != hex_tables::NotADigit; };
     // The common head and tail, drawn back to the number between them.
     size_t head = 0;
@@ -203,7 +205,7 @@ std::string TextMoved(std::string_view first, std::string_view second, uint32_t 
         --head;
     while (tail > 0 && isDigit(first[first.size() - tail]))
         --tail;
-    auto number = [&](std::string_view text, uint32_t& value) {
+    auto number = [&](std::string_view text, uint64_t& value) {
         const std::string_view digits = text.substr(head, text.size() - head - tail);
         value = 0;
         for (const char c : digits) {
@@ -211,14 +213,15 @@ std::string TextMoved(std::string_view first, std::string_view second, uint32_t 
                 return false;
             value = value * 16 + hex_tables::DigitValue(c);
         }
-        return !digits.empty() && digits.size() <= 8;
+        return !digits.empty() && digits.size() <= 16;
     };
-    uint32_t one = 0;
-    uint32_t two = 0;
+    uint64_t one = 0;
+    uint64_t two = 0;
     if (!number(first, one) || !number(second, two) || two - one != moved)
         return {};
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%X", one + shift);
+    char digits[17];
+    const uint64_t target = bits == 64 ? one + shift : static_cast<uint32_t>(one + shift);
+    std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(target));
     return std::string(first.substr(0, head)) + digits +
            std::string(first.substr(first.size() - tail));
 }
@@ -246,41 +249,40 @@ bool AlikeButBlanks(std::string_view a, std::string_view b) {
 // listings give its text, or where they differ in a relative target only and the text with the
 // target moved to the line's own address is the line's.
 std::vector<size_t> ListedByEngine(std::span<const ListingLine> lines,
-                                   const std::vector<size_t>& unlisted) {
+                                   const std::vector<size_t>& unlisted, int bits) {
     std::vector<size_t> listed;
     if (unlisted.empty())
         return listed;
     std::vector<uint8_t> bytes;
-    std::vector<uint32_t> offsets;
+    std::vector<uint64_t> offsets;
     for (const size_t i : unlisted) {
-        offsets.push_back(static_cast<uint32_t>(bytes.size()));
+        offsets.push_back(bytes.size());
         bytes.insert(bytes.end(), lines[i].oldBytes.begin(),
                      lines[i].oldBytes.begin() + lines[i].oldLength);
     }
     // Far from 0, so that targets near the lines are written alike, as long hexadecimal numbers.
-    constexpr uint32_t Starts[2] = {0x40000000, 0x80000000};
+    constexpr uint64_t Starts[2] = {0x40000000, 0x80000000};
     // Each line's text from each start; absent where its bytes are not one instruction there.
     std::vector<std::optional<std::string>> texts[2];
     for (int pass = 0; pass < 2; ++pass) {
-        const uint32_t start = Starts[pass];
-        const ListingRequest request{MethodEngine,   false, start,
-                                     LineBreaks::Lf, 0,     AddressScope::AllMethods};
+        const uint64_t start = Starts[pass];
+        const ListingRequest request{
+            MethodEngine, false, start, LineBreaks::Lf, 0, AddressScope::AllMethods, bits};
         std::string listing;
         if (!ListBytes(bytes.data(), bytes.size(), request,
                        [&listing](std::string_view piece) { listing += piece; }))
             return listed;
-        const std::vector<ListingLine> decoded = SplitListingLines(listing, LineBreaks::Lf);
+        const std::vector<ListingLine> decoded = SplitListingLines(listing, LineBreaks::Lf, bits);
         texts[pass].resize(unlisted.size());
         size_t d = 0;
         for (size_t n = 0; n < unlisted.size(); ++n) {
             const ListingLine& line = lines[unlisted[n]];
-            const uint32_t at = start + offsets[n];
+            const uint64_t at = start + offsets[n];
             while (d < decoded.size() && decoded[d].address - start < at - start)
                 ++d;
-            const uint32_t end = at + static_cast<uint32_t>(line.oldLength);
-            const uint32_t next = d + 1 < decoded.size()
-                                      ? decoded[d + 1].address
-                                      : start + static_cast<uint32_t>(bytes.size());
+            const uint64_t end = at + static_cast<uint64_t>(line.oldLength);
+            const uint64_t next =
+                d + 1 < decoded.size() ? decoded[d + 1].address : start + bytes.size();
             if (d < decoded.size() && decoded[d].address == at && next == end)
                 texts[pass][n] = std::string(decoded[d].source.text);
         }
@@ -291,10 +293,11 @@ std::vector<size_t> ListedByEngine(std::span<const ListingLine> lines,
         const std::optional<std::string>& second = texts[1][n];
         if (!first || !second)
             continue;
-        if (*first == *second ? *first == line.source.text
-                              : AlikeButBlanks(TextMoved(*first, *second, Starts[1] - Starts[0],
-                                                         line.address - Starts[0] - offsets[n]),
-                                               line.source.text))
+        if (*first == *second
+                ? *first == line.source.text
+                : AlikeButBlanks(TextMoved(*first, *second, Starts[1] - Starts[0],
+                                           line.address - Starts[0] - offsets[n], bits),
+                                 line.source.text))
             listed.push_back(unlisted[n]);
     }
     return listed;
@@ -318,20 +321,21 @@ int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOpt
         const AssembledLine result = work.Assemble(line, options.address, options);
         rejected += result.Rejected() ? 1 : 0;
         if (notes && !result.bytes.empty())
-            notes->Note(line.text);
+            notes->Note(line.text, result.bytes);
         report(result);
     }
     return rejected;
 }
 
-std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks breaks) {
+std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks breaks, int bits) {
     std::vector<ListingLine> lines;
     const std::vector<SourceLine> source = SplitSourceLines(text, breaks);
     lines.reserve(source.size());
     for (const SourceLine& line : source) {
         const std::string_view t = line.text;
         ListingLine listing{line, 0, -1};
-        // ADDRESS: up to 8 hex digits; BYTES: an even number of them; then the text.
+        // ADDRESS: up to 8 hex digits (16 in 64-bit code); BYTES: an even number of them; then
+        // the text.
         const size_t addressDigits = HexRun(t, 0);
         size_t at = addressDigits;
         const size_t blanksAfterAddress = at < t.size() && IsAsciiBlank(t[at]) ? 1 : 0;
@@ -339,8 +343,9 @@ std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks bre
             ++at;
         const size_t byteDigits = HexRun(t, at);
         const size_t bytesEnd = at + byteDigits;
-        if (addressDigits >= 1 && addressDigits <= 8 && blanksAfterAddress && byteDigits >= 2 &&
-            byteDigits % 2 == 0 && byteDigits <= 32 &&
+        const size_t maxAddressDigits = bits == 64 ? 16 : 8;
+        if (addressDigits >= 1 && addressDigits <= maxAddressDigits && blanksAfterAddress &&
+            byteDigits >= 2 && byteDigits % 2 == 0 && byteDigits <= 32 &&
             (bytesEnd == t.size() || IsAsciiBlank(t[bytesEnd]))) {
             for (size_t i = 0; i < addressDigits; ++i)
                 listing.address = listing.address << 4 | hex_tables::DigitValue(t[i]);
@@ -399,7 +404,7 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
             const OldEncoding old = OldEncodingOf(lines, i);
             result = work.Assemble(line.source, line.address, options, &old);
             if (old.complete && !SameBytes(result.bytes, old)) {
-                if (ListedAs(line.source.text, old, line.address)) {
+                if (ListedAs(line.source.text, old, line.address, options.bits)) {
                     work.Take(result, old.bytes, old.length);
                     kept[i].own = true;
                 } else {
@@ -420,7 +425,7 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
             messages.emplace_back(result.message);
         }
     }
-    for (const size_t i : ListedByEngine(lines, unlisted))
+    for (const size_t i : ListedByEngine(lines, unlisted, options.bits))
         kept[i].own = kept[i].byEngine = true;
 
     static constexpr uint8_t Determined[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
@@ -444,7 +449,7 @@ int AssembleListingLines(std::span<const ListingLine> lines, const LineAssemblyO
                 result.message = messages[static_cast<size_t>(k.message)];
         }
         if (notes && !result.bytes.empty() && !k.own)
-            notes->Note(line.source.text);
+            notes->Note(line.source.text, result.bytes);
         rejected += result.Rejected() ? 1 : 0;
         report(result);
     }

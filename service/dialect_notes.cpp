@@ -2,6 +2,7 @@
 // expect. Every road from source to code notes its lines here, so the CLI, the Python module
 // and the window word them alike.
 #include <iterator>
+#include <span>
 #include <string_view>
 
 #include "ascii.h"
@@ -51,9 +52,13 @@ bool IsPrefixWord(std::string_view word) {
 
 } // namespace
 
-void DialectNotes::Note(std::string_view instruction) {
-    // Every line comes here: most start with a letter that neither the plain forms (P, I) nor
-    // the prefixes (L, R) start with.
+void DialectNotes::Note(std::string_view instruction, std::span<const uint8_t> code) {
+    // Every line comes here: most are no 16-bit form, which ends in 66 and its opcode.
+    const size_t n = code.size();
+    if (n < 2 || code[n - 2] != 0x66 ||
+        (code[n - 1] != 0x60 && code[n - 1] != 0x61 && code[n - 1] != 0x9C && code[n - 1] != 0x9D &&
+         code[n - 1] != 0xCF))
+        return;
     size_t first = 0;
     while (first < instruction.size() && IsAsciiBlank(instruction[first]))
         ++first;

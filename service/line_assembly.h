@@ -19,10 +19,11 @@
 namespace vexmora {
 
 struct LineAssemblyOptions {
-    uint32_t address = 0x400000; // where every line is assembled (relative jumps count from it)
+    uint64_t address = 0x400000; // where every line is assembled (relative jumps count from it)
     uint32_t compactFlags = 0;   // CompactDisplacement, CompactImmediate
     int32_t skipMatches = 0;     // take the row after this many other fitting rows
     EncodingChoice choice = {};  // when active, it chooses the row and the field forms instead
+    int bits = 32;               // the code's mode, 32 or 64
 };
 
 // What became of one source line. The views are valid during the callback only.
@@ -39,12 +40,13 @@ struct AssembledLine {
 using AssembledLineReport = std::function<void(const AssembledLine&)>;
 
 // PUSHA, POPA, PUSHF, POPF and IRET without a size letter are the 16-bit forms in this dialect,
-// as Intel names them, where other assemblers take the 32-bit ones. Every line that assembled is
-// noted, and each of these mnemonics met gives its warning once.
+// as Intel names them, where other assemblers take the 32-bit ones (in 64-bit code PUSHF and POPF
+// are the 64-bit forms, IRET still the 16-bit one). Every line that assembled is noted, and each
+// of these mnemonics met gives its warning once.
 class DialectNotes {
 public:
-    // The instruction text of a line that assembled: prefixes, mnemonic, operands.
-    void Note(std::string_view instruction);
+    // The instruction text of a line that assembled (prefixes, mnemonic, operands) and its code.
+    void Note(std::string_view instruction, std::span<const uint8_t> code);
     // Each warning once, in the order first met.
     const std::vector<std::string>& Warnings() const { return warnings_; }
 
@@ -64,13 +66,14 @@ int AssembleSourceLines(std::span<const SourceLine> lines, const LineAssemblyOpt
 // `source` and has no address (oldLength -1); an empty line has no instruction.
 struct ListingLine {
     SourceLine source; // the instruction text, with its place in the listing
-    uint32_t address;  // where the listing puts the instruction
+    uint64_t address;  // where the listing puts the instruction
     int oldLength;     // how many bytes the listing shows; -1: not a listing line
     std::array<uint8_t, 16> oldBytes = {}; // the first oldLength of them are the listing's bytes
 };
 
-// Cuts a listing into its lines once.
-std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks breaks);
+// Cuts a listing into its lines once. Addresses have up to 8 hexadecimal digits in a listing of
+// 32-bit code, up to 16 in one of 64-bit code (`bits` 64).
+std::vector<ListingLine> SplitListingLines(std::string_view text, LineBreaks breaks, int bits = 32);
 
 // Assembles every listing line's text at that line's own address (options.address is not used),
 // so relative jumps and calls come back to their targets, and reports each line to `report`.

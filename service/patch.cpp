@@ -100,11 +100,13 @@ bool PlanSourcePatch(const Executable& executable, uint64_t address, std::string
     if (!CheckPatchable(executable, why))
         return false;
     if (address > UINT32_MAX) {
-        why = "address " + HexText(address) + " is past 4 GiB, where 32-bit code cannot be placed";
+        why = "address " + HexText(address) + " is past 4 GiB, where programs cannot be placed";
         return false;
     }
     ProgramOptions options;
     options.origin = static_cast<uint32_t>(address);
+    // The code of the file's own mode.
+    options.bits = executable.Bits() == 64 ? 64 : 32;
     // A patch has the room of the instructions it replaces: the short forms fit best.
     options.choice.shortest = true;
     ProgramResult result;

@@ -44,8 +44,8 @@ bool PlanPatch(const Executable& executable, uint64_t address, std::span<const u
                NopFill fill, PatchPlan& plan, std::string& why);
 
 // Assembles `source` as a program placed at `address` (labels, `$` and jumps to absolute
-// addresses work) and plans its code. Lines the assembler rejects go to `errors`, with `why`
-// saying so.
+// addresses work), as 64-bit code in a 64-bit file, and plans its code. Lines the assembler rejects
+// go to `errors`, with `why` saying so.
 bool PlanSourcePatch(const Executable& executable, uint64_t address, std::string_view source,
                      NopFill fill, PatchPlan& plan, std::vector<ProgramError>& errors,
                      std::string& why);

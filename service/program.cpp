@@ -182,7 +182,8 @@ bool AssembleProgram(std::string_view text, const ProgramOptions& options, Progr
         if (line.kind != KindInstruction || line.length == 0)
             continue;
         notes.Note(source.Text().substr(line.textOffset + line.bodyStart,
-                                        line.textLength - line.bodyStart));
+                                        line.textLength - line.bodyStart),
+                   std::span(line.code, line.length));
     }
     result.warnings = notes.Warnings();
     return true;

@@ -18,6 +18,7 @@ struct ProgramOptions {
     bool originGiven = false;           // the user chose the origin: an org line must agree
     EncodingChoice choice;              // shortest encodings, bytes to avoid
     LineBreaks breaks = LineBreaks::Lf; // CrLf for the text of the window's box
+    int bits = 32; // the code's mode until a `bits` line sets another: 32 or 64
 };
 
 // One source line of the program, whether it gave code or not.

@@ -112,10 +112,12 @@ std::string StripColumns(std::string_view text, int count, LineBreaks breaks) {
 
 size_t PrepareSourceLine(std::string_view line, std::string& work) {
     const std::string_view trimmed = TrimSource(line);
-    work.assign(trimmed);
+    // One pass that copies and upper-cases.
+    work.resize(trimmed.size());
+    char* out = work.data();
     // ASCII only: the texts are single-byte, and other bytes are no part of the language.
-    for (char& c : work)
-        c = UpperAscii(c);
+    for (const char c : trimmed)
+        *out++ = UpperAscii(c);
     return static_cast<size_t>(trimmed.data() - line.data());
 }
 

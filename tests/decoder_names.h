@@ -33,6 +33,14 @@ inline std::string Canonical(std::string name) {
     }
     static const std::map<std::string, std::string> same = {
         {"RETN", "RET"},
+        // The operand sizes of 64-bit code under their own names.
+        {"MOVABS", "MOV"},
+        {"SYSRETQ", "SYSRET"},
+        {"IRETQ", "IRET"},
+        {"PUSHFQ", "PUSHF"},
+        {"PUSHFW", "PUSHF"},
+        {"POPFQ", "POPF"},
+        {"POPFW", "POPF"},
         // The 16-bit forms under their own names.
         {"RETW", "RET"},
         {"RETFW", "RETF"},
@@ -83,7 +91,8 @@ inline std::string Canonical(std::string name) {
     for (const char* family : {"MOVS", "CMPS", "SCAS", "LODS", "STOS", "INS", "OUTS"}) {
         const std::string f = family;
         if (name.size() == f.size() + 1 && name.compare(0, f.size(), f) == 0 &&
-            (name.back() == 'B' || name.back() == 'W' || name.back() == 'D')) {
+            (name.back() == 'B' || name.back() == 'W' || name.back() == 'D' ||
+             name.back() == 'Q')) {
             return f;
         }
     }

@@ -1,7 +1,7 @@
 // The line assembler's one public header: one line of x86 assembly text to the machine code of
-// one 32-bit instruction with a mask of the determined bits, every encoding of a line, lines with
-// names resolved by the caller, the messages, and reading names and numbers as the assembler does.
-// Everything else in this folder is private to the library.
+// one instruction of 32-bit or 64-bit code with a mask of the determined bits, every encoding of a
+// line, lines with names resolved by the caller, the messages, and reading names and numbers as the
+// assembler does. Everything else in this folder is private to the library.
 #pragma once
 
 #include <cstddef>
@@ -116,6 +116,11 @@ enum AsmMessage : uint8_t {
     MsgData16Changes,
     MsgAddr16Needs,
     MsgOver15Bytes,
+    // The 64-bit mode
+    MsgNot64Bit,
+    MsgHighByteWithRex,
+    MsgNumberTooWide64,
+    MsgTargetOutOfReach,
     AsmMessageCount
 };
 
@@ -191,7 +196,7 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgNotSettled,             "Jump sizes do not settle"},
     {MsgAvoidedByte,            "Every encoding holds byte %s; best:%s"},
     {MsgNeedsLinker,            "%s needs a linker: not in a flat program"},
-    {MsgOnly32Bit,              "Only 32-bit code is assembled here"},
+    {MsgOnly32Bit,              "Only 32-bit and 64-bit code is assembled here"},
     {MsgOriginTwice,            "Origin already set on line %d"},
     {MsgOriginDiffers,          "Origin %s differs from the one given"},
     {MsgCircularConstant,       "Constant %s depends on itself"},
@@ -210,6 +215,10 @@ inline constexpr AsmMessageText AsmMessageTexts[] = {
     {MsgData16Changes,          "DATA16 would change this code's length or target"},
     {MsgAddr16Needs,            "ADDR16 goes before a string, XLAT, LOOP or JECXZ"},
     {MsgOver15Bytes,            "Code longer than 15 bytes"},
+    {MsgNot64Bit,               "Not encodable in 64-bit mode"},
+    {MsgHighByteWithRex,        "AH, BH, CH, DH cannot be used with REX"},
+    {MsgNumberTooWide64,        "Constant does not fit 64 bits"},
+    {MsgTargetOutOfReach,       "Target beyond reach of a 32-bit offset"},
 };
 // clang-format on
 
@@ -276,10 +285,15 @@ struct AsmModel {
 constexpr uint32_t CompactDisplacement = 1; // 8-bit displacement where it fits
 constexpr uint32_t CompactImmediate = 2;    // sign-extended 8-bit immediate form where it fits
 
+// The code's mode: 32 (the default) or 64 bits. Any other value fails with MsgInternalMorvath.
+// 32-bit code uses the address's low 32 bits.
+constexpr int AsmBits32 = 32;
+constexpr int AsmBits64 = 64;
+
 // Returns the code length (1..16) on success; 0 for a line without an instruction (errorText
 // empty); on error minus the number of characters of line read, with the message in errorText.
-int32_t AssembleLine(const char* line, uint32_t address, AsmModel* model, int32_t skipMatches,
-                     uint32_t compactFlags, char* errorText);
+int32_t AssembleLine(const char* line, uint64_t address, AsmModel* model, int32_t skipMatches,
+                     uint32_t compactFlags, char* errorText, int bits = AsmBits32);
 
 // What a variant visitor asks for next.
 constexpr int AsmVisitGoOn = 0;    // the row's next compactFlags value
@@ -293,9 +307,9 @@ using AsmVariantVisitor = int (*)(void* context, const AsmModel& variant, int32_
 // flagCount compactFlags values, `visit` sees exactly what AssembleLine would deliver for them
 // (rows or flags that end in an error are left out). The result and `model` are those of
 // AssembleLine with skipMatches 0 and flagList[0].
-int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t* flagList,
+int32_t AssembleLineVariants(const char* line, uint64_t address, const uint32_t* flagList,
                              int flagCount, AsmVariantVisitor visit, void* context, AsmModel* model,
-                             char* errorText);
+                             char* errorText, int bits = AsmBits32);
 
 // ---------------------------------------------------------------------------------------------
 // Lines with names. Program assembly knows labels; the line assembler asks it for their values.
@@ -308,12 +322,13 @@ int32_t AssembleLineVariants(const char* line, uint32_t address, const uint32_t*
 class AsmNameResolver {
 public:
     // The name's value, or false when the name is unknown: the line then fails with
-    // MsgUndefinedLabel at that name.
-    virtual bool Resolve(std::string_view name, uint32_t& value) = 0;
+    // MsgUndefinedLabel at that name. 32-bit code uses its low 32 bits.
+    virtual bool Resolve(std::string_view name, uint64_t& value) = 0;
     // After an operand with names is read: the number it stands for, its immediate or its
     // displacement with the names' values and the other numbers added up. A field of the code
     // that holds a wide such number holds exactly it.
-    virtual void OperandValue(uint32_t value) { (void)value; }
+    // 32-bit code gives it sign-extended from 32 bits.
+    virtual void OperandValue(uint64_t value) { (void)value; }
 
 protected:
     ~AsmNameResolver() = default;
@@ -329,14 +344,15 @@ struct AsmError {
 // numbers and names stands wherever one number may (outside brackets too), its value wrapping
 // at 32 bits, and the address is known even when it is 0: a relative field is always written.
 // resolver and error may be null; without a resolver every result is AssembleLine's.
-int32_t AssembleLineWith(const char* line, uint32_t address, AsmNameResolver* resolver,
+int32_t AssembleLineWith(const char* line, uint64_t address, AsmNameResolver* resolver,
                          AsmModel* model, int32_t skipMatches, uint32_t compactFlags,
-                         char* errorText, AsmError* error);
+                         char* errorText, AsmError* error, int bits = AsmBits32);
 
 // AssembleLineVariants with names, as AssembleLineWith.
-int32_t AssembleLineVariantsWith(const char* line, uint32_t address, AsmNameResolver* resolver,
+int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameResolver* resolver,
                                  const uint32_t* flagList, int flagCount, AsmVariantVisitor visit,
-                                 void* context, AsmModel* model, char* errorText, AsmError* error);
+                                 void* context, AsmModel* model, char* errorText, AsmError* error,
+                                 int bits = AsmBits32);
 
 // ---------------------------------------------------------------------------------------------
 // Reading names and numbers as the line assembler does.
@@ -350,17 +366,22 @@ enum class AsmNameKind : uint8_t {
                  // DATA16, O16, ADDR16, A16, HT, HNT
     Reserved,    // a register, another keyword, or no identifier the scanner accepts
 };
-AsmNameKind ClassifyAsmName(const char* text);
+// In 64-bit mode the names of that mode's registers (RAX, R8D, SPL, XMM15, ...), RIP and REL
+// are reserved too.
+AsmNameKind ClassifyAsmName(const char* text, int bits = AsmBits32);
 
 // Whether some row of the instruction table has this mnemonic (upper case, as the table writes
 // it, a repeat prefix included: "REP MOVSB").
-bool IsAsmMnemonic(std::string_view upperName);
+// Rows of 64-bit code alone count in 64-bit mode only.
+bool IsAsmMnemonic(std::string_view upperName, int bits = AsmBits32);
 
 // Reads one number at `text` as an operand does: an integer, a decimal number or a character
 // constant, with the blanks after it. Returns the characters read, or 0 when `text` holds no
 // such number there (value is left alone then). A number written there that does not fit 32
 // bits also gives 0, and sets *error, when given, to MsgNumberTooWide.
 size_t ReadAsmNumber(const char* text, uint32_t& value, AsmMessage* error = nullptr);
+// The same for 64-bit code: numbers up to 64 bits; wider ones set MsgNumberTooWide64.
+size_t ReadAsmNumber64(const char* text, uint64_t& value, AsmMessage* error = nullptr);
 
 // The instruction table, row by row, for tools that walk it: the number of rows and each row's
 // mnemonic field as the table writes it ("JE,JZ", "&PUSHA*", "REP MOVS", ...).

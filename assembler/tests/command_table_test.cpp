@@ -218,9 +218,9 @@ TEST(CommandTable, RowOrderPicksTheEncoding) {
         {"JCC", {582, 583}},
         {"LOOPE", {165}},
         {"LOOPZ", {576}},
-        {"PINSRW", {490, 580, 813, 814}}, // the MMX forms before the XMM ones
-        {"MOVQ", {428, 429, 720, 721}},
-        {"JAE", {586, 588}}, // short before near
+        {"PINSRW", {490, 580, 813, 814}},                       // the MMX forms before the XMM ones
+        {"MOVQ", {428, 429, 720, 721, 1181, 1182, 1183, 1184}}, // 64-bit code's GPR forms last
+        {"JAE", {586, 588}},                                    // short before near
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RowsAnswering(c.mnemonic), c.rows) << c.mnemonic;
@@ -333,7 +333,7 @@ TEST(NameTables, DefaultSegmentAndSizeKeywords) {
     for (const auto& [bytes, name] : sizes) {
         EXPECT_EQ(SizeNames[bytes], name);
     }
-    EXPECT_EQ(RegNames32[AnyRegister], "R32");
+    EXPECT_EQ(RegNames32[AnyRegisterSlot], "R32");
     EXPECT_EQ(SegNames[SegGS], "GS");
 }
 

@@ -1,3 +1,4 @@
+#include "names.h"
 #include "operand_code.h"
 #include "operand_parser.h"
 #include "scanner.h"
@@ -12,7 +13,8 @@ using namespace vexmora;
 namespace {
 
 constexpr int32_t None = -1;
-constexpr int EAX = 0, ECX = 1, EDX = 2, EBX = 3, ESP = 4, EBP = 5, ESI = 6, EDI = 7, R32 = 8;
+constexpr int EAX = 0, ECX = 1, EDX = 2, EBX = 3, ESP = 4, EBP = 5, ESI = 6, EDI = 7,
+              R32 = AnyRegister;
 
 struct Parsed {
     AsmOperand op;
@@ -82,15 +84,15 @@ TEST(OperandParserRegisters, EveryRegisterClass) {
         {"EAX", ArgReg, 4, EAX, 0, None, 0, 0, None, 0},
         {"AH", ArgReg, 1, 4, 0, None, 0, 0, None, 0},
         {"SP", ArgReg, 2, 4, 0, None, 0, 0, None, 0},
-        {"R8", ArgReg, 1, 8, 0, None, 0, 0, None, 0},
-        {"R32", ArgReg, 4, 8, 0, None, 0, 0, None, 0},
+        {"R8", ArgReg, 1, AnyRegister, 0, None, 0, 0, None, 0},
+        {"R32", ArgReg, 4, AnyRegister, 0, None, 0, 0, None, 0},
         {"ST", ArgSTi, 0, 0, 0, None, 0, 0, None, 0},
         {"ST(2)", ArgSTi, 0, 2, 0, None, 0, 0, None, 0},
-        {"FPU", ArgSTi, 0, 8, 0, None, 0, 0, None, 0},
+        {"FPU", ArgSTi, 0, AnyRegister, 0, None, 0, 0, None, 0},
         {"MM7", ArgMmx, 0, 7, 0, None, 0, 0, None, 0},
         {"XMM6", ArgXmm, 0, 6, 0, None, 0, 0, None, 0},
         {"xmm0", ArgXmm, 0, 0, 0, None, 0, 0, None, 0},
-        {"XMM", ArgXmm, 0, 8, 0, None, 0, 0, None, 0},
+        {"XMM", ArgXmm, 0, AnyRegister, 0, None, 0, 0, None, 0},
         {"CR3", ArgCr, 0, 3, 0, None, 0, 0, None, 0},
         {"DR7", ArgDr, 0, 7, 0, None, 0, 0, None, 0},
         {"GS", ArgSeg, 0, 5, 0, None, 0, 0, None, 0},

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,6 +90,12 @@ struct Arg {
 };
 
 const char* const MemoryText = "[EBX+ESI*4+12]";
+const char* const MemoryText64 = "[RBX+RSI*4+12]";
+
+// The rows of 64-bit code alone are assembled and decoded as 64-bit code, the others as 32-bit.
+int BitsOf(const CommandEntry& row) {
+    return (row.modes & RowOnly64) ? 64 : 32;
+}
 
 Arg RegArg(const std::string& name, const std::string& zydisName = "") {
     return {Arg::Reg, name, zydisName.empty() ? Lower(name) : zydisName};
@@ -97,27 +104,60 @@ Arg Implied(Arg arg) {
     arg.inPlace = false;
     return arg;
 }
-Arg MemArg(const std::string& sizeKeyword) {
-    return {Arg::Mem, sizeKeyword.empty() ? MemoryText : sizeKeyword + " " + MemoryText};
+Arg MemArg(const std::string& sizeKeyword, int bits = 32) {
+    const std::string text = bits == 64 ? MemoryText64 : MemoryText;
+    return {Arg::Mem, sizeKeyword.empty() ? text : sizeKeyword + " " + text};
 }
 Arg ImmArg(const std::string& text, uint64_t value, int bits) {
     return {Arg::Imm, text, {}, value, bits};
 }
 
 const char* General(int size, int number) {
-    static const char* const names[3][8] = {
+    static const char* const names[4][8] = {
         {"AL", "CL", "DL", "BL", "AH", "CH", "DH", "BH"},
         {"AX", "CX", "DX", "BX", "SP", "BP", "SI", "DI"},
         {"EAX", "ECX", "EDX", "EBX", "ESP", "EBP", "ESI", "EDI"},
+        {"RAX", "RCX", "RDX", "RBX", "RSP", "RBP", "RSI", "RDI"},
     };
-    return names[size == 1 ? 0 : size == 2 ? 1 : 2][number];
+    return names[size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3][number];
 }
 
 const char* SizeKeyword(int size) {
-    return size == 1 ? "BYTE PTR" : size == 2 ? "WORD PTR" : "DWORD PTR";
+    return size == 1 ? "BYTE PTR" : size == 2 ? "WORD PTR" : size == 4 ? "DWORD PTR" : "QWORD PTR";
 }
 
-std::vector<Arg> OperandChoices(uint8_t code, int size) {
+std::vector<Arg> OperandChoices(uint8_t code, int size, const CommandEntry& row);
+
+// 64-bit code: the operands that differ from 32-bit code's, else those.
+std::vector<Arg> OperandChoices64(uint8_t code, int size, const CommandEntry& row) {
+    const bool wide32 = (row.modes & RowWide32) != 0;
+    switch (code) {
+    case ArgRm32:
+        return wide32 ? std::vector<Arg>{MemArg("QWORD PTR", 64), RegArg("RDI")}
+                      : std::vector<Arg>{MemArg("DWORD PTR", 64), RegArg("EDI")};
+    case ArgReg32InRm:
+        return {RegArg(wide32 ? "RSI" : "ESI")};
+    case ArgRm:
+    case ArgMemSized:
+        return {MemArg(SizeKeyword(size), 64), RegArg(General(size, 7))};
+    case ArgMem128:
+        return {MemArg("XMMWORD PTR", 64)};
+    case ArgStrSrc:
+        return {{Arg::Hidden, std::string(SizeKeyword(size)) + " [RSI]"}};
+    case ArgStrDst:
+        return {{Arg::Hidden, std::string(SizeKeyword(size)) + " [RDI]"}};
+    case ArgImm:
+        return {size == 8 ? ImmArg("123456789ABCDEF0", 0x123456789ABCDEF0, 64)
+                          : ImmArg("12345678", 0x12345678, 32)};
+    case ArgMemAbs:
+        return {{Arg::Mem, "[123456789ABCDEF0]"}};
+    default:
+        return OperandChoices(code, size, row);
+    }
+}
+
+std::vector<Arg> OperandChoices(uint8_t code, int size, const CommandEntry& row) {
+    (void)row;
     switch (code) {
     case ArgReg:
         return {RegArg(General(size, 1))};
@@ -278,7 +318,20 @@ bool IsPrefix(uint8_t b) {
            b == 0x3E || b == 0x64 || b == 0x65 || b == 0xF2 || b == 0xF3;
 }
 
-bool CarriesRow(const AsmModel& m, const CommandEntry& row) {
+bool CarriesRow(const AsmModel& code, const CommandEntry& row, int bits) {
+    // REX stands behind the other prefixes, also behind a REP row's repeat byte: without it the
+    // row's bytes are whole again.
+    AsmModel m = code;
+    if (bits == 64) {
+        int k = 0;
+        while (k < m.codeLength && IsPrefix(m.codeBytes[k])) {
+            ++k;
+        }
+        if (k < m.codeLength && (m.codeBytes[k] & 0xF0) == 0x40) {
+            std::memmove(m.codeBytes + k, m.codeBytes + k + 1, m.codeLength - k - 1);
+            --m.codeLength;
+        }
+    }
     const uint8_t mandatory = MandatoryPrefixByte(row.encodingFlags);
     for (int p = 0; p <= 5 && p < m.codeLength; ++p) {
         if (p > 0 && !IsPrefix(m.codeBytes[p - 1])) {
@@ -308,6 +361,7 @@ struct Form {
     std::string line;
     std::vector<Arg> args;
     int32_t skipMatches;
+    int bits;
 };
 
 // For every name of the row, every operand size and every combination of representative
@@ -317,14 +371,19 @@ std::vector<Form> FormsOf(int rowIndex) {
     const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
     std::vector<Form> forms;
     std::set<std::string> seen;
+    const int bits = BitsOf(row);
     for (const std::string& name : TypedNames(row)) {
-        for (const int size : {4, 2, 1}) {
+        for (const int size : {4, 2, 1, 8}) {
+            if (size == 8 && bits != 64) {
+                continue;
+            }
             std::vector<std::vector<Arg>> lists;
             for (const uint8_t code : codes) {
                 if (code == ArgNone || IsImplicitOperand(code)) {
                     break;
                 }
-                lists.push_back(OperandChoices(code, size));
+                lists.push_back(bits == 64 ? OperandChoices64(code, size, row)
+                                           : OperandChoices(code, size, row));
             }
             std::vector<size_t> pick(lists.size(), 0);
             for (;;) {
@@ -337,11 +396,11 @@ std::vector<Form> FormsOf(int rowIndex) {
                 for (int32_t skip = 0; skip < 8 && seen.insert(line).second; ++skip) {
                     AsmModel model;
                     char errorText[AsmErrorTextSize];
-                    if (AssembleLine(line.c_str(), At, &model, skip, 0, errorText) <= 0) {
+                    if (AssembleLine(line.c_str(), At, &model, skip, 0, errorText, bits) <= 0) {
                         break;
                     }
-                    if (CarriesRow(model, row)) {
-                        forms.push_back({rowIndex, line, args, skip});
+                    if (CarriesRow(model, row, bits)) {
+                        forms.push_back({rowIndex, line, args, skip, bits});
                         break;
                     }
                     seen.erase(line);
@@ -368,10 +427,11 @@ struct Decoded {
     std::string mnemonic;
 };
 
-Decoded DecodeWithDistorm(const AsmModel& m) {
+Decoded DecodeWithDistorm(const AsmModel& m, int bits = 32) {
     _DecodedInst inst[4];
     unsigned int count = 0;
-    distorm_decode(At, m.codeBytes, m.codeLength, Decode32Bits, inst, 4, &count);
+    distorm_decode(At, m.codeBytes, m.codeLength, bits == 64 ? Decode64Bits : Decode32Bits, inst, 4,
+                   &count);
     if (count == 0) {
         return {};
     }
@@ -386,15 +446,20 @@ struct ZydisResult {
     ZydisDecodedOperand operands[ZYDIS_MAX_OPERAND_COUNT];
 };
 
-ZydisResult DecodeWithZydis(const AsmModel& m) {
+ZydisResult DecodeWithZydis(const AsmModel& m, int bits = 32) {
     static const ZydisDecoder decoder = [] {
         ZydisDecoder d;
         ZydisDecoderInit(&d, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
         return d;
     }();
+    static const ZydisDecoder decoder64 = [] {
+        ZydisDecoder d;
+        ZydisDecoderInit(&d, ZYDIS_MACHINE_MODE_LONG_64, ZYDIS_STACK_WIDTH_64);
+        return d;
+    }();
     ZydisResult r{};
-    if (ZYAN_SUCCESS(ZydisDecoderDecodeFull(&decoder, m.codeBytes, m.codeLength, &r.instruction,
-                                            r.operands))) {
+    if (ZYAN_SUCCESS(ZydisDecoderDecodeFull(bits == 64 ? &decoder64 : &decoder, m.codeBytes,
+                                            m.codeLength, &r.instruction, r.operands))) {
         std::string name = ZydisMnemonicGetString(r.instruction.mnemonic);
         // Zydis names the far return RET as well.
         if (r.instruction.mnemonic == ZYDIS_MNEMONIC_RET &&
@@ -421,10 +486,12 @@ ZydisRegister ZydisRegisterNamed(const std::string& name) {
 // 16-bit register (8C DF is MOV EDI,DS) and MOV Sreg,r/m reads 16 bits of any register named,
 // PINSRW accepts the 16-bit name of its 32-bit source, LAR and LSL take the selector's
 // 16-bit name where Zydis shows the 32-bit register,
-// and ARPL, always 16-bit, accepts 32-bit names. Same register number, same bytes.
+// and ARPL, always 16-bit, accepts 32-bit names; MOVSXD into a 16-bit register reads 16 bits.
+// Same register number, same bytes.
 bool RegisterWidthIsFree(int row) {
-    static const std::set<int> rows = {138 - 1, 139 - 1, 238 - 1, 272 - 1, 274 - 1,  276 - 1,
-                                       490 - 1, 646 - 1, 647 - 1, 813 - 1, 1125 - 1, 1126 - 1};
+    static const std::set<int> rows = {138 - 1,  139 - 1,  238 - 1, 272 - 1, 274 - 1,
+                                       276 - 1,  490 - 1,  646 - 1, 647 - 1, 813 - 1,
+                                       1125 - 1, 1126 - 1, 1160 - 1};
     return rows.count(row) != 0;
 }
 
@@ -452,13 +519,21 @@ bool SameOperand(const Arg& arg, const Form& form, const ZydisResult& z,
             return op.mem.base == ZYDIS_REGISTER_NONE && op.mem.index == ZYDIS_REGISTER_NONE &&
                    static_cast<uint32_t>(op.mem.disp.value) == 0x12345678;
         }
+        if (arg.text == "[123456789ABCDEF0]") {
+            return op.mem.base == ZYDIS_REGISTER_NONE && op.mem.index == ZYDIS_REGISTER_NONE &&
+                   static_cast<uint64_t>(op.mem.disp.value) == 0x123456789ABCDEF0;
+        }
+        if (form.bits == 64) {
+            return op.mem.base == ZYDIS_REGISTER_RBX && op.mem.index == ZYDIS_REGISTER_RSI &&
+                   op.mem.scale == 4 && op.mem.disp.value == 0x12;
+        }
         return op.mem.base == ZYDIS_REGISTER_EBX && op.mem.index == ZYDIS_REGISTER_ESI &&
                op.mem.scale == 4 && op.mem.disp.value == 0x12;
     case Arg::Imm: {
         if (op.type != ZYDIS_OPERAND_TYPE_IMMEDIATE) {
             return false;
         }
-        const uint64_t mask = (uint64_t{1} << arg.bits) - 1;
+        const uint64_t mask = arg.bits == 64 ? ~uint64_t{0} : (uint64_t{1} << arg.bits) - 1;
         return (op.imm.value.u & mask) == (arg.value & mask);
     }
     case Arg::Rel: {
@@ -522,12 +597,13 @@ constexpr int VxDCallRow = 581 - 1;
 // reads as RDRAND, whose register form shares its opcode.
 bool DistormPredates(const CommandEntry& row) {
     static const std::set<std::string> names = {
-        "ENDBR32",    "RDTSCP",     "XTEST",     "RDPKRU",      "WRPKRU",      "RDRAND",
-        "RDSEED",     "SHA1RNDS4",  "SHA1NEXTE", "SHA1MSG1",    "SHA1MSG2",    "SHA256RNDS2",
-        "SHA256MSG1", "SHA256MSG2", "ADCX",      "ADOX",        "XSAVEC",      "XSAVES",
-        "XRSTORS",    "INCSSPD",    "RDSSPD",    "SAVEPREVSSP", "RSTORSSP",    "WRSSD",
-        "WRUSSD",     "SETSSBSY",   "CLRSSBSY",  "MOVDIRI",     "MOVDIR64B",   "ENQCMD",
-        "ENQCMDS",    "MONITORX",   "MWAITX",    "CLZERO",      "PREFETCHWT1", "VMPTRLD"};
+        "ENDBR32",     "ENDBR64",    "RDTSCP",     "XTEST",     "RDPKRU",      "WRPKRU",
+        "RDRAND",      "RDSEED",     "SHA1RNDS4",  "SHA1NEXTE", "SHA1MSG1",    "SHA1MSG2",
+        "SHA256RNDS2", "SHA256MSG1", "SHA256MSG2", "ADCX",      "ADOX",        "XSAVEC",
+        "XSAVES",      "XRSTORS",    "INCSSPD",    "RDSSPD",    "SAVEPREVSSP", "RSTORSSP",
+        "WRSSD",       "WRUSSD",     "SETSSBSY",   "CLRSSBSY",  "MOVDIRI",     "MOVDIR64B",
+        "ENQCMD",      "ENQCMDS",    "MONITORX",   "MWAITX",    "CLZERO",      "PREFETCHWT1",
+        "VMPTRLD"};
     // Nor does it take 66 before CRC32's F2.
     return names.count(row.mnemonics) != 0 || row.operand2 == ArgRm16Op;
 }
@@ -565,19 +641,19 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
                 AsmModel model;
                 char errorText[AsmErrorTextSize];
                 if (AssembleLine(form.line.c_str(), At, &model, form.skipMatches, compact,
-                                 errorText) <= 0) {
+                                 errorText, form.bits) <= 0) {
                     ADD_FAILURE() << form.line << ": " << errorText;
                     continue;
                 }
                 SCOPED_TRACE("row " + std::to_string(r + 1) + " \"" + row.mnemonics + "\" '" +
                              form.line + "' compact " + std::to_string(compact) + ": " +
                              Hex(model));
-                const Decoded d = DecodeWithDistorm(model);
+                const Decoded d = DecodeWithDistorm(model, form.bits);
                 if (!DistormPredates(row)) {
                     EXPECT_EQ(d.length, model.codeLength) << "diStorm";
                     EXPECT_TRUE(names.count(Canonical(d.mnemonic))) << "diStorm: " << d.mnemonic;
                 }
-                const ZydisResult z = DecodeWithZydis(model);
+                const ZydisResult z = DecodeWithZydis(model, form.bits);
                 if (!z.decoded.ok) {
                     ADD_FAILURE() << "Zydis does not decode it";
                     continue;

@@ -23,7 +23,8 @@ struct Token {
 Token ScanOne(const char* line, int mode) {
     Scanner s(line);
     s.Read(mode);
-    Token t{s.kind, s.value, std::string(s.Text()), "", static_cast<long>(s.pos - line)};
+    Token t{s.kind, static_cast<int32_t>(s.value), std::string(s.Text()), "",
+            static_cast<long>(s.pos - line)};
     if (s.kind == TokError)
         t.error = AsmMessageString(s.error);
     return t;
@@ -213,7 +214,8 @@ TEST(ScannerIdentifier, EveryNameOfTheNameTablesWithItsNumber) {
                     SCOPED_TRACE(Describe(name.c_str(), mode));
                     Token t = ScanOne((name + "  ,").c_str(), mode);
                     EXPECT_EQ(t.kind, table.kind);
-                    EXPECT_EQ(t.value, static_cast<int32_t>(i));
+                    EXPECT_EQ(t.value,
+                              i == AnyRegisterSlot ? AnyRegister : static_cast<int32_t>(i));
                     EXPECT_EQ(t.text, name);
                     EXPECT_EQ(t.consumed, static_cast<long>(name.size() + 2));
                 }

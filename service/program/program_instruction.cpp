@@ -55,7 +55,7 @@ public:
         : source_(source), line_(source.lines[index]), values_(values), record_(record),
           shift_(shift) {}
 
-    bool Resolve(std::string_view name, uint32_t& value) override {
+    bool Resolve(std::string_view name, uint64_t& value) override {
         if (name == "$$") {
             value = source_.Origin(); // a number like any other
             return true;
@@ -78,7 +78,7 @@ public:
         return true;
     }
 
-    void OperandValue(uint32_t value) override { operandValue = value; }
+    void OperandValue(uint64_t value) override { operandValue = static_cast<uint32_t>(value); }
 
     int symbolic = 0;          // labels and `$` named
     bool dollar = false;       // `$` among them
@@ -122,8 +122,8 @@ void InstructionCoder::Assemble(int index, Values& values) {
     AsmError error;
     // A failing line keeps the length it had, so that it cannot make the others swing.
     const int32_t minLength = values.pass > 1 ? static_cast<int32_t>(line.length) : 0;
-    const int32_t result = AssembleChosen(text, line.address, options_.choice, &model, errorText,
-                                          minLength, line.shrunk, &names, &error);
+    const int32_t result = AssembleChosen(text, line.address, line.bits, options_.choice, &model,
+                                          errorText, minLength, line.shrunk, &names, &error);
     if (recording)
         line.refCount = static_cast<uint32_t>(source_.refs.size() - line.refBegin);
     line.refsAddresses = names.symbolic > 0;
@@ -147,10 +147,12 @@ void InstructionCoder::Assemble(int index, Values& values) {
 
 // Whether the code may hold the one label's value plus a constant in a 32-bit field of its own:
 // one label and no other name, nothing subtracted, no jump, and a value too wide for any short
-// form. The constant is what the label's operand added up to beyond the label.
+// form. The constant is what the label's operand added up to beyond the label. Not in 64-bit
+// code, where an address that names a label may be relative to the instruction (RIP) and its
+// field hold no such value.
 void InstructionCoder::NoteValue(LineState& line, const AsmModel& model, const Names& names) {
-    line.valueField = model.jumpSize == 0 && line.refCount == 1 && names.symbolic == 1 &&
-                      !names.subtracted && IsWide(names.labelValue);
+    line.valueField = line.bits == 32 && model.jumpSize == 0 && line.refCount == 1 &&
+                      names.symbolic == 1 && !names.subtracted && IsWide(names.labelValue);
     if (line.valueField)
         line.bias = static_cast<int32_t>(names.operandValue - names.labelValue);
 }

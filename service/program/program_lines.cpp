@@ -83,7 +83,7 @@ std::vector<ProgramError> ProgramErrors::Take() {
 }
 
 ProgramSource::ProgramSource(std::string_view text, const ProgramOptions& options)
-    : text_(text), options_(options), origin_(options.origin) {}
+    : text_(text), options_(options), origin_(options.origin), bits_(options.bits) {}
 
 void ProgramSource::Load(int index) {
     const LineState& line = lines[index];
@@ -171,6 +171,7 @@ void ProgramSource::Collect() {
     for (size_t i = 0; i < lines.size(); ++i) {
         lines[i].scope = scope;
         lines[i].repeat = 1;
+        lines[i].bits = static_cast<uint8_t>(bits_);
         CollectLine(static_cast<int>(i), lines[i]);
         scope = lines[i].scope;
     }
@@ -274,9 +275,9 @@ void ProgramSource::DefineLabel(int index, LineState& line, size_t begin, size_t
     }
 }
 
-// The lines of assembler sources that change nothing in one flat block of 32-bit code, the org
-// line, and those that need what a flat block lacks; also in brackets ("[bits 32]"). Returns
-// whether the line at `p` is one of them.
+// The lines of assembler sources that change nothing in one flat block of code, the bits and
+// org lines, and those that need what a flat block lacks; also in brackets ("[bits 32]").
+// Returns whether the line at `p` is one of them.
 bool ProgramSource::Directive(int index, LineState& line, size_t p) {
     size_t q = p;
     if (src_[q] == '[') {
@@ -313,7 +314,10 @@ bool ProgramSource::Directive(int index, LineState& line, size_t p) {
         std::snprintf(message, sizeof message, AsmMessageString(MsgNeedsLinker), "extern");
         Error(index, q, message);
     } else if (EqualsUpper(word, "BITS")) {
-        if (argument != "32")
+        // The mode of the lines after it.
+        if (argument == "32" || argument == "64")
+            bits_ = argument == "32" ? 32 : 64;
+        else
             Error(index, arg, AsmMessageString(MsgOnly32Bit));
     } else if (EqualsUpper(word, "ORG")) {
         Origin(index, q, arg, argEnd);

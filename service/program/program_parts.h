@@ -68,6 +68,7 @@ struct LineState {
     uint32_t repeatAt;
     bool repeatMoves;
     LineKind kind;
+    uint8_t bits;      // the code's mode, 32 or 64
     uint8_t dataUnit;  // 1, 2 or 4
     uint32_t refBegin; // its labels in ProgramSource::refs
     uint32_t refCount;
@@ -221,7 +222,8 @@ private:
     std::string src_;    // the current line, zero-terminated for the scanner
     int32_t scope_ = -1; // of the current line
     uint32_t origin_;
-    int orgLine_ = -1;                            // the line of the org line, if any
+    int bits_;         // the mode of the lines being read: the options', then a bits line's
+    int orgLine_ = -1; // the line of the org line, if any
     std::vector<std::pair<int, size_t>> equates_; // equ lines and where their sums start
     std::string name_;
     std::vector<int32_t> labelSlots_; // -1 or an index into labels; a power of two long

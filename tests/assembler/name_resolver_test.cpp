@@ -18,7 +18,7 @@ constexpr uint32_t At = 0x400000;
 // Knows a few labels and "$"; remembers every name it is asked for.
 class Labels : public AsmNameResolver {
 public:
-    bool Resolve(std::string_view name, uint32_t& value) override {
+    bool Resolve(std::string_view name, uint64_t& value) override {
         asked.emplace_back(name);
         if (name == "$") {
             value = At;

@@ -184,6 +184,21 @@ class Asm(unittest.TestCase):
         with self.assertRaises(vexmora.AsmError):
             vexmora.asm("nop\nfoo", program=True, each=True)
 
+    def test_64_bit_code(self):
+        self.assertEqual(vexmora.asm("push r12\nmov rax, 0xffffffff", bits=64),
+                         bytes.fromhex("4154" "48b8ffffffff00000000"))
+        self.assertEqual(vexmora.asm("jmp 0x140001000", address=0x140001003, bits=64),
+                         bytes.fromhex("ebfb"))
+        self.assertEqual(
+            vexmora.asm("lea rsi, [rel msg]\nmsg: db 0", program=True, bits=64),
+            bytes.fromhex("488d3500000000" "00"))
+        # A 64-bit program is still placed below 4 GiB.
+        with self.assertRaisesRegex(ValueError, "origin must fit 32 bits"):
+            vexmora.asm("nop", address=1 << 32, program=True, bits=64)
+        with self.assertRaises(vexmora.AsmError) as caught:
+            vexmora.asm("aaa", bits=64)
+        self.assertEqual(caught.exception.message, "Not encodable in 64-bit mode")
+
     def test_bad_arguments(self):
         with self.assertRaises(ValueError):
             vexmora.asm("nop", avoid="00,zz")
@@ -191,6 +206,10 @@ class Asm(unittest.TestCase):
             vexmora.asm(42)
         with self.assertRaises(TypeError):
             vexmora.asm("nop", address=-1)
+        for options, text in (({"bits": 16}, "bits must be 32 or 64"),
+                              ({"address": 1 << 32}, "address must fit 32 bits")):
+            with self.subTest(**options), self.assertRaisesRegex(ValueError, text):
+                vexmora.asm("nop", **options)
 
 
 class Disasm(unittest.TestCase):

@@ -87,10 +87,7 @@ TEST(AssembleLines, LinesWithoutInstructionAreNotRejections) {
 
 // Every line is assembled at the same address, not after the code before it.
 TEST(AssembleLines, SameRelativeJumpOnTwoLinesGivesTheSameBytes) {
-    const Bytes jump{0xE9, 0xFB, 0x0F, 0x00, 0x00};
-    Bytes expected = jump;
-    expected.push_back(0x90);
-    expected.insert(expected.end(), jump.begin(), jump.end());
+    const Bytes expected{0xE9, 0xFB, 0x0F, 0x00, 0x00, 0x90, 0xE9, 0xFB, 0x0F, 0x00, 0x00};
     EXPECT_EQ(Assemble({"jmp 401000", "nop", "jmp 401000"}), expected);
 }
 
@@ -295,10 +292,19 @@ TEST(DialectNotes, EachPlainSizeMnemonicWarnsOnceOnEveryRoad) {
     EXPECT_TRUE(unedited.Warnings().empty());
 
     DialectNotes none;
-    none.Note("pushad");
-    none.Note("popfd");
-    none.Note("mov eax, pusha");
+    none.Note("pushad", Bytes{0x60});
+    none.Note("popfd", Bytes{0x9D});
+    none.Note("pushaw", Bytes{0x66, 0x60});
+    none.Note("mov eax, pusha", Bytes{0xB8, 0x00, 0x00, 0x66, 0x60});
     EXPECT_TRUE(none.Warnings().empty());
+
+    // In 64-bit code PUSHF and POPF push and pop 64 bits; IRET is the 16-bit form still.
+    DialectNotes wide;
+    AssembleSourceLines(
+        SplitSourceLines("pushf\npopf\niret", LineBreaks::Lf), {.bits = 64},
+        [](const AssembledLine&) {}, &wide);
+    EXPECT_EQ(wide.Warnings(),
+              (std::vector<std::string>{"IRET pops a 16-bit frame here; IRETD pops a 32-bit one"}));
 }
 
 // Method 3 lists a 16-bit -1 as 0xffff; --keep-size --shortest gives back its 5 bytes.

@@ -101,7 +101,7 @@ std::vector<uint8_t> Code(const std::string& line) {
     char error[ChoiceErrorTextSize] = "";
     EncodingChoice shortest;
     shortest.shortest = true;
-    const int32_t length = AssembleChosen(line.c_str(), 0x400000, shortest, &model, error);
+    const int32_t length = AssembleChosen(line.c_str(), 0x400000, 32, shortest, &model, error);
     EXPECT_GT(length, 0) << line << ": " << error;
     return {model.codeBytes, model.codeBytes + (length > 0 ? length : 0)};
 }
@@ -173,7 +173,7 @@ TEST(AvoidingRewrites, OfferedWhereCleanNeverApplied) {
         ASSERT_TRUE(ParseByteList(c.avoid, choice.avoid));
         AsmModel model;
         char error[ChoiceErrorTextSize] = "";
-        EXPECT_EQ(AssembleChosen(c.line, 0, choice, &model, error), 0);
+        EXPECT_EQ(AssembleChosen(c.line, 0, 32, choice, &model, error), 0);
         EXPECT_STREQ(error, c.message);
         EXPECT_EQ(model.codeLength, 0);
     }

@@ -174,6 +174,17 @@ TEST_P(ExecutableFiles, PatchesReplaceWholeInstructionsAndFillTheRest) {
         std::copy(c.after.begin(), c.after.end(), expected.begin() + plan.offset);
         EXPECT_EQ(patched.Bytes(), expected) << c.source;
     }
+    // The source is code of the file's mode: RAX is a register only in 64-bit code.
+    PatchPlan plan;
+    std::vector<ProgramError> errors;
+    std::string why;
+    const bool planned =
+        PlanSourcePatch(original, answer, "xor rax, rax", NopFill::Single, plan, errors, why);
+    EXPECT_EQ(planned, program.bits == 64) << why;
+    if (planned) {
+        // Three bytes in the five of `mov eax, 42`.
+        EXPECT_EQ(plan.after, (std::vector<uint8_t>{0x48, 0x33, 0xC0, 0x90, 0x90}));
+    }
 }
 
 TEST_P(ExecutableFiles, RefusedPatchesSayWhy) {

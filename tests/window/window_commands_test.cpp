@@ -100,19 +100,23 @@ TEST_F(WindowCommandsTest, SixtyFourBitModeListsSixtyFourBitCode) {
     EXPECT_EQ(host.texts[IdcDisassemble], Line("00000000", "4898", "CDQE"));
     EXPECT_EQ(host.title, "Vexmora [64-bit]- " + path);
 
+    // Both assemblers write 64-bit code in the mode; a program's jump reaches its label.
     host.rows.clear();
-    const std::string opcode = host.texts[IdcOpcode];
+    host.Type(IdcDisassemble, "push r12\r\nsyscall\r\ncdqe");
+    model.OnHexStyleRadio(HexStylePacked);
     model.OnAssemble();
+    EXPECT_EQ(host.texts[IdcOpcode], "41540f054898");
+    EXPECT_EQ(host.Events(), (Events{"Total 6bytes are assembled"}));
+    host.Type(IdcDisassemble, "top: cdqe\r\njmp top");
     model.OnAssembleProgram();
-    EXPECT_EQ(host.Events(), (Events{Assembler32OnlyText, Assembler32OnlyText}));
-    EXPECT_EQ(host.texts[IdcOpcode], opcode);
-    EXPECT_EQ(host.texts[IdcDisassemble], Line("00000000", "4898", "CDQE"));
+    EXPECT_EQ(host.texts[IdcOpcode], "4898ebfc");
 
     model.OnBits64(false);
     EXPECT_EQ(host.title, "Vexmora- " + path);
     model.OnDisassemble();
-    EXPECT_EQ(host.texts[IdcDisassemble],
-              Line("00000000", "48", "DEC EAX") + Line("00000001", "98", "CWDE"));
+    EXPECT_EQ(host.texts[IdcDisassemble], Line("00000000", "48", "DEC EAX") +
+                                              Line("00000001", "98", "CWDE") +
+                                              Line("00000002", "ebfc", "JMP 0x0"));
 }
 
 TEST_F(WindowCommandsTest, DisassembleWithoutBytesOrWithAFailingMethodKeepsTheListing) {

@@ -515,9 +515,9 @@ TEST_F(WindowProgramBindingTest, SixtyFourBitModeIsOneCheckInBothMenus) {
     dlg.Model().OnDisassemble();
     EXPECT_EQ(Box(IdcDisassemble)->toPlainText(),
               "00000000 4889e5                \tMOV RBP, RSP\n");
-    // The line assembler takes 32-bit code only: the Opcode box keeps its bytes.
+    Box(IdcDisassemble)->setPlainText("mov rbp, rsp");
     Trigger(IdcDisassemble, "Assemble as &Program");
-    EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "48 89 e5");
+    EXPECT_EQ(Box(IdcOpcode)->toPlainText(), "\"\\x48\\x8b\\xec\"");
 
     const TempFolder temp("vexmora-settings");
     const QString file = QString::fromStdString(temp.path) + "/vexmora.conf";

@@ -14,10 +14,6 @@ namespace vexmora {
 std::string LineErrorText(int line, int column, std::string_view message);
 
 constexpr const char* AssembledTotalFormat = "Total %dbytes are assembled";
-// Assemble and Assemble as Program while "64-bit Mode" is checked.
-constexpr const char* Assembler32OnlyText =
-    "Nothing is assembled: the line assembler takes 32-bit code only in this build; uncheck "
-    "64-bit Mode to assemble";
 constexpr const char* SkippedHexFormat =
     "Skipped %d characters that are not hex digits, first at line %d, column %d";
 

@@ -55,13 +55,6 @@ void WindowModel::OnBits64(bool on) {
     ShowTitle();
 }
 
-bool WindowModel::AssemblerTakesMode() {
-    if (m_bits == 32)
-        return true;
-    AddEvent(Assembler32OnlyText);
-    return false;
-}
-
 bool WindowModel::UpdateData(bool saveAndValidate) {
     DataExchange dx{m_host, saveAndValidate};
     return DoDataExchange(dx);
@@ -102,7 +95,7 @@ void WindowModel::OnAssemble() {
     UpdateData(true);
     // The exchange has just told the user about the bad "Bytes per line"; the hex text cannot be
     // laid out with it.
-    if (m_nBytesPerLine < 1 || !AssemblerTakesMode())
+    if (m_nBytesPerLine < 1)
         return;
 
     // The events wait until the lines are done: AddEvent may run other commands, which can
@@ -114,7 +107,8 @@ void WindowModel::OnAssemble() {
     LineNotes lineNotes;
     const uint64_t source = m_strDisassemble.Version();
     AssembleSourceLines(
-        SplitSourceLines(m_strDisassemble.Text(), LineBreaks::CrLf), {.choice = m_choice},
+        SplitSourceLines(m_strDisassemble.Text(), LineBreaks::CrLf),
+        {.choice = m_choice, .bits = m_bits},
         [&](const AssembledLine& line) {
             code.insert(code.end(), line.bytes.begin(), line.bytes.end());
             mask.insert(mask.end(), line.mask.begin(), line.mask.end());

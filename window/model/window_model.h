@@ -92,9 +92,9 @@ public:
     void SetEncodingChoice(const EncodingChoice& choice);
     void OnCopyOpcodeAs(PasteFormat format);
     void OnEngineTimeLimit();
-    // "64-bit Mode": the mode of the code Disassemble, Open and Reload list (and the title
-    // shows); Assemble and Assemble as Program refuse 64-bit code for now. Also how the binding
-    // restores the mode remembered from an earlier run.
+    // "64-bit Mode": the mode of the code Disassemble, Open and Reload list, Assemble and
+    // Assemble as Program write (and the title shows). Also how the binding restores the mode
+    // remembered from an earlier run.
     void OnBits64(bool on);
     // Reads the clipboard as any dump the service knows and inserts its bytes into the Opcode
     // box as hex text in the chosen style.
@@ -148,7 +148,6 @@ private:
     // The title: the base, the mode when it is 64-bit, the opened file or that there is none.
     void ShowTitle();
     // False, with an event saying why, when the assembler cannot take the state's mode.
-    bool AssemblerTakesMode();
     // A run of Disassemble, Open or Reload (run_commands.cpp).
     struct Run;
     // Runs `work` with the run: off the interface thread when the run is in the background,
