@@ -6,6 +6,7 @@
 #include "command.h"
 #include "hex_tables.h"
 #include "line_assembler.h"
+#include "large_memory.h"
 #include "line_assembly.h"
 #include "program.h"
 #include "source_lines.h"
@@ -75,6 +76,11 @@ int Cli::Asm(const Invocation& inv) {
     std::vector<uint8_t> codeMask; // only Output reads it
     const bool toFile = inv.Has("output");
     const bool keepMask = format.paste || toFile;
+    // Code takes fewer bytes than its text in any listing or source: room for a quarter of the
+    // text, which a listing's code takes about, grown when more is needed.
+    ReserveLarge(code, input.size() / 4);
+    if (keepMask)
+        ReserveLarge(codeMask, input.size() / 4);
     std::string lines; // --each output, written in pieces to standard output
     const auto onLine = [&](const AssembledLine& line) {
         if (line.Rejected()) {

@@ -7,6 +7,7 @@
 #include "ascii.h"
 #include "disasm_factory.h"
 #include "hex_tables.h"
+#include "large_memory.h"
 
 namespace vexmora {
 
@@ -77,8 +78,12 @@ void AppendStyled(const uint8_t* data, size_t count, size_t perLine, bool upper,
     const size_t fullLines = count / perLine;
     const size_t rest = count % perLine;
     const size_t start = out.size();
-    out.resize(start + count * byteWidth + fullLines * (quotes + lineBreak.size()) +
-               (rest ? quotes : 0));
+    const size_t size =
+        start + count * byteWidth + fullLines * (quotes + lineBreak.size()) + (rest ? quotes : 0);
+    // Room for a line break after the last line too, which callers often add; a large text's
+    // pages are taken at once.
+    ReserveLarge(out, size + lineBreak.size());
+    out.resize(size);
     const auto& pairs = upper ? hex_tables::UpperPairs : hex_tables::LowerPairs;
     char* const end = out.data() + out.size();
     char* w = out.data() + start;
