@@ -1,7 +1,7 @@
 // Lines per second of the line assembler: on the code-only diStorm listing of real code (the
-// lines it rejects count too) and on a generated mix of register, immediate and memory forms;
-// AssembleLine alone and through AssembleLines. Heap allocations inside the timed loop are
-// counted, per line, to show that assembling a line allocates nothing.
+// lines it rejects count too), 32-bit and 64-bit, and on a generated mix of register, immediate
+// and memory forms; AssembleLine alone and through AssembleLines. Heap allocations inside the
+// timed loop are counted, per line, to show that assembling a line allocates nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "allocation_count.h"
 #include "corpus.h"
 #include "disasm_factory.h"
+#include "disassembly.h"
 #include "line_assembler.h"
 #include "source_lines.h"
 
@@ -27,6 +28,26 @@ const std::vector<std::string>& ListingLines() {
         CDisasmFactory f;
         std::string listing;
         f.DisassembleText(LibcHexText(), listing, MethodDistorm, true, 0);
+        std::vector<std::string> result = SplitLines(listing);
+        std::string work;
+        for (std::string& line : result) {
+            PrepareSourceLine(line, work);
+            line = work;
+        }
+        return result;
+    }();
+    return lines;
+}
+
+// The same of the amd64 C library's code, in 64-bit mode.
+const std::vector<std::string>& Listing64Lines() {
+    static const std::vector<std::string> lines = [] {
+        const std::string& code = CorpusFile("libc64.text");
+        std::string listing;
+        ListBytes(
+            reinterpret_cast<const uint8_t*>(code.data()), code.size(),
+            {.method = MethodDistorm, .codeOnly = true, .breaks = LineBreaks::CrLf, .bits = 64},
+            [&listing](std::string_view piece) { listing += piece; });
         std::vector<std::string> result = SplitLines(listing);
         std::string work;
         for (std::string& line : result) {
@@ -114,7 +135,8 @@ const std::vector<std::string>& MixLines() {
     return lines;
 }
 
-void Report(benchmark::State& state, const std::vector<std::string>& lines, uint64_t allocated) {
+void Report(benchmark::State& state, const std::vector<std::string>& lines, uint64_t allocated,
+            int bits = 32) {
     const auto count = static_cast<int64_t>(state.iterations() * lines.size());
     state.SetItemsProcessed(count);
     state.counters["allocs/line"] = static_cast<double>(allocated) / static_cast<double>(count);
@@ -122,7 +144,7 @@ void Report(benchmark::State& state, const std::vector<std::string>& lines, uint
     char errorText[AsmErrorTextSize];
     size_t rejected = 0;
     for (const std::string& line : lines)
-        rejected += AssembleLine(line.c_str(), LineAddress, &model, 0, 0, errorText) < 0;
+        rejected += AssembleLine(line.c_str(), LineAddress, &model, 0, 0, errorText, bits) < 0;
     state.counters["rejected"] = static_cast<double>(rejected) / static_cast<double>(lines.size());
 }
 
@@ -148,6 +170,19 @@ BENCHMARK_CAPTURE(BM_AssembleLine, mix, MixLines)
     ->Arg(0)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond);
+
+void BM_AssembleLine64(benchmark::State& state) {
+    const std::vector<std::string>& lines = Listing64Lines();
+    AsmModel model;
+    char errorText[AsmErrorTextSize];
+    const uint64_t before = AllocationCount();
+    for (auto _ : state)
+        for (const std::string& line : lines)
+            benchmark::DoNotOptimize(
+                AssembleLine(line.c_str(), LineAddress, &model, 0, 0, errorText, 64));
+    Report(state, lines, AllocationCount() - before, 64);
+}
+BENCHMARK(BM_AssembleLine64)->Unit(benchmark::kMillisecond);
 
 // The service's loop (AssembleLines over AssembleSourceLines): trim, upper-case, assemble,
 // append. The buffer keeps its capacity from
