@@ -450,7 +450,9 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     int e = check.kind(op) ? 0 : ErrOperandKind;
     e |= SizeErrors(check, size, wFlag);
     e |= JoinErrors(check, size, dataSize);
-    if (!InRange(byteForm ? RangeSigned8 : check.range, op.constant)) {
+    // 64-bit code: a 16-bit field may also be written signed, as one engine shows ENTER's size.
+    if (!InRange(byteForm ? RangeSigned8 : check.range, op.constant) &&
+        !(Wide && check.range == RangeWord && op.constant >= INT16_MIN && op.constant < 0)) {
         e |= ErrRange;
     }
     // A jump or call form looks at the keywords; from then on they no longer count against
@@ -737,6 +739,12 @@ struct RowSearch {
 int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, RowSearch& s) {
     if (row.modes & RowNo64) {
         return ErrNot64;
+    }
+    // 90 is NOP in 64-bit code, which leaves the upper half of RAX alone: XCHG EAX,EAX zeroes
+    // it, so it takes 87 /r.
+    if (row.fixedMask == 0xF8 && row.fixedBits == 0x90 && s.dataSize == 4 &&
+        in.ops[0].regIndex == 0 && in.ops[1].regIndex == 0) {
+        return ErrOperandKind;
     }
     if (walk.wide && (s.dataSize == 0 || s.dataSize == 4)) {
         s.dataSize = 8;

@@ -103,6 +103,8 @@ TEST(LongMode, BytesOfRegistersAddressesAndSizes) {
         {"lock cmpxchg16b [rdi]",                "F0 48 0F C7 0F"},
         {"rep stosq",                            "F3 48 AB"},
         {"repne scasb",                          "F2 AE"},
+        // 90 would be NOP, which keeps the upper half of RAX
+        {"xchg eax, eax",                        "87 C0"},
         {"nop word ptr cs:[rax+rax], ax",        "66 2E 0F 1F 04 00"},
     });
     // clang-format on
