@@ -400,18 +400,10 @@ bool FitsInt32(int64_t v) {
 // What 64-bit code asks of an operand beyond the checks of 32-bit code.
 int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t dataSize) {
     int e = 0;
-    switch (code) {
-    case ArgImm:
-    case ArgImmLogic:
-        // A 64-bit operation takes a sign-extended 32-bit immediate, except B8+r (MOV, MOVABS).
-        if (dataSize == 8 && !(row.encodingFlags & FlagW3) && !FitsInt32(op.constant)) {
-            e |= ErrRange;
-        }
-        break;
-    case ArgRegLow: // 40+r and 48+r are the REX prefixes
-        break;
-    default:
-        break;
+    // A 64-bit operation takes a sign-extended 32-bit immediate, except B8+r (MOV, MOVABS).
+    if ((code == ArgImm || code == ArgImmLogic) && dataSize == 8 && !(row.encodingFlags & FlagW3) &&
+        !FitsInt32(op.constant)) {
+        e |= ErrRange;
     }
     // 16-bit addressing does not exist in 64-bit code.
     if (op.address16 != 0) {
@@ -428,11 +420,7 @@ int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t
 }
 
 // The checks of one written operand against the row's operand code. dataSize is the operand
-// size settled so far for this row.
-int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t dataSize);
-bool Takes64For32(uint8_t code, const CommandEntry& row);
-
-// Wide: 64-bit code, where the checks of that mode follow.
+// size settled so far for this row. Wide: 64-bit code, where the checks of that mode follow.
 template <bool Wide>
 int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t& dataSize,
                  Walk& walk) {
