@@ -528,9 +528,9 @@ int WrittenOperandCount(const CommandEntry& row) {
 // Reading the instruction.
 
 struct Instruction {
-    int bits = AsmBits32;
     int32_t repeatKind = 0; // TokRep, TokRepe, TokRepne or 0
     bool lock = false;
+    bool wide = false;        // 64-bit code
     uint32_t prefixWords = 0; // bit (1 << PrefixWord) per prefix word written
     int32_t segmentWord = -1; // a segment register written as a prefix
     // Where each word was written: a PrefixWord, then the segment word; the first word last.
@@ -598,7 +598,7 @@ void ReadOperand(Scanner& s, AsmOperand& op) {
 // The scanner stands on the line's first token, which is no end. Returns MsgNone when the line
 // reads as an instruction, else the message, with the scanner where reading stopped.
 AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
-    in.bits = s.bits;
+    in.wide = s.bits == AsmBits64;
     // Words that each take the one place of a kind of prefix.
     constexpr uint32_t RepeatPlace = (1u << WordXacquire) | (1u << WordXrelease) | (1u << WordBnd);
     constexpr uint32_t SegmentPlace =
@@ -842,8 +842,8 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
 
 RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
                   int32_t& skipMatches) {
-    return in.bits == AsmBits64 ? FindRowIn<true>(candidates, in, walk, skipMatches)
-                                : FindRowIn<false>(candidates, in, walk, skipMatches);
+    return in.wide ? FindRowIn<true>(candidates, in, walk, skipMatches)
+                   : FindRowIn<false>(candidates, in, walk, skipMatches);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -983,7 +983,7 @@ EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk&
             .mnemonic = in.mnemonic,
             .prefixWords = in.prefixWords,
             .segmentWord = in.segmentWord,
-            .bits = in.bits};
+            .bits = in.wide ? AsmBits64 : AsmBits32};
 }
 
 } // namespace
