@@ -1194,9 +1194,9 @@ constexpr CommandEntry CommandTable[] = {
 
     // Direct stores and enqueue stores; the 64-byte source of the latter addressed by memory.
     {0x00FFFFFF, 0x00F9380F, 3,   0,             ArgMemI32,      ArgReg32,      ArgNone,      0x00, "MOVDIRI"},       // 1074
-    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "MOVDIR64B"},     // 1075
-    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefixF2,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "ENQCMD"},        // 1076
-    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefixF3,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "ENQCMDS"},       // 1077
+    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "MOVDIR64B", RowStack64},     // 1075
+    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefixF2,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "ENQCMD", RowStack64},        // 1076
+    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefixF3,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "ENQCMDS", RowStack64},       // 1077
 
     // MONITOR and MWAIT with the registers they read written out, their AMD counterparts, CLZERO,
     // PREFETCHWT1.
@@ -1211,8 +1211,8 @@ constexpr CommandEntry CommandTable[] = {
     {0x0038FFFF, 0x00100D0F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0x30, "PREFETCHWT1"},   // 1086
 
     // VMX.
-    {0x0000FFFF, 0x0000780F, 2,   0,             ArgRm32,        ArgReg32,      ArgNone,      0x00, "VMREAD"},        // 1087
-    {0x0000FFFF, 0x0000790F, 2,   0,             ArgReg32,       ArgRm32,       ArgNone,      0x00, "VMWRITE"},       // 1088
+    {0x0000FFFF, 0x0000780F, 2,   0,             ArgRm32,        ArgReg32,      ArgNone,      0x00, "VMREAD", RowStack64},        // 1087
+    {0x0000FFFF, 0x0000790F, 2,   0,             ArgReg32,       ArgRm32,       ArgNone,      0x00, "VMWRITE", RowStack64},       // 1088
     {0x00FFFFFF, 0x00C1010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMCALL"},        // 1089
     {0x00FFFFFF, 0x00C2010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMLAUNCH"},      // 1090
     {0x00FFFFFF, 0x00C3010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMRESUME"},      // 1091
@@ -1222,9 +1222,9 @@ constexpr CommandEntry CommandTable[] = {
     {0x0038FFFF, 0x0030C70F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x00, "VMPTRLD"},       // 1095
     {0x0038FFFF, 0x0038C70F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x00, "VMPTRST"},       // 1096
     {0x0038FFFF, 0x0030C70F, 2,   FlagPrefix66,  ArgMemI64,      ArgNone,       ArgNone,      0x00, "VMCLEAR"},       // 1097
-    {0x00FFFFFF, 0x0080380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVEPT"},        // 1098
-    {0x00FFFFFF, 0x0081380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVVPID"},       // 1099
-    {0x00FFFFFF, 0x0082380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVPCID"},       // 1100
+    {0x00FFFFFF, 0x0080380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVEPT", RowStack64},        // 1098
+    {0x00FFFFFF, 0x0081380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVVPID", RowStack64},       // 1099
+    {0x00FFFFFF, 0x0082380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVPCID", RowStack64},       // 1100
 
     // SVM. The address in EAX (and INVLPGA's ASID in ECX) may be written as the engines show it.
     {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMRUN"},         // 1101
@@ -1279,12 +1279,12 @@ constexpr CommandEntry CommandTable[] = {
     {0x000000FF, 0x000000CA, 1,   0,             ArgImm16,       ArgImplRetFar, ArgNone,      0x80, "&RETFW"},        // 1139
     {0x000000FF, 0x000000C8, 1,   0,             ArgImm16,       ArgImm8,       ArgNone,      0x00, "&ENTERW"},       // 1140
     {0x000000FF, 0x000000C9, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "&LEAVEW"},       // 1141
-    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "&CALLW"},        // 1142
-    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "&JMPW"},         // 1143
+    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "&CALLW", RowNo64},        // 1142
+    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "&JMPW", RowNo64},         // 1143
     {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "CALL", RowNo64},          // 1144
     {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "JMP", RowNo64},           // 1145
-    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "&CALLW"},        // 1146
-    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "&JMPW"},         // 1147
+    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "&CALLW", RowNo64},        // 1146
+    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "&JMPW", RowNo64},         // 1147
     {0x000000FF, 0x00000006, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x10, "&PUSHW"},        // 1148
     {0x000000FF, 0x00000007, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x20, "&POPW"},         // 1149
 

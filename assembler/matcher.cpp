@@ -65,7 +65,8 @@ struct Walk {
     int32_t jumpKeywords;
     bool longRetry;
     int bits = AsmBits32;
-    bool wide = false; // 64-bit code: a 64-bit operand stood for a 32-bit one of a RowWide32 row
+    bool wide = false;   // 64-bit code: a 64-bit operand stood for a 32-bit one of a RowWide32 row
+    bool narrow = false; // and a 32-bit one was written for another
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -431,9 +432,9 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     const bool wFlag = (row.encodingFlags & (FlagW | FlagW3)) != 0; // 8-bit operands encodable
     const bool byteForm = IsByteFormImmediate(code, op, row, dataSize);
     int32_t size = byteForm ? 0 : op.sizeBytes;
-    if (Wide && size == 8 && Takes64For32(code, row)) {
+    if (Wide && (size == 8 || size == 4) && Takes64For32(code, row)) {
+        (size == 8 ? walk.wide : walk.narrow) = true;
         size = 4;
-        walk.wide = true;
     }
     int e = check.kind(op) ? 0 : ErrOperandKind;
     e |= SizeErrors(check, size, wFlag);
@@ -734,6 +735,9 @@ int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, Ro
         in.ops[0].regIndex == 0 && in.ops[1].regIndex == 0) {
         return ErrOperandKind;
     }
+    if (walk.wide && walk.narrow) {
+        return ErrSizeMismatch; // CRC32 EAX,RCX: one operand size for the general operands
+    }
     if (walk.wide && (s.dataSize == 0 || s.dataSize == 4)) {
         s.dataSize = 8;
     }
@@ -779,7 +783,7 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
             continue; // a row 32-bit code does not have
         }
         if (Wide) {
-            walk.wide = false;
+            walk.wide = walk.narrow = false;
         }
         s.dataSize = match.operandSize;
         s.addressSize = match.addressSize;

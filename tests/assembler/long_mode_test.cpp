@@ -156,7 +156,9 @@ TEST(LongMode, RefusalsSayWhy) {
                              "pushfd",
                              "call eax",
                              "jmp dword ptr [rax]",
-                             "mov cr0, eax"}) {
+                             "mov cr0, eax",
+                             "callw 0x1000",
+                             "vmread eax, ebx"}) {
         EXPECT_EQ(Assemble(line), not64) << line;
     }
     for (const char* line : {"mov ah, sil", "mov ah, [r8]", "movzx rax, ah", "add bh, r9b"}) {
@@ -178,6 +180,8 @@ TEST(LongMode, RefusalsSayWhy) {
         {"mov eax, [rax+ecx]",             "!Invalid address"},
         {"mov eax, [rip+rax]",             "!Invalid address"},
         {"mov eax, [rel rax]",             "!Invalid address"},
+        // One size for the general operands of a widened row
+        {"crc32 eax, rcx", "!Command does not support given operands"},
     });
     // clang-format on
     EXPECT_EQ(Assemble("nop", 16), std::string("!") + AsmMessageString(MsgInternalMorvath));
