@@ -437,7 +437,11 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
         size = 4;
     }
     int e = check.kind(op) ? 0 : ErrOperandKind;
-    e |= SizeErrors(check, size, wFlag);
+    // 64-bit code: state and environment images take the size one engine shows for them
+    // (FRSTOR DWORD PTR [RAX]).
+    if (!(Wide && check.sizeRule == SizeAbsent)) {
+        e |= SizeErrors(check, size, wFlag);
+    }
     e |= JoinErrors(check, size, dataSize);
     // 64-bit code: a 16-bit field may also be written signed, as one engine shows ENTER's size.
     if (!InRange(byteForm ? RangeSigned8 : check.range, op.constant) &&

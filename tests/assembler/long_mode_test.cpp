@@ -105,6 +105,8 @@ TEST(LongMode, BytesOfRegistersAddressesAndSizes) {
         {"repne scasb",                          "F2 AE"},
         // 90 would be NOP, which keeps the upper half of RAX
         {"xchg eax, eax",                        "87 C0"},
+        // The sizes engines show for operands of no fixed size
+        {"frstor dword ptr [rax]",               "DD 20"},
         {"nop word ptr cs:[rax+rax], ax",        "66 2E 0F 1F 04 00"},
     });
     // clang-format on
