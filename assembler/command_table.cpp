@@ -1200,14 +1200,14 @@ constexpr CommandEntry CommandTable[] = {
 
     // MONITOR and MWAIT with the registers they read written out, their AMD counterparts, CLZERO,
     // PREFETCHWT1.
-    {0x00FFFFFF, 0x00C8010F, 3,   0,             ArgEAX,         ArgECX,        ArgEDX,       0x00, "MONITOR"},       // 1078
+    {0x00FFFFFF, 0x00C8010F, 3,   0,             ArgEAX,         ArgECX,        ArgEDX,       0x00, "MONITOR", RowStack64},       // 1078
     {0x00FFFFFF, 0x00C9010F, 3,   0,             ArgEAX,         ArgECX,        ArgNone,      0x00, "MWAIT"},         // 1079
     {0x00FFFFFF, 0x00FA010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MONITORX"},      // 1080
-    {0x00FFFFFF, 0x00FA010F, 3,   0,             ArgEAX,         ArgECX,        ArgEDX,       0x00, "MONITORX"},      // 1081
+    {0x00FFFFFF, 0x00FA010F, 3,   0,             ArgEAX,         ArgECX,        ArgEDX,       0x00, "MONITORX", RowStack64},      // 1081
     {0x00FFFFFF, 0x00FB010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MWAITX"},        // 1082
     {0x00FFFFFF, 0x00FB010F, 3,   0,             ArgEAX,         ArgECX,        ArgEBX,       0x00, "MWAITX"},        // 1083
     {0x00FFFFFF, 0x00FC010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLZERO"},        // 1084
-    {0x00FFFFFF, 0x00FC010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "CLZERO"},        // 1085
+    {0x00FFFFFF, 0x00FC010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "CLZERO", RowStack64},        // 1085
     {0x0038FFFF, 0x00100D0F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0x30, "PREFETCHWT1"},   // 1086
 
     // VMX.
@@ -1228,23 +1228,23 @@ constexpr CommandEntry CommandTable[] = {
 
     // SVM. The address in EAX (and INVLPGA's ASID in ECX) may be written as the engines show it.
     {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMRUN"},         // 1101
-    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMRUN"},         // 1102
-    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMRUN"},         // 1103
+    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMRUN", RowStack64},         // 1102
+    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMRUN", RowStack64},         // 1103
     {0x00FFFFFF, 0x00D9010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMMCALL"},       // 1104
     {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMLOAD"},        // 1105
-    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMLOAD"},        // 1106
-    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMLOAD"},        // 1107
+    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMLOAD", RowStack64},        // 1106
+    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMLOAD", RowStack64},        // 1107
     {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMSAVE"},        // 1108
-    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMSAVE"},        // 1109
-    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMSAVE"},        // 1110
+    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMSAVE", RowStack64},        // 1109
+    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMSAVE", RowStack64},        // 1110
     {0x00FFFFFF, 0x00DC010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STGI"},          // 1111
     {0x00FFFFFF, 0x00DD010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLGI"},          // 1112
     {0x00FFFFFF, 0x00DE010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SKINIT"},        // 1113
     {0x00FFFFFF, 0x00DE010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "SKINIT"},        // 1114
     {0x00FFFFFF, 0x00DE010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "SKINIT"},        // 1115
     {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "INVLPGA"},       // 1116
-    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgEAX,         ArgECX,        ArgNone,      0x00, "INVLPGA"},       // 1117
-    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgMemAtEax,    ArgECX,        ArgNone,      0x00, "INVLPGA"},       // 1118
+    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgEAX,         ArgECX,        ArgNone,      0x00, "INVLPGA", RowStack64},       // 1117
+    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgMemAtEax,    ArgECX,        ArgNone,      0x00, "INVLPGA", RowStack64},       // 1118
 
     // The FPU arithmetic written without operands: the popping form on ST1, as other assemblers
     // take it (FADD is FADDP ST(1),ST).

@@ -437,6 +437,11 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
         size = 4;
     }
     int e = check.kind(op) ? 0 : ErrOperandKind;
+    // 64-bit code: an address the instruction reads from RAX (MONITOR, CLZERO, VMRUN, ...).
+    if (Wide && code == ArgEAX && (row.modes & RowStack64) && IsAccumulator(op) &&
+        op.sizeBytes == 8) {
+        e = 0;
+    }
     // 64-bit code: state and environment images take the size one engine shows for them
     // (FRSTOR DWORD PTR [RAX]).
     if (!(Wide && check.sizeRule == SizeAbsent)) {
@@ -746,10 +751,14 @@ int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, Ro
         s.dataSize = 8;
     }
     if (row.modes & RowStack64) {
-        // A near indirect jump or call, or a move with a control register, takes 64 bits.
+        // A near indirect jump or call, a move with a control register, an address in RAX
+        // take 64 bits.
         for (int pos = 0; pos < 3; ++pos) {
             const uint8_t code = pos == 0 ? row.operand1 : pos == 1 ? row.operand2 : row.operand3;
-            if ((code == ArgJumpRm || code == ArgReg32InRm) && in.ops[pos].sizeBytes == 4) {
+            const AsmOperand& op = in.ops[pos];
+            if (((code == ArgJumpRm || code == ArgReg32InRm || code == ArgEAX) &&
+                 op.sizeBytes == 4) ||
+                (code == ArgMemAtEax && op.address32 != 0)) {
                 return ErrNot64;
             }
         }

@@ -154,6 +154,11 @@ std::vector<Arg> OperandChoices64(uint8_t code, int size, const CommandEntry& ro
                          : OperandChoices(code, size, row);
     case ArgMemAbs:
         return {{Arg::Mem, "[123456789ABCDEF0]"}};
+    case ArgEAX: // an address in RAX, or data in EAX (MWAIT)
+        return (row.modes & RowStack64) ? std::vector<Arg>{Implied(RegArg("RAX"))}
+                                        : OperandChoices(code, size, row);
+    case ArgMemAtEax:
+        return {{Arg::Hidden, "[RAX]"}};
     default:
         return OperandChoices(code, size, row);
     }
@@ -530,8 +535,10 @@ bool SameOperand(const Arg& arg, const Form& form, const ZydisResult& z,
             return ZydisRegisterGetLargestEnclosing(
                 form.bits == 64 ? ZYDIS_MACHINE_MODE_LONG_64 : ZYDIS_MACHINE_MODE_LEGACY_32, reg);
         };
-        return RegisterWidthIsFree(form.row, form.bits) &&
-               widest(op.reg.value) == widest(ZydisRegisterNamed(arg.reg));
+        // Implied registers of 64-bit code may be shown at either width (MWAIT EAX,ECX).
+        const bool free =
+            RegisterWidthIsFree(form.row, form.bits) || (form.bits == 64 && !arg.inPlace);
+        return free && widest(op.reg.value) == widest(ZydisRegisterNamed(arg.reg));
     }
     case Arg::Mem:
         if (op.type != ZYDIS_OPERAND_TYPE_MEMORY) {
@@ -707,24 +714,12 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
     EXPECT_GT(checked, 1000);
 }
 
-// The registers MONITOR, MWAIT, CLZERO and the SVM instructions read are written for show in
-// 32-bit code's names; 64-bit code reads RAX for an address.
-bool ImpliesRegisters(const CommandEntry& row) {
-    for (const uint8_t code : {row.operand1, row.operand2, row.operand3}) {
-        if ((code >= ArgEAX && code <= ArgEBX) || code == ArgMemAtEax) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The rows of both modes in 64-bit code: their 32-bit and 64-bit operand forms, addresses of
 // 64-bit registers, REX where the operands need it.
 TEST(RoundTrip, EveryRowOfBothModesDecodesIn64BitCode) {
     int checked = 0;
     for (int r = 0; r < CommandTableRows; ++r) {
-        if (r != VxDCallRow && !(CommandTable[r].modes & (RowNo64 | RowOnly64)) &&
-            !ImpliesRegisters(CommandTable[r])) {
+        if (r != VxDCallRow && !(CommandTable[r].modes & (RowNo64 | RowOnly64))) {
             checked += CheckDecodes(r, 64);
         }
     }

@@ -107,6 +107,9 @@ TEST(LongMode, BytesOfRegistersAddressesAndSizes) {
         {"xchg eax, eax",                        "87 C0"},
         // The sizes engines show for operands of no fixed size
         {"frstor dword ptr [rax]",               "DD 20"},
+        // Addresses the instruction reads from RAX
+        {"monitor rax, ecx, edx",                "0F 01 C8"},
+        {"vmrun [rax]",                          "0F 01 D8"},
         {"nop word ptr cs:[rax+rax], ax",        "66 2E 0F 1F 04 00"},
     });
     // clang-format on
@@ -160,7 +163,9 @@ TEST(LongMode, RefusalsSayWhy) {
                              "jmp dword ptr [rax]",
                              "mov cr0, eax",
                              "callw 0x1000",
-                             "vmread eax, ebx"}) {
+                             "vmread eax, ebx",
+                             "monitor eax, ecx, edx",
+                             "vmrun [eax]"}) {
         EXPECT_EQ(Assemble(line), not64) << line;
     }
     for (const char* line : {"mov ah, sil", "mov ah, [r8]", "movzx rax, ah", "add bh, r9b"}) {
