@@ -1194,25 +1194,25 @@ constexpr CommandEntry CommandTable[] = {
 
     // Direct stores and enqueue stores; the 64-byte source of the latter addressed by memory.
     {0x00FFFFFF, 0x00F9380F, 3,   0,             ArgMemI32,      ArgReg32,      ArgNone,      0x00, "MOVDIRI"},       // 1074
-    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "MOVDIR64B"},     // 1075
-    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefixF2,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "ENQCMD"},        // 1076
-    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefixF3,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "ENQCMDS"},       // 1077
+    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "MOVDIR64B", RowStack64},     // 1075
+    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefixF2,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "ENQCMD", RowStack64},        // 1076
+    {0x00FFFFFF, 0x00F8380F, 3,   FlagPrefixF3,  ArgReg32,       ArgMem512,     ArgNone,      0x00, "ENQCMDS", RowStack64},       // 1077
 
     // MONITOR and MWAIT with the registers they read written out, their AMD counterparts, CLZERO,
     // PREFETCHWT1.
-    {0x00FFFFFF, 0x00C8010F, 3,   0,             ArgEAX,         ArgECX,        ArgEDX,       0x00, "MONITOR"},       // 1078
+    {0x00FFFFFF, 0x00C8010F, 3,   0,             ArgEAX,         ArgECX,        ArgEDX,       0x00, "MONITOR", RowStack64},       // 1078
     {0x00FFFFFF, 0x00C9010F, 3,   0,             ArgEAX,         ArgECX,        ArgNone,      0x00, "MWAIT"},         // 1079
     {0x00FFFFFF, 0x00FA010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MONITORX"},      // 1080
-    {0x00FFFFFF, 0x00FA010F, 3,   0,             ArgEAX,         ArgECX,        ArgEDX,       0x00, "MONITORX"},      // 1081
+    {0x00FFFFFF, 0x00FA010F, 3,   0,             ArgEAX,         ArgECX,        ArgEDX,       0x00, "MONITORX", RowStack64},      // 1081
     {0x00FFFFFF, 0x00FB010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "MWAITX"},        // 1082
     {0x00FFFFFF, 0x00FB010F, 3,   0,             ArgEAX,         ArgECX,        ArgEBX,       0x00, "MWAITX"},        // 1083
     {0x00FFFFFF, 0x00FC010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLZERO"},        // 1084
-    {0x00FFFFFF, 0x00FC010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "CLZERO"},        // 1085
+    {0x00FFFFFF, 0x00FC010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "CLZERO", RowStack64},        // 1085
     {0x0038FFFF, 0x00100D0F, 2,   0,             ArgMem8,        ArgNone,       ArgNone,      0x30, "PREFETCHWT1"},   // 1086
 
     // VMX.
-    {0x0000FFFF, 0x0000780F, 2,   0,             ArgRm32,        ArgReg32,      ArgNone,      0x00, "VMREAD"},        // 1087
-    {0x0000FFFF, 0x0000790F, 2,   0,             ArgReg32,       ArgRm32,       ArgNone,      0x00, "VMWRITE"},       // 1088
+    {0x0000FFFF, 0x0000780F, 2,   0,             ArgRm32,        ArgReg32,      ArgNone,      0x00, "VMREAD", RowStack64},        // 1087
+    {0x0000FFFF, 0x0000790F, 2,   0,             ArgReg32,       ArgRm32,       ArgNone,      0x00, "VMWRITE", RowStack64},       // 1088
     {0x00FFFFFF, 0x00C1010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMCALL"},        // 1089
     {0x00FFFFFF, 0x00C2010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMLAUNCH"},      // 1090
     {0x00FFFFFF, 0x00C3010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMRESUME"},      // 1091
@@ -1222,29 +1222,29 @@ constexpr CommandEntry CommandTable[] = {
     {0x0038FFFF, 0x0030C70F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x00, "VMPTRLD"},       // 1095
     {0x0038FFFF, 0x0038C70F, 2,   0,             ArgMemI64,      ArgNone,       ArgNone,      0x00, "VMPTRST"},       // 1096
     {0x0038FFFF, 0x0030C70F, 2,   FlagPrefix66,  ArgMemI64,      ArgNone,       ArgNone,      0x00, "VMCLEAR"},       // 1097
-    {0x00FFFFFF, 0x0080380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVEPT"},        // 1098
-    {0x00FFFFFF, 0x0081380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVVPID"},       // 1099
-    {0x00FFFFFF, 0x0082380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVPCID"},       // 1100
+    {0x00FFFFFF, 0x0080380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVEPT", RowStack64},        // 1098
+    {0x00FFFFFF, 0x0081380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVVPID", RowStack64},       // 1099
+    {0x00FFFFFF, 0x0082380F, 3,   FlagPrefix66,  ArgReg32,       ArgMem128,     ArgNone,      0x00, "INVPCID", RowStack64},       // 1100
 
     // SVM. The address in EAX (and INVLPGA's ASID in ECX) may be written as the engines show it.
     {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMRUN"},         // 1101
-    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMRUN"},         // 1102
-    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMRUN"},         // 1103
+    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMRUN", RowStack64},         // 1102
+    {0x00FFFFFF, 0x00D8010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMRUN", RowStack64},         // 1103
     {0x00FFFFFF, 0x00D9010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMMCALL"},       // 1104
     {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMLOAD"},        // 1105
-    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMLOAD"},        // 1106
-    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMLOAD"},        // 1107
+    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMLOAD", RowStack64},        // 1106
+    {0x00FFFFFF, 0x00DA010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMLOAD", RowStack64},        // 1107
     {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "VMSAVE"},        // 1108
-    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMSAVE"},        // 1109
-    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMSAVE"},        // 1110
+    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "VMSAVE", RowStack64},        // 1109
+    {0x00FFFFFF, 0x00DB010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "VMSAVE", RowStack64},        // 1110
     {0x00FFFFFF, 0x00DC010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "STGI"},          // 1111
     {0x00FFFFFF, 0x00DD010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "CLGI"},          // 1112
     {0x00FFFFFF, 0x00DE010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "SKINIT"},        // 1113
     {0x00FFFFFF, 0x00DE010F, 3,   0,             ArgEAX,         ArgNone,       ArgNone,      0x00, "SKINIT"},        // 1114
     {0x00FFFFFF, 0x00DE010F, 3,   0,             ArgMemAtEax,    ArgNone,       ArgNone,      0x00, "SKINIT"},        // 1115
     {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "INVLPGA"},       // 1116
-    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgEAX,         ArgECX,        ArgNone,      0x00, "INVLPGA"},       // 1117
-    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgMemAtEax,    ArgECX,        ArgNone,      0x00, "INVLPGA"},       // 1118
+    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgEAX,         ArgECX,        ArgNone,      0x00, "INVLPGA", RowStack64},       // 1117
+    {0x00FFFFFF, 0x00DF010F, 3,   0,             ArgMemAtEax,    ArgECX,        ArgNone,      0x00, "INVLPGA", RowStack64},       // 1118
 
     // The FPU arithmetic written without operands: the popping form on ST1, as other assemblers
     // take it (FADD is FADDP ST(1),ST).
@@ -1279,12 +1279,12 @@ constexpr CommandEntry CommandTable[] = {
     {0x000000FF, 0x000000CA, 1,   0,             ArgImm16,       ArgImplRetFar, ArgNone,      0x80, "&RETFW"},        // 1139
     {0x000000FF, 0x000000C8, 1,   0,             ArgImm16,       ArgImm8,       ArgNone,      0x00, "&ENTERW"},       // 1140
     {0x000000FF, 0x000000C9, 1,   0,             ArgNone,        ArgNone,       ArgNone,      0x00, "&LEAVEW"},       // 1141
-    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "&CALLW"},        // 1142
-    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "&JMPW"},         // 1143
+    {0x000000FF, 0x000000E8, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x70, "&CALLW", RowNo64},        // 1142
+    {0x000000FF, 0x000000E9, 1,   0,             ArgJumpNear16,  ArgNone,       ArgNone,      0x50, "&JMPW", RowNo64},         // 1143
     {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "CALL", RowNo64},          // 1144
     {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "JMP", RowNo64},           // 1145
-    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "&CALLW"},        // 1146
-    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "&JMPW"},         // 1147
+    {0x000038FF, 0x000010FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x70, "&CALLW", RowNo64},        // 1146
+    {0x000038FF, 0x000020FF, 1,   0,             ArgJumpRm16,    ArgNone,       ArgNone,      0x50, "&JMPW", RowNo64},         // 1147
     {0x000000FF, 0x00000006, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x10, "&PUSHW"},        // 1148
     {0x000000FF, 0x00000007, 1,   0,             ArgSegInOpcode, ArgNone,       ArgNone,      0x20, "&POPW"},         // 1149
 

@@ -65,7 +65,8 @@ struct Walk {
     int32_t jumpKeywords;
     bool longRetry;
     int bits = AsmBits32;
-    bool wide = false; // 64-bit code: a 64-bit operand stood for a 32-bit one of a RowWide32 row
+    bool wide = false;   // 64-bit code: a 64-bit operand stood for a 32-bit one of a RowWide32 row
+    bool narrow = false; // and a 32-bit one was written for another
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -400,18 +401,10 @@ bool FitsInt32(int64_t v) {
 // What 64-bit code asks of an operand beyond the checks of 32-bit code.
 int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t dataSize) {
     int e = 0;
-    switch (code) {
-    case ArgImm:
-    case ArgImmLogic:
-        // A 64-bit operation takes a sign-extended 32-bit immediate, except B8+r (MOV, MOVABS).
-        if (dataSize == 8 && !(row.encodingFlags & FlagW3) && !FitsInt32(op.constant)) {
-            e |= ErrRange;
-        }
-        break;
-    case ArgRegLow: // 40+r and 48+r are the REX prefixes
-        break;
-    default:
-        break;
+    // A 64-bit operation takes a sign-extended 32-bit immediate, except B8+r (MOV, MOVABS).
+    if ((code == ArgImm || code == ArgImmLogic) && dataSize == 8 && !(row.encodingFlags & FlagW3) &&
+        !FitsInt32(op.constant)) {
+        e |= ErrRange;
     }
     // 16-bit addressing does not exist in 64-bit code.
     if (op.address16 != 0) {
@@ -428,11 +421,7 @@ int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t
 }
 
 // The checks of one written operand against the row's operand code. dataSize is the operand
-// size settled so far for this row.
-int Check64(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t dataSize);
-bool Takes64For32(uint8_t code, const CommandEntry& row);
-
-// Wide: 64-bit code, where the checks of that mode follow.
+// size settled so far for this row. Wide: 64-bit code, where the checks of that mode follow.
 template <bool Wide>
 int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, int32_t& dataSize,
                  Walk& walk) {
@@ -443,14 +432,25 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     const bool wFlag = (row.encodingFlags & (FlagW | FlagW3)) != 0; // 8-bit operands encodable
     const bool byteForm = IsByteFormImmediate(code, op, row, dataSize);
     int32_t size = byteForm ? 0 : op.sizeBytes;
-    if (Wide && size == 8 && Takes64For32(code, row)) {
+    if (Wide && (size == 8 || size == 4) && Takes64For32(code, row)) {
+        (size == 8 ? walk.wide : walk.narrow) = true;
         size = 4;
-        walk.wide = true;
     }
     int e = check.kind(op) ? 0 : ErrOperandKind;
-    e |= SizeErrors(check, size, wFlag);
+    // 64-bit code: an address the instruction reads from RAX (MONITOR, CLZERO, VMRUN, ...).
+    if (Wide && code == ArgEAX && (row.modes & RowStack64) && IsAccumulator(op) &&
+        op.sizeBytes == 8) {
+        e = 0;
+    }
+    // 64-bit code: state and environment images take the size one engine shows for them
+    // (FRSTOR DWORD PTR [RAX]).
+    if (!(Wide && check.sizeRule == SizeAbsent)) {
+        e |= SizeErrors(check, size, wFlag);
+    }
     e |= JoinErrors(check, size, dataSize);
-    if (!InRange(byteForm ? RangeSigned8 : check.range, op.constant)) {
+    // 64-bit code: a 16-bit field may also be written signed, as one engine shows ENTER's size.
+    if (!InRange(byteForm ? RangeSigned8 : check.range, op.constant) &&
+        !(Wide && check.range == RangeWord && op.constant >= INT16_MIN && op.constant < 0)) {
         e |= ErrRange;
     }
     // A jump or call form looks at the keywords; from then on they no longer count against
@@ -538,9 +538,9 @@ int WrittenOperandCount(const CommandEntry& row) {
 // Reading the instruction.
 
 struct Instruction {
-    int bits = AsmBits32;
     int32_t repeatKind = 0; // TokRep, TokRepe, TokRepne or 0
     bool lock = false;
+    bool wide = false;        // 64-bit code
     uint32_t prefixWords = 0; // bit (1 << PrefixWord) per prefix word written
     int32_t segmentWord = -1; // a segment register written as a prefix
     // Where each word was written: a PrefixWord, then the segment word; the first word last.
@@ -608,7 +608,7 @@ void ReadOperand(Scanner& s, AsmOperand& op) {
 // The scanner stands on the line's first token, which is no end. Returns MsgNone when the line
 // reads as an instruction, else the message, with the scanner where reading stopped.
 AsmMessage ReadInstruction(Scanner& s, Instruction& in) {
-    in.bits = s.bits;
+    in.wide = s.bits == AsmBits64;
     // Words that each take the one place of a kind of prefix.
     constexpr uint32_t RepeatPlace = (1u << WordXacquire) | (1u << WordXrelease) | (1u << WordBnd);
     constexpr uint32_t SegmentPlace =
@@ -738,14 +738,27 @@ int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, Ro
     if (row.modes & RowNo64) {
         return ErrNot64;
     }
+    // 90 is NOP in 64-bit code, which leaves the upper half of RAX alone: XCHG EAX,EAX zeroes
+    // it, so it takes 87 /r.
+    if (row.fixedMask == 0xF8 && row.fixedBits == 0x90 && s.dataSize == 4 &&
+        in.ops[0].regIndex == 0 && in.ops[1].regIndex == 0) {
+        return ErrOperandKind;
+    }
+    if (walk.wide && walk.narrow) {
+        return ErrSizeMismatch; // CRC32 EAX,RCX: one operand size for the general operands
+    }
     if (walk.wide && (s.dataSize == 0 || s.dataSize == 4)) {
         s.dataSize = 8;
     }
     if (row.modes & RowStack64) {
-        // A near indirect jump or call, or a move with a control register, takes 64 bits.
+        // A near indirect jump or call, a move with a control register, an address in RAX
+        // take 64 bits.
         for (int pos = 0; pos < 3; ++pos) {
             const uint8_t code = pos == 0 ? row.operand1 : pos == 1 ? row.operand2 : row.operand3;
-            if ((code == ArgJumpRm || code == ArgReg32InRm) && in.ops[pos].sizeBytes == 4) {
+            const AsmOperand& op = in.ops[pos];
+            if (((code == ArgJumpRm || code == ArgReg32InRm || code == ArgEAX) &&
+                 op.sizeBytes == 4) ||
+                (code == ArgMemAtEax && op.address32 != 0)) {
                 return ErrNot64;
             }
         }
@@ -783,7 +796,7 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
             continue; // a row 32-bit code does not have
         }
         if (Wide) {
-            walk.wide = false;
+            walk.wide = walk.narrow = false;
         }
         s.dataSize = match.operandSize;
         s.addressSize = match.addressSize;
@@ -846,8 +859,8 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
 
 RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
                   int32_t& skipMatches) {
-    return in.bits == AsmBits64 ? FindRowIn<true>(candidates, in, walk, skipMatches)
-                                : FindRowIn<false>(candidates, in, walk, skipMatches);
+    return in.wide ? FindRowIn<true>(candidates, in, walk, skipMatches)
+                   : FindRowIn<false>(candidates, in, walk, skipMatches);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -987,7 +1000,7 @@ EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk&
             .mnemonic = in.mnemonic,
             .prefixWords = in.prefixWords,
             .segmentWord = in.segmentWord,
-            .bits = in.bits};
+            .bits = in.wide ? AsmBits64 : AsmBits32};
 }
 
 } // namespace

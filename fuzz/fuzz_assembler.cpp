@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t compactFlags = data[0] & 3u;
     const uint32_t address = (data[0] & 8) ? 0xFFFFFFF0u : (data[0] & 4) ? 0u : 0x400000u;
     const int32_t skipMatches = (data[1] & 0x80) ? 1000 : data[1] & 3;
+    const int bits = (data[1] & 0x40) ? AsmBits64 : AsmBits32;
 
     // Exactly sized copies, so that a read past the line or a write past the message shows.
     const size_t length = size - 2;
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AsmModel model;
     std::memset(&model, 0xA5, sizeof model);
     const int32_t result =
-        AssembleLine(line.get(), address, &model, skipMatches, compactFlags, errorText.get());
+        AssembleLine(line.get(), address, &model, skipMatches, compactFlags, errorText.get(), bits);
 
     const void* end = std::memchr(errorText.get(), '\0', AsmErrorTextSize);
     if (!end)

@@ -149,8 +149,16 @@ std::vector<Arg> OperandChoices64(uint8_t code, int size, const CommandEntry& ro
     case ArgImm:
         return {size == 8 ? ImmArg("123456789ABCDEF0", 0x123456789ABCDEF0, 64)
                           : ImmArg("12345678", 0x12345678, 32)};
+    case ArgImmLogic: // sign-extended into 64 bits
+        return size == 8 ? std::vector<Arg>{ImmArg("-5", 0xFFFFFFFFFFFFFFFB, 64)}
+                         : OperandChoices(code, size, row);
     case ArgMemAbs:
         return {{Arg::Mem, "[123456789ABCDEF0]"}};
+    case ArgEAX: // an address in RAX, or data in EAX (MWAIT)
+        return (row.modes & RowStack64) ? std::vector<Arg>{Implied(RegArg("RAX"))}
+                                        : OperandChoices(code, size, row);
+    case ArgMemAtEax:
+        return {{Arg::Hidden, "[RAX]"}};
     default:
         return OperandChoices(code, size, row);
     }
@@ -366,12 +374,13 @@ struct Form {
 
 // For every name of the row, every operand size and every combination of representative
 // operands: the lines that reach the row, with as many fitting rows skipped as it takes.
-std::vector<Form> FormsOf(int rowIndex) {
+// bits: the mode, 0 for the row's own (BitsOf).
+std::vector<Form> FormsOf(int rowIndex, int bits = 0) {
     const CommandEntry& row = CommandTable[rowIndex];
     const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
     std::vector<Form> forms;
     std::set<std::string> seen;
-    const int bits = BitsOf(row);
+    bits = bits != 0 ? bits : BitsOf(row);
     for (const std::string& name : TypedNames(row)) {
         for (const int size : {4, 2, 1, 8}) {
             if (size == 8 && bits != 64) {
@@ -384,6 +393,19 @@ std::vector<Form> FormsOf(int rowIndex) {
                 }
                 lists.push_back(bits == 64 ? OperandChoices64(code, size, row)
                                            : OperandChoices(code, size, row));
+                if (bits == 64) { // addresses of 64-bit registers
+                    for (Arg& arg : lists.back()) {
+                        for (const auto& [from, to] :
+                             {std::pair<std::string, std::string>{MemoryText, MemoryText64},
+                              {"[ESI]", "[RSI]"},
+                              {"[EDI]", "[RDI]"},
+                              {"[EBX+AL]", "[RBX+AL]"}}) {
+                            if (const size_t at = arg.text.find(from); at != std::string::npos) {
+                                arg.text.replace(at, from.size(), to);
+                            }
+                        }
+                    }
+                }
             }
             std::vector<size_t> pick(lists.size(), 0);
             for (;;) {
@@ -488,7 +510,11 @@ ZydisRegister ZydisRegisterNamed(const std::string& name) {
 // 16-bit name where Zydis shows the 32-bit register,
 // and ARPL, always 16-bit, accepts 32-bit names; MOVSXD into a 16-bit register reads 16 bits.
 // Same register number, same bytes.
-bool RegisterWidthIsFree(int row) {
+bool RegisterWidthIsFree(int row, int bits) {
+    // 64-bit code: LAR and LSL read the selector of any register named, shown as 32-bit.
+    if (bits == 64 && (row == 263 - 1 || row == 264 - 1)) {
+        return true;
+    }
     static const std::set<int> rows = {138 - 1,  139 - 1,  238 - 1, 272 - 1, 274 - 1,
                                        276 - 1,  490 - 1,  646 - 1, 647 - 1, 813 - 1,
                                        1125 - 1, 1126 - 1, 1160 - 1};
@@ -505,11 +531,14 @@ bool SameOperand(const Arg& arg, const Form& form, const ZydisResult& z,
         if (arg.reg == ZydisRegisterGetString(op.reg.value)) {
             return true;
         }
-        const auto widest = [](ZydisRegister reg) {
-            return ZydisRegisterGetLargestEnclosing(ZYDIS_MACHINE_MODE_LEGACY_32, reg);
+        const auto widest = [&form](ZydisRegister reg) {
+            return ZydisRegisterGetLargestEnclosing(
+                form.bits == 64 ? ZYDIS_MACHINE_MODE_LONG_64 : ZYDIS_MACHINE_MODE_LEGACY_32, reg);
         };
-        return RegisterWidthIsFree(form.row) &&
-               widest(op.reg.value) == widest(ZydisRegisterNamed(arg.reg));
+        // Implied registers of 64-bit code may be shown at either width (MWAIT EAX,ECX).
+        const bool free =
+            RegisterWidthIsFree(form.row, form.bits) || (form.bits == 64 && !arg.inPlace);
+        return free && widest(op.reg.value) == widest(ZydisRegisterNamed(arg.reg));
     }
     case Arg::Mem:
         if (op.type != ZYDIS_OPERAND_TYPE_MEMORY) {
@@ -617,12 +646,11 @@ TEST(RoundTrip, EveryRowIsReachedByALine) {
 
 // Every line, with long fields and with the compact ones, decodes to the code's length, the
 // row's mnemonic and the operands written.
-TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
+// The lines of row r in the mode `bits` (0: the row's own), with long fields and with the
+// compact ones; returns how many codes were checked.
+int CheckDecodes(int r, int bits) {
     int checked = 0;
-    for (int r = 0; r < CommandTableRows; ++r) {
-        if (r == VxDCallRow) {
-            continue;
-        }
+    {
         const CommandEntry& row = CommandTable[r];
         std::set<std::string> names;
         for (const std::string& n : TypedNames(row)) {
@@ -636,7 +664,11 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
         if (suffixRow) {
             names = {Canonical("PCLMULQDQ")};
         }
-        for (const Form& form : FormsOf(r)) {
+        // MOVD of a 64-bit register or quadword is MOVQ.
+        if (bits == 64 && names.count("MOVD")) {
+            names.insert("MOVQ");
+        }
+        for (const Form& form : FormsOf(r, bits)) {
             for (const uint32_t compact : {0u, CompactDisplacement | CompactImmediate}) {
                 AsmModel model;
                 char errorText[AsmErrorTextSize];
@@ -667,6 +699,28 @@ TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
                 }
                 ++checked;
             }
+        }
+    }
+    return checked;
+}
+
+TEST(RoundTrip, EveryRowDecodesToItsOwnLengthMnemonicAndOperands) {
+    int checked = 0;
+    for (int r = 0; r < CommandTableRows; ++r) {
+        if (r != VxDCallRow) {
+            checked += CheckDecodes(r, 0);
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+// The rows of both modes in 64-bit code: their 32-bit and 64-bit operand forms, addresses of
+// 64-bit registers, REX where the operands need it.
+TEST(RoundTrip, EveryRowOfBothModesDecodesIn64BitCode) {
+    int checked = 0;
+    for (int r = 0; r < CommandTableRows; ++r) {
+        if (r != VxDCallRow && !(CommandTable[r].modes & (RowNo64 | RowOnly64))) {
+            checked += CheckDecodes(r, 64);
         }
     }
     EXPECT_GT(checked, 1000);

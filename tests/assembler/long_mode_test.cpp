@@ -103,6 +103,13 @@ TEST(LongMode, BytesOfRegistersAddressesAndSizes) {
         {"lock cmpxchg16b [rdi]",                "F0 48 0F C7 0F"},
         {"rep stosq",                            "F3 48 AB"},
         {"repne scasb",                          "F2 AE"},
+        // 90 would be NOP, which keeps the upper half of RAX
+        {"xchg eax, eax",                        "87 C0"},
+        // The sizes engines show for operands of no fixed size
+        {"frstor dword ptr [rax]",               "DD 20"},
+        // Addresses the instruction reads from RAX
+        {"monitor rax, ecx, edx",                "0F 01 C8"},
+        {"vmrun [rax]",                          "0F 01 D8"},
         {"nop word ptr cs:[rax+rax], ax",        "66 2E 0F 1F 04 00"},
     });
     // clang-format on
@@ -154,7 +161,11 @@ TEST(LongMode, RefusalsSayWhy) {
                              "pushfd",
                              "call eax",
                              "jmp dword ptr [rax]",
-                             "mov cr0, eax"}) {
+                             "mov cr0, eax",
+                             "callw 0x1000",
+                             "vmread eax, ebx",
+                             "monitor eax, ecx, edx",
+                             "vmrun [eax]"}) {
         EXPECT_EQ(Assemble(line), not64) << line;
     }
     for (const char* line : {"mov ah, sil", "mov ah, [r8]", "movzx rax, ah", "add bh, r9b"}) {
@@ -176,6 +187,8 @@ TEST(LongMode, RefusalsSayWhy) {
         {"mov eax, [rax+ecx]",             "!Invalid address"},
         {"mov eax, [rip+rax]",             "!Invalid address"},
         {"mov eax, [rel rax]",             "!Invalid address"},
+        // One size for the general operands of a widened row
+        {"crc32 eax, rcx", "!Command does not support given operands"},
     });
     // clang-format on
     EXPECT_EQ(Assemble("nop", 16), std::string("!") + AsmMessageString(MsgInternalMorvath));
