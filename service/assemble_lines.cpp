@@ -1,6 +1,7 @@
 // Assembles source lines, each on its own at the same address, and reports each line.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -160,7 +161,10 @@ OldEncoding OldEncodingOf(std::span<const ListingLine> lines, size_t i) {
     for (size_t next = i + 1; next < lines.size(); ++next) {
         if (lines[next].oldLength < 0)
             continue;
-        const uint64_t distance = lines[next].address - line.address;
+        uint64_t distance = lines[next].address - line.address;
+        // Addresses of 32-bit code wrap at 4 GiB, as the listing's do.
+        if (lines[next].address <= UINT32_MAX && line.address <= UINT32_MAX)
+            distance = static_cast<uint32_t>(distance);
         const int length = distance > static_cast<uint64_t>(line.oldLength) && distance <= 15
                                ? static_cast<int>(distance)
                                : line.oldLength;
