@@ -12,8 +12,11 @@ namespace vexmora {
 
 namespace {
 
-// Far enough for the hex text, which comes fast after the listing: what is readied past the
-// end is given back when the text stops growing.
+// How far ahead of the writes: a room up to WholeRoom (the hex text of a 100 MiB file) is
+// readied whole, since its text comes all at once after the listing, faster than pages can be
+// readied then; a larger one (the listing's) by ReadyAhead. What is readied past the end is
+// given back when the text stops growing.
+constexpr size_t WholeRoom = 512u << 20;
 constexpr size_t ReadyAhead = 256u << 20;
 // A shorter room's pages come as cheaply when written.
 constexpr size_t Worthwhile = 16u << 20;
@@ -40,6 +43,7 @@ void PageReadier::Follow(const void* base, size_t bytes) {
     m_base = begin;
     m_first = first;
     m_size = end - begin;
+    m_ahead = m_size <= WholeRoom ? m_size : ReadyAhead;
     m_written = 0;
     m_ready = 0;
     m_stop = false;
@@ -57,7 +61,7 @@ void PageReadier::Written(size_t end) {
         const std::lock_guard<std::mutex> lock(m_lock);
         m_written = m_first + end > m_base ? m_first + end - m_base : 0;
         // Woken when half the pages ahead are used: not at every piece.
-        if (m_ready >= std::min(m_size, m_written + ReadyAhead / 2))
+        if (m_ready >= std::min(m_size, m_written + m_ahead / 2))
             return;
     }
     m_wake.notify_one();
@@ -94,8 +98,8 @@ void PageReadier::Work() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-        m_wake.wait(
-            lock, [this] { return m_stop || m_ready < std::min(m_size, m_written + ReadyAhead); });
+        m_wake.wait(lock,
+                    [this] { return m_stop || m_ready < std::min(m_size, m_written + m_ahead); });
         if (m_stop)
             return;
         const size_t from = std::max(m_ready, m_written);

@@ -38,6 +38,7 @@ private:
     uintptr_t m_base = 0;  // the room's first whole page
     uintptr_t m_first = 0; // as given, to measure the written end from
     size_t m_size = 0;     // whole pages of the room, in bytes
+    size_t m_ahead = 0;    // how far past the written end pages are readied
     size_t m_written = 0;
     size_t m_ready = 0;
     bool m_stop = false;
