@@ -10,10 +10,12 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -75,6 +77,13 @@ using RunClock = std::chrono::steady_clock;
 double Ms(RunClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
+// The calling thread's processor time: what the interface thread spends on a run, which a busy
+// machine lengthens less than the gaps.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void BM_WindowRun(benchmark::State& state, const char* file, bool background, bool cancel) {
     const char* dir = std::getenv("VEXMORA_CORPUS");
@@ -96,9 +105,10 @@ void BM_WindowRun(benchmark::State& state, const char* file, bool background, bo
     window.show();
     QApplication::processEvents();
     auto* box = static_cast<TextBox*>(window.Control(IdcDisassemble));
-    double longestGap = 0, firstLines = 0, total = 0, cancelShown = 0, workEnded = 0;
+    double longestGap = 0, firstLines = 0, total = 0, cancelShown = 0, workEnded = 0, uiCpu = 0;
     for (auto _ : state) {
         const auto start = RunClock::now();
+        const double cpuStart = ThreadCpuMs();
         auto last = start;
         auto firstAt = RunClock::time_point{};
         auto cancelAt = RunClock::time_point{};
@@ -121,10 +131,13 @@ void BM_WindowRun(benchmark::State& state, const char* file, bool background, bo
         // Within the command, the run is the call; in the background it ends with its work.
         QTimer::singleShot(0, [&] { window.Model().OnOpen(); });
         QApplication::processEvents();
+        // Sleeps between events, as the window's own loop does: the tick wakes it at least
+        // every 10 ms. (With a time limit, processEvents would not wait but spin.)
         while (window.Model().RunInProgress() || window.WorkGoingOn() ||
                RunClock::now() - start < std::chrono::milliseconds(20))
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const auto end = RunClock::now();
+        uiCpu = ThreadCpuMs() - cpuStart;
         tick.stop();
         if (firstAt == RunClock::time_point{})
             firstAt = end; // shown only at the end
@@ -141,6 +154,7 @@ void BM_WindowRun(benchmark::State& state, const char* file, bool background, bo
     state.counters["longest_gap_ms"] = longestGap;
     state.counters["first_lines_ms"] = firstLines;
     state.counters["run_ms"] = total;
+    state.counters["ui_cpu_ms"] = uiCpu;
     if (cancel) {
         state.counters["cancel_shown_ms"] = cancelShown;
         state.counters["cancel_work_ended_ms"] = workEnded;
@@ -162,6 +176,48 @@ BENCHMARK_CAPTURE(BM_WindowRun, run_file_background, "RUN_FILE", true, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_WindowRun, run_file_cancel, "RUN_FILE", true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Closing the window during a run, well into its listing: from the close to the window gone,
+// its run cancelled and its work joined. Nothing may wait for the rest of the run.
+void BM_WindowCloseDuringRun(benchmark::State& state, const char* file) {
+    const char* dir = std::getenv("VEXMORA_CORPUS");
+    std::string path = std::string(dir ? dir : VEXMORA_CORPUS_DIR) + "/" + file;
+    if (std::strcmp(file, "RUN_FILE") == 0) {
+        const char* named = std::getenv("VEXMORA_RUN_FILE");
+        if (!named) {
+            state.SkipWithError("VEXMORA_RUN_FILE names no file");
+            return;
+        }
+        path = named;
+    } else {
+        CorpusFile(file);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<BenchWindow>();
+        window->path = path;
+        window->Model().OnMethodRadio(MethodDistorm);
+        window->Model().m_backgroundFrom = 0;
+        window->show();
+        QApplication::processEvents();
+        QTimer tick;
+        tick.start(10);
+        window->Model().OnOpen();
+        const auto start = RunClock::now();
+        while (window->Model().RunInProgress() &&
+               RunClock::now() - start < std::chrono::milliseconds(1500))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.ResumeTiming();
+        window->close();
+        window.reset();
+    }
+}
+BENCHMARK_CAPTURE(BM_WindowCloseDuringRun, code_16MiB, "code16m.bin")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowCloseDuringRun, run_file, "RUN_FILE")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

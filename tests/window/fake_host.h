@@ -213,7 +213,7 @@ public:
         keptAside[id] = std::move(texts[id]);
         texts[id].clear();
     }
-    void AppendStreamedText(int id, std::string_view text) override { texts[id] += text; }
+    void AppendStreamedText(int id, LinePiece piece) override { texts[id] += CrLfText(piece); }
     void EndStreamedText(int id, bool keep) override {
         calls.push_back((keep ? "keep " : "restore ") + std::to_string(id));
         if (!keep)

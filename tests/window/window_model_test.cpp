@@ -7,6 +7,7 @@
 #include "dialog_template.h"
 #include "fake_host.h"
 #include "keyboard_table.h"
+#include "text_lines.h"
 #include "window_model.h"
 
 using namespace vexmora;
@@ -23,6 +24,38 @@ protected:
     FakeHost host;
     WindowModel model{host};
 };
+
+// A piece of a streamed text as the view keeps it: "\r\n" and a lone "\n" end lines, a lone
+// "\r" is a character; the longest line and the tabs count from the second line on, the first
+// going on the text before. The piece gives its text back with "\r\n".
+TEST(TextLinesTest, PieceOfLinesFindsTheLinesAndGivesTheTextBack) {
+    const struct {
+        std::string text;
+        std::string lines;
+        std::vector<size_t> starts;
+        size_t longest;
+        bool tabs;
+        std::string back;
+    } cases[] = {
+        {"", "", {}, 0, false, ""},
+        {"abc", "abc", {}, 0, false, "abc"},
+        {"abcdef\r\nab\r\n", "abcdef\nab\n", {7, 10}, 2, false, "abcdef\r\nab\r\n"},
+        {"a\nbcd\r\nef", "a\nbcd\nef", {2, 6}, 3, false, "a\r\nbcd\r\nef"},
+        {"a\rb\r\n\r\n", "a\rb\n\n", {4, 5}, 0, false, "a\rb\r\n\r\n"},
+        {"\tfirst\r\nab", "\tfirst\nab", {7}, 2, false, "\tfirst\r\nab"},
+        {"x\r\ny\tz\r\n", "x\ny\tz\n", {2, 6}, 3, true, "x\r\ny\tz\r\n"},
+        {"\r", "\r", {}, 0, false, "\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        const LinePiece piece = PieceOfLines(c.text);
+        EXPECT_EQ(piece.text, c.lines);
+        EXPECT_EQ(piece.starts, c.starts);
+        EXPECT_EQ(piece.found.longest, c.longest);
+        EXPECT_EQ(piece.found.tabs, c.tabs);
+        EXPECT_EQ(CrLfText(piece), c.back);
+    }
+}
 
 TEST_F(WindowModelTest, OpeningShowsEveryDefaultAndTheNoFileTitle) {
     EXPECT_EQ(host.title, "Vexmora- No file opened");

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -397,6 +398,56 @@ TEST_F(TextViewTest, ScrollRangeCoversEveryLineAndTheWidestLine) {
     for (int x = 0; x < image.width() / 2 && !inked; ++x)
         inked = image.pixelColor(x, last.y()) != base;
     EXPECT_TRUE(inked);
+}
+
+// A text streamed in pieces, its lines found apart from the view, is the text set whole: the
+// same bytes, lines and scroll range, also where a piece ends inside a line (the widest line
+// here) and while the room made for the stream has its pages readied on another thread.
+TEST_F(TextViewTest, StreamedPiecesMakeTheTextSetWhole) {
+    std::string tabbed = Listing(Lines, false);
+    std::string plain = tabbed;
+    std::replace(plain.begin(), plain.end(), '\t', ' ');
+    const size_t wideAt = CrLfOffset(tabbed, 30000, 0);
+    tabbed.insert(wideAt, std::string(500, 'w'));
+    plain.insert(wideAt, std::string(500, 'w'));
+    const struct {
+        const char* name;
+        const std::string& text;
+        size_t piece;
+        size_t expected;
+    } cases[] = {
+        {"Tabs", tabbed, 1 << 16, 64u << 20},
+        {"NoTabs", plain, 1 << 16, 64u << 20},
+        {"OnePiece", plain, SIZE_MAX, 1},
+        // Pieces of odd sizes, none ending between "\r" and "\n".
+        {"Odd", tabbed, 4099, 64u << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(c.text);
+        const int wholeWidth = View()->horizontalScrollBar()->maximum();
+        const int wholeHeight = View()->verticalScrollBar()->maximum();
+        dlg.SetControlText(IdcDisassemble, "");
+
+        dlg.BeginStreamedText(IdcDisassemble, c.expected);
+        // Every case but one piece cuts the wide line in two.
+        const size_t wideMiddle = wideAt + 250;
+        for (size_t at = 0; at < c.text.size();) {
+            size_t n = std::min(c.piece, c.text.size() - at);
+            if (at < wideMiddle && at + n > wideMiddle && c.piece != SIZE_MAX)
+                n = wideMiddle - at;
+            if (c.text[at + n - 1] == '\r')
+                ++n;
+            dlg.AppendStreamedText(IdcDisassemble, PieceOfLines(c.text.substr(at, n)));
+            at += n;
+        }
+        dlg.EndStreamedText(IdcDisassemble, true);
+        QApplication::processEvents();
+        EXPECT_EQ(View()->LineCount(), Lines);
+        EXPECT_EQ(View()->horizontalScrollBar()->maximum(), wholeWidth);
+        EXPECT_EQ(View()->verticalScrollBar()->maximum(), wholeHeight);
+        EXPECT_TRUE(dlg.GetControlText(IdcDisassemble) == c.text);
+    }
 }
 
 TEST_F(TextViewTest, MouseClickPlacesTheCaretAndDragSelects) {

@@ -207,19 +207,22 @@ void WindowModel::Post(const std::shared_ptr<Run>& run, std::function<void()> st
 
 void WindowModel::PostPiece(const std::shared_ptr<Run>& run, int box, std::string text,
                             size_t expected, int permille) {
-    auto piece = std::make_shared<std::string>(std::move(text));
-    Post(run, [this, run, box, piece, expected, permille] {
-        const bool opcode = box == IdcOpcode;
-        if (!run->background) {
-            (opcode ? run->madeOpcode : run->madeListing).append(*piece);
-            return;
-        }
+    const bool opcode = box == IdcOpcode;
+    if (!run->background) {
+        Post(run, [&run = *run, opcode, text = std::move(text)] {
+            (opcode ? run.madeOpcode : run.madeListing).append(text);
+        });
+        return;
+    }
+    // Its lines are found here, on the work's thread: the interface thread only adds them.
+    auto piece = std::make_shared<LinePiece>(PieceOfLines(std::move(text)));
+    Post(run, [this, run, box, opcode, piece, expected, permille] {
         bool& begun = opcode ? run->opcodeBegun : run->listingBegun;
         if (!begun) {
             m_host.BeginStreamedText(box, expected);
             begun = true;
         }
-        m_host.AppendStreamedText(box, *piece);
+        m_host.AppendStreamedText(box, std::move(*piece));
         m_host.ShowRunProgress(true, permille);
     });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "line_notes.h"
+#include "text_lines.h"
 
 namespace vexmora {
 
@@ -146,12 +147,13 @@ public:
     // false takes all that away again.
     virtual void ShowRunProgress(bool running, int permille) = 0;
     // A text streamed into one of the two large boxes while a run makes it. Begin keeps the
-    // box's text aside and empties the box; Append adds text ("\r\n" between lines, pieces cut
-    // at line breaks); End with `keep` makes the streamed text the box's own, as if it had been
-    // set and agreed on, and drops the one kept aside; without `keep` it shows the kept text again
-    // as it was. `expectedSize` is a guess of the whole text's size, to make room once.
+    // box's text aside and empties the box; Append adds a piece whose lines the work has found
+    // (cut at line breaks from a text with "\r\n" between lines); End with `keep` makes the
+    // streamed text the box's own, as if it had been set and agreed on, and drops the one kept
+    // aside; without `keep` it shows the kept text again as it was. `expectedSize` is a guess of
+    // the whole text's size, to make room once.
     virtual void BeginStreamedText(int id, size_t expectedSize) = 0;
-    virtual void AppendStreamedText(int id, std::string_view text) = 0;
+    virtual void AppendStreamedText(int id, LinePiece piece) = 0;
     virtual void EndStreamedText(int id, bool keep) = 0;
 };
 

@@ -125,11 +125,11 @@ void TextBox::BeginStream(size_t expectedSize) {
     setReadOnly(true);
 }
 
-void TextBox::AppendStream(std::string_view text) {
+void TextBox::AppendStream(LinePiece&& piece) {
     if (!m_stash || !m_viewing)
         return;
     const size_t lines = m_view->LineCount();
-    m_view->AppendCrLfText(text);
+    m_view->AppendLines(std::move(piece));
     if (m_view->LineCount() != lines) {
         UpdateGutter();
         m_gutter->update();
@@ -142,6 +142,8 @@ void TextBox::EndStream(bool keep) {
     Stash stash = std::move(*m_stash);
     m_stash.reset();
     setReadOnly(false);
+    if (m_view)
+        m_view->EndReserve();
     if (keep) {
         // A text the editor can lay out goes to it, as a text set at once would.
         if (m_viewing && m_view->LineCount() < ViewLines)

@@ -41,7 +41,7 @@ public:
     // empty view, read-only; Append adds to it; End keeps the streamed text (in the editor
     // when it is small enough) or shows the text kept aside again, as it was.
     void BeginStream(size_t expectedSize);
-    void AppendStream(std::string_view text);
+    void AppendStream(LinePiece&& piece);
     void EndStream(bool keep);
     bool IsStreaming() const { return m_stash.has_value(); }
 

@@ -60,44 +60,39 @@ void TextView::TakeCrLfText(std::string&& text) {
     for (const char *q = m_text.data(), *end = q + m_text.size(); (q = Find(q, end, '\n')); ++q)
         ++breaks;
     m_lineStarts.reserve(breaks + 1);
-    CompactLinesFrom(0);
+    NoteWidths(0, CompactLines(m_text, 0, m_lineStarts));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
 }
 
-void TextView::AppendCrLfText(std::string_view text) {
-    const size_t from = m_text.size();
-    m_text.append(text);
-    CompactLinesFrom(from);
+void TextView::AppendLines(LinePiece&& piece) {
+    const size_t base = m_text.size();
+    if (base + piece.text.size() > m_text.capacity())
+        m_textPages.Stop();
+    m_text.append(piece.text);
+    std::string().swap(piece.text);
+    const size_t line = m_lineStarts.size() - 1;
+    if (m_lineStarts.size() + piece.starts.size() > m_lineStarts.capacity())
+        m_startPages.Stop();
+    for (const size_t start : piece.starts)
+        m_lineStarts.push_back(base + start);
+    m_textPages.Written(m_text.size());
+    m_startPages.Written(m_lineStarts.size() * sizeof(size_t));
+    NoteWidths(line, piece.found);
 }
 
-void TextView::CompactLinesFrom(size_t from) {
-    // Each line moves forward over the carriage returns before it, in the same buffer: the text
-    // is never held twice. What they free stays as room for edits. The first line goes on the
-    // last one there was.
-    char* const base = m_text.data();
-    char* out = base + from;
-    const char* p = out;
-    const char* const end = base + m_text.size();
-    qreal widest = m_widest;
-    for (;;) {
-        const char* const nl = Find(p, end, '\n');
-        const char* lineEnd = nl ? nl : end;
-        if (nl && nl > p && nl[-1] == '\r')
-            --lineEnd;
-        const size_t n = static_cast<size_t>(lineEnd - p);
-        if (out != p)
-            std::memmove(out, p, n);
-        out += n;
-        const size_t start = m_lineStarts.back();
-        widest = std::max(widest, Advance(base + start, static_cast<size_t>(out - base) - start));
-        if (!nl)
-            break;
-        *out++ = '\n';
-        m_lineStarts.push_back(static_cast<size_t>(out - base));
-        p = nl + 1;
+void TextView::NoteWidths(size_t line, const LinesFound& found) {
+    // The first line may go on one there was; the others are as long as their bytes unless a
+    // tab stands in one of them.
+    qreal widest = std::max(
+        m_widest, Advance(m_text.data() + m_lineStarts[line], LineEnd(line) - m_lineStarts[line]));
+    if (found.tabs) {
+        for (size_t i = line + 1; i < m_lineStarts.size(); ++i)
+            widest = std::max(
+                widest, Advance(m_text.data() + m_lineStarts[i], LineEnd(i) - m_lineStarts[i]));
+    } else {
+        widest = std::max(widest, static_cast<qreal>(found.longest) * m_charWidth);
     }
-    m_text.resize(static_cast<size_t>(out - base));
     m_widest = widest;
     UpdateScrollBars();
     viewport()->update();
@@ -105,11 +100,25 @@ void TextView::CompactLinesFrom(size_t from) {
 
 void TextView::Reserve(size_t bytes) {
     // Moving millions of line starts, and the pages they take at once, would hold the window.
+    StopReadying();
     m_text.reserve(bytes);
     m_lineStarts.reserve(bytes / 24 + 1);
+    m_textPages.Follow(m_text.data(), m_text.capacity());
+    m_startPages.Follow(m_lineStarts.data(), m_lineStarts.capacity() * sizeof(size_t));
+}
+
+void TextView::EndReserve() {
+    m_textPages.Release();
+    m_startPages.Release();
+}
+
+void TextView::StopReadying() {
+    m_textPages.Stop();
+    m_startPages.Stop();
 }
 
 TextView::Saved TextView::TakeAway() {
+    StopReadying();
     Saved saved{std::move(m_text),
                 std::move(m_lineStarts),
                 m_widest,
@@ -158,6 +167,7 @@ std::string TextView::CrLfText() const {
 }
 
 void TextView::Clear() {
+    StopReadying();
     std::string().swap(m_text);
     std::vector<Mark>().swap(m_marks);
     std::vector<size_t>(1, 0).swap(m_lineStarts);
@@ -203,6 +213,7 @@ void TextView::Copy() const {
 }
 
 void TextView::ReplaceSelection(std::string_view text) {
+    StopReadying();
     const size_t from = std::min(m_anchor, m_caret);
     const size_t to = std::max(m_anchor, m_caret);
     const size_t firstLine = LineOf(from);

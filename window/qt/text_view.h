@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "line_notes.h"
+#include "page_readier.h"
+#include "text_lines.h"
 
 class QKeyEvent;
 class QMenu;
@@ -41,11 +43,13 @@ public:
     // Takes a text whose lines end in "\r\n" (or a lone "\n") over and keeps it with "\n"
     // alone; the caret goes to the start and the view scrolls to the top left.
     void TakeCrLfText(std::string&& text);
-    // Appends text whose lines end in "\r\n" (or a lone "\n") as a streamed text grows: its
-    // first line continues the last line. The caret and the scroll position stay.
-    void AppendCrLfText(std::string_view text);
+    // Appends a piece of a streamed text, its lines found already: its first line continues
+    // the last line. The caret and the scroll position stay.
+    void AppendLines(LinePiece&& piece);
     // Makes room for a text growing to about this size, so that it is moved at most once more.
     void Reserve(size_t bytes);
+    // The text grows no more: what was made ready past its end goes back.
+    void EndReserve();
     // A text taken out of the view, to be put back as it was.
     struct Saved {
         std::string text;
@@ -136,8 +140,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Takes out the carriage returns of the text from `from` on, noting its lines.
-    void CompactLinesFrom(size_t from);
+    // Widens the view for the lines from `line` on, found as `found` tells.
+    void NoteWidths(size_t line, const LinesFound& found);
     enum class CaretMove {
         NextChar,
         PreviousChar,
@@ -181,6 +185,12 @@ private:
 
     std::string m_text;
     std::vector<size_t> m_lineStarts;
+    // Ready the room Reserve made for a streamed text; declared after the buffers, so that
+    // they stop before the buffers go.
+    PageReadier m_textPages;
+    PageReadier m_startPages;
+    // Before the buffers are freed, moved or may be moved.
+    void StopReadying();
     qreal m_widest = 0; // the widest line in pixels
     size_t m_anchor = 0;
     size_t m_caret = 0;

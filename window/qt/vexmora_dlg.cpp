@@ -18,6 +18,9 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,6 +44,22 @@ constexpr const char* PlacementKey = "window/geometry";
 constexpr const char* FileFolderKey = "files/folder";
 // The longest the tasks posted by a run's work keep the event loop at once.
 constexpr auto TaskSlice = std::chrono::milliseconds(15);
+constexpr auto ProgressStep = std::chrono::milliseconds(150);
+
+// A run hands its texts to the interface thread in pieces of about a megabyte, made on one
+// thread and freed on the other. Left to itself the allocator maps and unmaps such blocks, or
+// gives the heap's top back, each time, and their fresh pages cost more than the text written
+// into them: kept in the heap they are reused.
+void KeepPiecesInTheHeap() {
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
+}
 
 const QStringList& FileFilters() {
     static const QStringList filters = {QStringLiteral("EXE Files (*.exe)"),
@@ -153,6 +172,7 @@ bool CVexmoraDlg::WorkGoingOn() const {
 }
 
 void CVexmoraDlg::StartWork(std::function<void()> work) {
+    KeepPiecesInTheHeap();
     JoinWorkers(false);
     auto done = std::make_shared<std::atomic<bool>>(false);
     m_workers.push_back({std::thread([work = std::move(work), done] {
@@ -237,6 +257,13 @@ void CVexmoraDlg::ShowRunProgress(bool running, int permille) {
             m_runBar->hide();
         }
     }
+    // A bar that grows paints itself at once, the whole window behind it: a few times a
+    // second is enough to see it move.
+    const auto now = std::chrono::steady_clock::now();
+    if (running && m_progress->value() != 0 && permille != 0 &&
+        now - m_progressShown < ProgressStep)
+        return;
+    m_progressShown = now;
     m_progress->setValue(permille);
 }
 
@@ -261,9 +288,9 @@ void CVexmoraDlg::BeginStreamedText(int id, size_t expectedSize) {
     }
 }
 
-void CVexmoraDlg::AppendStreamedText(int id, std::string_view text) {
+void CVexmoraDlg::AppendStreamedText(int id, LinePiece piece) {
     if (Box* box = BoxOf(id))
-        box->edit->AppendStream(text);
+        box->edit->AppendStream(std::move(piece));
 }
 
 void CVexmoraDlg::EndStreamedText(int id, bool keep) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -88,7 +89,7 @@ public:
     void PostTask(std::function<void()> task) override;
     void ShowRunProgress(bool running, int permille) override;
     void BeginStreamedText(int id, size_t expectedSize) override;
-    void AppendStreamedText(int id, std::string_view text) override;
+    void AppendStreamedText(int id, LinePiece piece) override;
     void EndStreamedText(int id, bool keep) override;
     // The progress bar and its Cancel button, shown over the foot of the Disassemble box while
     // a run is going on.
@@ -166,6 +167,7 @@ private:
     Box m_boxes[2];
     QWidget* m_runBar = nullptr;
     QProgressBar* m_progress = nullptr;
+    std::chrono::steady_clock::time_point m_progressShown;
     QAbstractButton* m_cancelButton = nullptr;
     std::vector<Worker> m_workers;
     // Tasks posted from the works, run in slices so that input is handled between them.
