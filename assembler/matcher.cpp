@@ -3,6 +3,7 @@
 // to skip some) and, when none fits, choose the error to report. The encoder builds the bytes of
 // the row found. Row order decides among several fitting forms.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -309,6 +310,72 @@ constexpr bool ChecksInCodeOrder() {
 static_assert(ChecksInCodeOrder(), "one check per operand code, in code order");
 static_assert(std::size(OperandChecks) == LastWrittenOperandCode + 1,
               "every written operand code has a check");
+
+// The operand types (opType of a written operand) each kind test can accept: every test asks
+// for one or two types first, so a row whose code cannot take the written type is out before
+// any of its other checks run.
+constexpr uint64_t TypeBit(int32_t opType) {
+    return uint64_t{1} << opType;
+}
+
+struct KindTypes {
+    KindTest kind;
+    uint64_t types;
+};
+
+// clang-format off
+constexpr KindTypes KindTypeTable[] = {
+    {IsRegister,          TypeBit(ArgReg)},
+    {IsAccumulator,       TypeBit(ArgReg)},
+    {IsCountRegister,     TypeBit(ArgReg)},
+    {IsDataRegister,      TypeBit(ArgReg)},
+    {IsEax,               TypeBit(ArgReg)},
+    {IsEcx,               TypeBit(ArgReg)},
+    {IsEdx,               TypeBit(ArgReg)},
+    {IsEbx,               TypeBit(ArgReg)},
+    {IsMemory,            TypeBit(ArgRm)},
+    {IsAbsoluteMemory,    TypeBit(ArgRm)},
+    {IsStringSource,      TypeBit(ArgRm)},
+    {IsStringDestination, TypeBit(ArgRm)},
+    {IsOnlyEax,           TypeBit(ArgRm)},
+    {IsRegisterOrMemory,  TypeBit(ArgReg) | TypeBit(ArgRm)},
+    {IsSegmentStore,      TypeBit(ArgReg) | TypeBit(ArgRm)},
+    {IsFpuTop,            TypeBit(ArgSTi)},
+    {IsFpuRegister,       TypeBit(ArgSTi)},
+    {IsMmxRegister,       TypeBit(ArgMmx)},
+    {IsMemoryOrMmx,       TypeBit(ArgRm) | TypeBit(ArgMmx)},
+    {IsXmmRegister,       TypeBit(ArgXmm)},
+    {IsXmmZero,           TypeBit(ArgXmm)},
+    {IsMemoryOrXmm,       TypeBit(ArgRm) | TypeBit(ArgXmm)},
+    {IsXlatTable,         TypeBit(ArgXlat)},
+    {IsImmediate,         TypeBit(ArgImm)},
+    {IsOne,               TypeBit(ArgImm)},
+    {IsFarAddress,        TypeBit(ArgJumpFar)},
+    {IsSegmentRegister,   TypeBit(ArgSeg)},
+    {IsControlRegister,   TypeBit(ArgCr)},
+    {IsDebugRegister,     TypeBit(ArgDr)},
+};
+// clang-format on
+
+// 0 for a kind test missing from KindTypeTable.
+constexpr uint64_t TypesOf(KindTest kind) {
+    for (const KindTypes& k : KindTypeTable) {
+        if (k.kind == kind) {
+            return k.types;
+        }
+    }
+    return 0;
+}
+
+constexpr bool EveryKindHasTypes() {
+    for (size_t i = 1; i < std::size(OperandChecks); ++i) {
+        if (TypesOf(OperandChecks[i].kind) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryKindHasTypes(), "every kind test needs its operand types");
 
 constexpr bool InRange(RangeRule range, int64_t value) {
     switch (range) {
@@ -785,23 +852,138 @@ int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, Ro
     return 0;
 }
 
+// What a row asks of the written operands at a glance: how many, and of which types.
+struct RowShape {
+    uint8_t written = 0;
+    bool screened = false; // false: the row always takes the full checks
+    uint64_t types[3] = {};
+};
+
+std::array<RowShape, CommandTableRows> BuildShapes() {
+    std::array<RowShape, CommandTableRows> shapes{};
+    for (int r = 0; r < CommandTableRows; ++r) {
+        const CommandEntry& row = CommandTable[r];
+        RowShape& shape = shapes[r];
+        shape.written = static_cast<uint8_t>(WrittenOperandCount(row));
+        shape.screened = true;
+        const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
+        for (int pos = 0; pos < shape.written; ++pos) {
+            // A code no check knows is the table's fault, which the full checks report.
+            if (codes[pos] >= std::size(OperandChecks)) {
+                shape.screened = false;
+            } else {
+                shape.types[pos] = TypesOf(OperandChecks[codes[pos]].kind);
+            }
+        }
+    }
+    return shapes;
+}
+
+// The line's side of the screen: which operands were written, and the type bit of each.
+struct LineShape {
+    unsigned written = 0; // bit per position
+    uint64_t types[3] = {};
+    bool screens = true; // false: a type outside the bits; every row takes the full checks
+
+    explicit LineShape(const Instruction& in, const Walk& walk) {
+        for (int pos = 0; pos < 3; ++pos) {
+            const int32_t type = in.ops[pos].opType;
+            if (type == ArgNone) {
+                continue;
+            }
+            if (type < 0 || type >= 64) {
+                screens = false;
+            } else {
+                written |= 1u << pos;
+                types[pos] = TypeBit(type);
+            }
+        }
+        // While jump keywords wait for a jump form, each row's checks may change the walk.
+        if (walk.jumpKeywords & JumpPending) {
+            screens = false;
+        }
+    }
+
+    // True when the row certainly fails: wrong number of operands, or one of a type its code
+    // never takes. Such a row fails the full checks too, without changing the walk.
+    bool Refuses(const RowShape& row) const {
+        const unsigned need = (1u << row.written) - 1;
+        const unsigned look = row.written < 3 ? (need << 1) | 1 : need;
+        if ((written & look) != need) {
+            return true;
+        }
+        for (int pos = 0; pos < row.written; ++pos) {
+            if ((row.types[pos] & types[pos]) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// Built at start-up rather than on first use, so that the walk pays no guard per row.
+const std::array<RowShape, CommandTableRows> RowShapes = BuildShapes();
+
+// The full checks of one row against the line: settles the sizes in `s` and sets s.errors and
+// s.errorOperand.
+template <bool Wide>
+void CheckRow(const CommandEntry& row, const MnemonicMatch& match, const Instruction& in,
+              Walk& walk, RowSearch& s) {
+    if (Wide) {
+        walk.wide = walk.narrow = false;
+    }
+    s.dataSize = match.operandSize;
+    s.addressSize = match.addressSize;
+    if (row.encodingFlags & FlagWord16) {
+        s.dataSize = 2;
+    }
+
+    s.errors = 0;
+    const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
+    for (int pos = 0; pos < 3 && s.errors == 0; ++pos) {
+        s.errorOperand = pos;
+        const bool written = in.ops[pos].opType != ArgNone;
+        if (codes[pos] == ArgNone || IsImplicitOperand(codes[pos])) {
+            if (written) {
+                s.errors |= ErrOperandCount;
+            }
+            break;
+        }
+        if (!written) {
+            s.errors |= ErrOperandCount;
+            break;
+        }
+        s.errors |= CheckOperand<Wide>(codes[pos], in.ops[pos], row, s.dataSize, walk);
+        if (s.errors & ErrInternal) {
+            return;
+        }
+    }
+    if (s.errors == 0 && s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
+        s.dataSize = SizeOfName(in.Mnemonic());
+    }
+    if (Wide) {
+        if (s.errors == 0) {
+            s.errors = FitIn64(row, in, walk, s);
+        }
+        s.not64 = s.not64 || s.errors == ErrNot64;
+    }
+}
+
 template <bool Wide>
 RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
                     int32_t& skipMatches) {
     RowSearch s;
+    const LineShape line(in, walk);
+    size_t refused = candidates.rows.size(); // the last row tried, when the screen refused it
     for (size_t c = 0; c < candidates.rows.size(); ++c) {
-        const CommandEntry& row = CommandTable[candidates.rows[c]];
-        const MnemonicMatch& match = candidates.matches[c];
+        const uint16_t r = candidates.rows[c];
+        const CommandEntry& row = CommandTable[r];
         if (!Wide && (row.modes & RowOnly64)) {
             continue; // a row 32-bit code does not have
         }
-        if (Wide) {
-            walk.wide = walk.narrow = false;
-        }
-        s.dataSize = match.operandSize;
-        s.addressSize = match.addressSize;
         ++s.matchedNames;
-        const int n = WrittenOperandCount(row);
+        const RowShape& shape = RowShapes[r];
+        const int n = shape.written;
         if (n == 0) {
             s.minOperands = 0;
         } else if (n < 3) {
@@ -810,38 +992,14 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
         } else {
             s.maxOperands = 3;
         }
-        if (row.encodingFlags & FlagWord16) {
-            s.dataSize = 2;
+        if (line.screens && shape.screened && line.Refuses(shape)) {
+            refused = c;
+            continue;
         }
-
-        s.errors = 0;
-        const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
-        for (int pos = 0; pos < 3 && s.errors == 0; ++pos) {
-            s.errorOperand = pos;
-            const bool written = in.ops[pos].opType != ArgNone;
-            if (codes[pos] == ArgNone || IsImplicitOperand(codes[pos])) {
-                if (written) {
-                    s.errors |= ErrOperandCount;
-                }
-                break;
-            }
-            if (!written) {
-                s.errors |= ErrOperandCount;
-                break;
-            }
-            s.errors |= CheckOperand<Wide>(codes[pos], in.ops[pos], row, s.dataSize, walk);
-            if (s.errors & ErrInternal) {
-                return s;
-            }
-        }
-        if (s.errors == 0 && s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
-            s.dataSize = SizeOfName(in.Mnemonic());
-        }
-        if (Wide) {
-            if (s.errors == 0) {
-                s.errors = FitIn64(row, in, walk, s);
-            }
-            s.not64 = s.not64 || s.errors == ErrNot64;
+        refused = candidates.rows.size();
+        CheckRow<Wide>(row, candidates.matches[c], in, walk, s);
+        if (s.errors & ErrInternal) {
+            return s;
         }
         if (s.errors != 0) {
             continue;
@@ -853,6 +1011,11 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
         }
         s.row = &row;
         return s;
+    }
+    // The errors reported are those of the last row tried: check it in full after all.
+    if (refused < candidates.rows.size()) {
+        CheckRow<Wide>(CommandTable[candidates.rows[refused]], candidates.matches[refused], in,
+                       walk, s);
     }
     return s;
 }
