@@ -969,9 +969,10 @@ void CheckRow(const CommandEntry& row, const MnemonicMatch& match, const Instruc
     }
 }
 
+// reportErrors: false when the caller has no use for the errors of a walk that finds no row.
 template <bool Wide>
 RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
-                    int32_t& skipMatches) {
+                    int32_t& skipMatches, bool reportErrors) {
     RowSearch s;
     const LineShape line(in, walk);
     size_t refused = candidates.rows.size(); // the last row tried, when the screen refused it
@@ -1013,7 +1014,7 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
         return s;
     }
     // The errors reported are those of the last row tried: check it in full after all.
-    if (refused < candidates.rows.size()) {
+    if (reportErrors && refused < candidates.rows.size()) {
         CheckRow<Wide>(CommandTable[candidates.rows[refused]], candidates.matches[refused], in,
                        walk, s);
     }
@@ -1021,9 +1022,9 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
 }
 
 RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
-                  int32_t& skipMatches) {
-    return in.wide ? FindRowIn<true>(candidates, in, walk, skipMatches)
-                   : FindRowIn<false>(candidates, in, walk, skipMatches);
+                  int32_t& skipMatches, bool reportErrors = true) {
+    return in.wide ? FindRowIn<true>(candidates, in, walk, skipMatches, reportErrors)
+                   : FindRowIn<false>(candidates, in, walk, skipMatches, reportErrors);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1233,7 +1234,8 @@ int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameReso
     size_t next = 0;
     for (int32_t skip = 0; next <= candidates.rows.size(); ++skip) {
         int32_t none = 0;
-        const RowSearch found = FindRow(candidates.From(next), in, walk, none);
+        // Behind the first row, a walk that finds none ends the search without an error.
+        const RowSearch found = FindRow(candidates.From(next), in, walk, none, skip == 0);
         if (!found.row) {
             if (skip > 0) {
                 break;
