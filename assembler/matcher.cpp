@@ -313,14 +313,46 @@ static_assert(std::size(OperandChecks) == LastWrittenOperandCode + 1,
 
 // The operand types (opType of a written operand) each kind test can accept: every test asks
 // for one or two types first, so a row whose code cannot take the written type is out before
-// any of its other checks run.
-constexpr uint64_t TypeBit(int32_t opType) {
-    return uint64_t{1} << opType;
+// any of its other checks run. The types the parser writes are numbered 1 to 11 as classes,
+// "none" is class 0 and any other type class 15, which no kind test takes.
+constexpr int TypeClass(int32_t opType) {
+    switch (opType) {
+    case ArgNone:
+        return 0;
+    case ArgReg:
+        return 1;
+    case ArgRm:
+        return 2;
+    case ArgImm:
+        return 3;
+    case ArgSTi:
+        return 4;
+    case ArgMmx:
+        return 5;
+    case ArgXmm:
+        return 6;
+    case ArgCr:
+        return 7;
+    case ArgDr:
+        return 8;
+    case ArgSeg:
+        return 9;
+    case ArgJumpFar:
+        return 10;
+    case ArgXlat:
+        return 11;
+    default:
+        return 15;
+    }
+}
+
+constexpr uint16_t TypeBit(int32_t opType) {
+    return static_cast<uint16_t>(1u << TypeClass(opType));
 }
 
 struct KindTypes {
     KindTest kind;
-    uint64_t types;
+    uint16_t types; // TypeBit of each type
 };
 
 // clang-format off
@@ -358,7 +390,7 @@ constexpr KindTypes KindTypeTable[] = {
 // clang-format on
 
 // 0 for a kind test missing from KindTypeTable.
-constexpr uint64_t TypesOf(KindTest kind) {
+constexpr uint16_t TypesOf(KindTest kind) {
     for (const KindTypes& k : KindTypeTable) {
         if (k.kind == kind) {
             return k.types;
@@ -508,6 +540,20 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     if (Wide && code == ArgEAX && (row.modes & RowStack64) && IsAccumulator(op) &&
         op.sizeBytes == 8) {
         e = 0;
+    }
+    if (e != 0) {
+        // The report names the kind unless a jump keyword was refused, so the other checks
+        // would change nothing; the keywords are still looked at as below.
+        if (check.refusedJumps != 0) {
+            if (walk.jumpKeywords & check.refusedJumps) {
+                e |= ErrJumpKeyword;
+            }
+            walk.jumpKeywords &= ~JumpPending;
+        }
+        if (walk.jumpKeywords & JumpPending) {
+            e |= ErrJumpKeyword;
+        }
+        return e;
     }
     // 64-bit code: state and environment images take the size one engine shows for them
     // (FRSTOR DWORD PTR [RAX]).
@@ -852,11 +898,11 @@ int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, Ro
     return 0;
 }
 
-// What a row asks of the written operands at a glance: how many, and of which types.
+// What a row asks of the written operands at a glance: per position, the type classes that
+// may stand there (TypeBit). Behind the row's written operands comes none, then anything.
 struct RowShape {
     uint8_t written = 0;
-    bool screened = false; // false: the row always takes the full checks
-    uint64_t types[3] = {};
+    uint16_t accepts[3] = {};
 };
 
 std::array<RowShape, CommandTableRows> BuildShapes() {
@@ -865,64 +911,44 @@ std::array<RowShape, CommandTableRows> BuildShapes() {
         const CommandEntry& row = CommandTable[r];
         RowShape& shape = shapes[r];
         shape.written = static_cast<uint8_t>(WrittenOperandCount(row));
-        shape.screened = true;
         const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
-        for (int pos = 0; pos < shape.written; ++pos) {
-            // A code no check knows is the table's fault, which the full checks report.
-            if (codes[pos] >= std::size(OperandChecks)) {
-                shape.screened = false;
+        for (int pos = 0; pos < 3; ++pos) {
+            if (pos > shape.written) {
+                shape.accepts[pos] = 0xFFFF;
+            } else if (pos == shape.written) {
+                shape.accepts[pos] = TypeBit(ArgNone);
+            } else if (codes[pos] >= std::size(OperandChecks)) {
+                // A code no check knows is the table's fault, which the full checks report.
+                shape.accepts[pos] = 0xFFFF;
             } else {
-                shape.types[pos] = TypesOf(OperandChecks[codes[pos]].kind);
+                shape.accepts[pos] = TypesOf(OperandChecks[codes[pos]].kind);
             }
         }
     }
     return shapes;
 }
 
-// The line's side of the screen: which operands were written, and the type bit of each.
-struct LineShape {
-    unsigned written = 0; // bit per position
-    uint64_t types[3] = {};
-    bool screens = true; // false: a type outside the bits; every row takes the full checks
+// Built at start-up rather than on first use, so that the walk pays no guard per row.
+const std::array<RowShape, CommandTableRows> RowShapes = BuildShapes();
 
-    explicit LineShape(const Instruction& in, const Walk& walk) {
-        for (int pos = 0; pos < 3; ++pos) {
-            const int32_t type = in.ops[pos].opType;
-            if (type == ArgNone) {
-                continue;
-            }
-            if (type < 0 || type >= 64) {
-                screens = false;
-            } else {
-                written |= 1u << pos;
-                types[pos] = TypeBit(type);
-            }
-        }
-        // While jump keywords wait for a jump form, each row's checks may change the walk.
-        if (walk.jumpKeywords & JumpPending) {
-            screens = false;
-        }
-    }
+// The line's side of the screen: the type class of each operand.
+struct LineShape {
+    int classes[3];
+    bool screens; // false: every row takes the full checks
+
+    LineShape(const Instruction& in, const Walk& walk)
+        : classes{TypeClass(in.ops[0].opType), TypeClass(in.ops[1].opType),
+                  TypeClass(in.ops[2].opType)},
+          // While jump keywords wait for a jump form, each row's checks may change the walk.
+          screens((walk.jumpKeywords & JumpPending) == 0) {}
 
     // True when the row certainly fails: wrong number of operands, or one of a type its code
     // never takes. Such a row fails the full checks too, without changing the walk.
     bool Refuses(const RowShape& row) const {
-        const unsigned need = (1u << row.written) - 1;
-        const unsigned look = row.written < 3 ? (need << 1) | 1 : need;
-        if ((written & look) != need) {
-            return true;
-        }
-        for (int pos = 0; pos < row.written; ++pos) {
-            if ((row.types[pos] & types[pos]) == 0) {
-                return true;
-            }
-        }
-        return false;
+        return ((row.accepts[0] >> classes[0]) & (row.accepts[1] >> classes[1]) &
+                (row.accepts[2] >> classes[2]) & 1) == 0;
     }
 };
-
-// Built at start-up rather than on first use, so that the walk pays no guard per row.
-const std::array<RowShape, CommandTableRows> RowShapes = BuildShapes();
 
 // The full checks of one row against the line: settles the sizes in `s` and sets s.errors and
 // s.errorOperand.
@@ -993,7 +1019,7 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
         } else {
             s.maxOperands = 3;
         }
-        if (line.screens && shape.screened && line.Refuses(shape)) {
+        if (line.screens && line.Refuses(shape)) {
             refused = c;
             continue;
         }
@@ -1233,6 +1259,9 @@ int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameReso
     char trialError[AsmErrorTextSize];
     size_t next = 0;
     for (int32_t skip = 0; next <= candidates.rows.size(); ++skip) {
+        if (skip > 0 && next == candidates.rows.size()) {
+            break; // no row left behind the last one that fitted
+        }
         int32_t none = 0;
         // Behind the first row, a walk that finds none ends the search without an error.
         const RowSearch found = FindRow(candidates.From(next), in, walk, none, skip == 0);
