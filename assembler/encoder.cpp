@@ -207,8 +207,10 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
     if (words > 0 && p + length > 15) {
         return FailWord(PrefixWordCount + 1, MsgOver15Bytes);
     }
-    std::memcpy(model.codeBytes, prefix, p);
-    std::memset(model.codeMask, 0xFF, p);
+    if (p > 0) { // most instructions have no prefix: no library calls for nothing
+        std::memcpy(model.codeBytes, prefix, p);
+        std::memset(model.codeMask, 0xFF, p);
+    }
     std::memcpy(model.codeBytes + p, body_, length);
     std::memcpy(model.codeMask + p, mask_, length);
     if (words > 0) {
