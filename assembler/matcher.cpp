@@ -1173,24 +1173,36 @@ bool Line::Begin(int32_t& result) {
     return true;
 }
 
-// What the encoder needs for the row a walk found.
-EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk& walk,
-                      uint64_t address, bool addressKnown, uint32_t compactFlags) {
-    return {.row = found.row,
+// What the encoder needs of the line; Aim adds the row. The shortest-form walk encodes several
+// rows of one line, so the line's part is set up once.
+EncodeRequest LineRequest(const Instruction& in, uint64_t address, bool addressKnown) {
+    return {.row = nullptr,
             .operands = in.ops,
-            .dataSize = found.dataSize,
-            .addressSize = found.addressSize,
+            .dataSize = 0,
+            .addressSize = 4,
             .lockPrefix = in.lock,
             .repeatPrefix = in.repeatKind != 0,
-            .jumpKeywords = walk.jumpKeywords,
-            .longRetry = walk.longRetry,
+            .jumpKeywords = 0,
+            .longRetry = false,
             .address = address,
             .addressKnown = addressKnown,
-            .compactFlags = compactFlags,
+            .compactFlags = 0,
             .mnemonic = in.mnemonic,
             .prefixWords = in.prefixWords,
             .segmentWord = in.segmentWord,
             .bits = in.wide ? AsmBits64 : AsmBits32};
+}
+
+// The request for the row a walk found.
+const EncodeRequest& Aim(EncodeRequest& request, const RowSearch& found, const Walk& walk,
+                         uint32_t compactFlags) {
+    request.row = found.row;
+    request.dataSize = found.dataSize;
+    request.addressSize = found.addressSize;
+    request.jumpKeywords = walk.jumpKeywords;
+    request.longRetry = walk.longRetry;
+    request.compactFlags = compactFlags;
+    return request;
 }
 
 } // namespace
@@ -1211,13 +1223,14 @@ int32_t AssembleLineWith(const char* line, uint64_t address, AsmNameResolver* re
 
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false, bits};
     const CandidateList candidates = CandidateMatches(in.Mnemonic());
+    EncodeRequest request = LineRequest(in, address, known);
     for (;;) {
         const RowSearch found = FindRow(candidates, in, walk, skipMatches);
         if (!found.row) {
             return l.Fail(ChooseError(found, in));
         }
         EncodeFailure failure;
-        switch (EncodeRow(Request(found, in, walk, address, known, compactFlags), *model, errorText,
+        switch (EncodeRow(Aim(request, found, walk, compactFlags), *model, errorText,
                           failure)) {
         case EncodeSuccess:
             return model->codeLength;
@@ -1255,6 +1268,7 @@ int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameReso
     // One walk that goes on behind each fitting row is the walk of every skipMatches in turn.
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false, bits};
     const CandidateList candidates = CandidateMatches(in.Mnemonic());
+    EncodeRequest request = LineRequest(in, address, known);
     AsmModel trial;
     char trialError[AsmErrorTextSize];
     size_t next = 0;
@@ -1280,8 +1294,8 @@ int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameReso
             AsmModel& out = first ? *model : trial;
             char* message = first ? errorText : trialError;
             EncodeFailure failure;
-            EncodeOutcome outcome = EncodeRow(Request(found, in, walk, address, known, flagList[f]),
-                                              out, message, failure);
+            EncodeOutcome outcome =
+                EncodeRow(Aim(request, found, walk, flagList[f]), out, message, failure);
             if (outcome == RetryLong) {
                 // As AssembleLine walks again: from the top, short forms left out, the first
                 // row that fits.
@@ -1294,8 +1308,8 @@ int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameReso
                     }
                     continue;
                 }
-                outcome = EncodeRow(Request(again, in, retry, address, known, flagList[f]), out,
-                                    message, failure);
+                outcome =
+                    EncodeRow(Aim(request, again, retry, flagList[f]), out, message, failure);
             }
             if (outcome != EncodeSuccess) {
                 out.codeLength = 0;
