@@ -1047,8 +1047,8 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
     return s;
 }
 
-RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
-                  int32_t& skipMatches, bool reportErrors = true) {
+RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk, int32_t& skipMatches,
+                  bool reportErrors = true) {
     return in.wide ? FindRowIn<true>(candidates, in, walk, skipMatches, reportErrors)
                    : FindRowIn<false>(candidates, in, walk, skipMatches, reportErrors);
 }
@@ -1230,8 +1230,7 @@ int32_t AssembleLineWith(const char* line, uint64_t address, AsmNameResolver* re
             return l.Fail(ChooseError(found, in));
         }
         EncodeFailure failure;
-        switch (EncodeRow(Aim(request, found, walk, compactFlags), *model, errorText,
-                          failure)) {
+        switch (EncodeRow(Aim(request, found, walk, compactFlags), *model, errorText, failure)) {
         case EncodeSuccess:
             return model->codeLength;
         case EncodeError:
@@ -1308,8 +1307,7 @@ int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameReso
                     }
                     continue;
                 }
-                outcome =
-                    EncodeRow(Aim(request, again, retry, flagList[f]), out, message, failure);
+                outcome = EncodeRow(Aim(request, again, retry, flagList[f]), out, message, failure);
             }
             if (outcome != EncodeSuccess) {
                 out.codeLength = 0;
