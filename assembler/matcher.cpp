@@ -1009,17 +1009,7 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
             continue; // a row 32-bit code does not have
         }
         ++s.matchedNames;
-        const RowShape& shape = RowShapes[r];
-        const int n = shape.written;
-        if (n == 0) {
-            s.minOperands = 0;
-        } else if (n < 3) {
-            s.minOperands = n < s.minOperands ? n : s.minOperands;
-            s.maxOperands = n > s.maxOperands ? n : s.maxOperands;
-        } else {
-            s.maxOperands = 3;
-        }
-        if (line.screens && line.Refuses(shape)) {
+        if (line.screens && line.Refuses(RowShapes[r])) {
             refused = c;
             continue;
         }
@@ -1039,10 +1029,28 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
         s.row = &row;
         return s;
     }
+    if (!reportErrors) {
+        return s;
+    }
     // The errors reported are those of the last row tried: check it in full after all.
-    if (reportErrors && refused < candidates.rows.size()) {
+    if (refused < candidates.rows.size()) {
         CheckRow<Wide>(CommandTable[candidates.rows[refused]], candidates.matches[refused], in,
                        walk, s);
+    }
+    // Every row was tried; how many operands they take words the report.
+    for (const uint16_t r : candidates.rows) {
+        if (!Wide && (CommandTable[r].modes & RowOnly64)) {
+            continue;
+        }
+        const int n = RowShapes[r].written;
+        if (n == 0) {
+            s.minOperands = 0;
+        } else if (n < 3) {
+            s.minOperands = n < s.minOperands ? n : s.minOperands;
+            s.maxOperands = n > s.maxOperands ? n : s.maxOperands;
+        } else {
+            s.maxOperands = 3;
+        }
     }
     return s;
 }
