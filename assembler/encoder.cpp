@@ -207,8 +207,10 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
     if (words > 0 && p + length > 15) {
         return FailWord(PrefixWordCount + 1, MsgOver15Bytes);
     }
-    std::memcpy(model.codeBytes, prefix, p);
-    std::memset(model.codeMask, 0xFF, p);
+    if (p > 0) { // most instructions have no prefix: no library calls for nothing
+        std::memcpy(model.codeBytes, prefix, p);
+        std::memset(model.codeMask, 0xFF, p);
+    }
     std::memcpy(model.codeBytes + p, body_, length);
     std::memcpy(model.codeMask + p, mask_, length);
     if (words > 0) {
@@ -223,10 +225,17 @@ EncodeOutcome Encoder::Run(AsmModel& model) {
 
 // The row's fixed bits, its size bit and the suffix byte of a 3DNow! row.
 EncodeOutcome Encoder::Start() {
-    for (int i = 0; i < 4; ++i) {
-        mask_[i] = static_cast<uint8_t>(row_.fixedMask >> (8 * i));
-        body_[i] = static_cast<uint8_t>((row_.fixedBits & row_.fixedMask) >> (8 * i));
-    }
+    // Written out byte by byte, which the compiler joins into one store each.
+    const uint32_t mask = row_.fixedMask;
+    const uint32_t bits = row_.fixedBits & mask;
+    mask_[0] = static_cast<uint8_t>(mask);
+    mask_[1] = static_cast<uint8_t>(mask >> 8);
+    mask_[2] = static_cast<uint8_t>(mask >> 16);
+    mask_[3] = static_cast<uint8_t>(mask >> 24);
+    body_[0] = static_cast<uint8_t>(bits);
+    body_[1] = static_cast<uint8_t>(bits >> 8);
+    body_[2] = static_cast<uint8_t>(bits >> 16);
+    body_[3] = static_cast<uint8_t>(bits >> 24);
     last_ = row_.opcodeLength - 1 + (rq_.repeatPrefix ? 1 : 0);
     dataSize_ = rq_.dataSize;
 

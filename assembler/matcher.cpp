@@ -3,6 +3,7 @@
 // to skip some) and, when none fits, choose the error to report. The encoder builds the bytes of
 // the row found. Row order decides among several fitting forms.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -310,6 +311,104 @@ static_assert(ChecksInCodeOrder(), "one check per operand code, in code order");
 static_assert(std::size(OperandChecks) == LastWrittenOperandCode + 1,
               "every written operand code has a check");
 
+// The operand types (opType of a written operand) each kind test can accept: every test asks
+// for one or two types first, so a row whose code cannot take the written type is out before
+// any of its other checks run. The types the parser writes are numbered 1 to 11 as classes,
+// "none" is class 0 and any other type class 15, which no kind test takes.
+constexpr int TypeClass(int32_t opType) {
+    switch (opType) {
+    case ArgNone:
+        return 0;
+    case ArgReg:
+        return 1;
+    case ArgRm:
+        return 2;
+    case ArgImm:
+        return 3;
+    case ArgSTi:
+        return 4;
+    case ArgMmx:
+        return 5;
+    case ArgXmm:
+        return 6;
+    case ArgCr:
+        return 7;
+    case ArgDr:
+        return 8;
+    case ArgSeg:
+        return 9;
+    case ArgJumpFar:
+        return 10;
+    case ArgXlat:
+        return 11;
+    default:
+        return 15;
+    }
+}
+
+constexpr uint16_t TypeBit(int32_t opType) {
+    return static_cast<uint16_t>(1u << TypeClass(opType));
+}
+
+struct KindTypes {
+    KindTest kind;
+    uint16_t types; // TypeBit of each type
+};
+
+// clang-format off
+constexpr KindTypes KindTypeTable[] = {
+    {IsRegister,          TypeBit(ArgReg)},
+    {IsAccumulator,       TypeBit(ArgReg)},
+    {IsCountRegister,     TypeBit(ArgReg)},
+    {IsDataRegister,      TypeBit(ArgReg)},
+    {IsEax,               TypeBit(ArgReg)},
+    {IsEcx,               TypeBit(ArgReg)},
+    {IsEdx,               TypeBit(ArgReg)},
+    {IsEbx,               TypeBit(ArgReg)},
+    {IsMemory,            TypeBit(ArgRm)},
+    {IsAbsoluteMemory,    TypeBit(ArgRm)},
+    {IsStringSource,      TypeBit(ArgRm)},
+    {IsStringDestination, TypeBit(ArgRm)},
+    {IsOnlyEax,           TypeBit(ArgRm)},
+    {IsRegisterOrMemory,  TypeBit(ArgReg) | TypeBit(ArgRm)},
+    {IsSegmentStore,      TypeBit(ArgReg) | TypeBit(ArgRm)},
+    {IsFpuTop,            TypeBit(ArgSTi)},
+    {IsFpuRegister,       TypeBit(ArgSTi)},
+    {IsMmxRegister,       TypeBit(ArgMmx)},
+    {IsMemoryOrMmx,       TypeBit(ArgRm) | TypeBit(ArgMmx)},
+    {IsXmmRegister,       TypeBit(ArgXmm)},
+    {IsXmmZero,           TypeBit(ArgXmm)},
+    {IsMemoryOrXmm,       TypeBit(ArgRm) | TypeBit(ArgXmm)},
+    {IsXlatTable,         TypeBit(ArgXlat)},
+    {IsImmediate,         TypeBit(ArgImm)},
+    {IsOne,               TypeBit(ArgImm)},
+    {IsFarAddress,        TypeBit(ArgJumpFar)},
+    {IsSegmentRegister,   TypeBit(ArgSeg)},
+    {IsControlRegister,   TypeBit(ArgCr)},
+    {IsDebugRegister,     TypeBit(ArgDr)},
+};
+// clang-format on
+
+// 0 for a kind test missing from KindTypeTable.
+constexpr uint16_t TypesOf(KindTest kind) {
+    for (const KindTypes& k : KindTypeTable) {
+        if (k.kind == kind) {
+            return k.types;
+        }
+    }
+    return 0;
+}
+
+constexpr bool EveryKindHasTypes() {
+    for (size_t i = 1; i < std::size(OperandChecks); ++i) {
+        if (TypesOf(OperandChecks[i].kind) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryKindHasTypes(), "every kind test needs its operand types");
+
 constexpr bool InRange(RangeRule range, int64_t value) {
     switch (range) {
     case RangeFree:
@@ -441,6 +540,20 @@ int CheckOperand(uint8_t code, const AsmOperand& op, const CommandEntry& row, in
     if (Wide && code == ArgEAX && (row.modes & RowStack64) && IsAccumulator(op) &&
         op.sizeBytes == 8) {
         e = 0;
+    }
+    if (e != 0) {
+        // The report names the kind unless a jump keyword was refused, so the other checks
+        // would change nothing; the keywords are still looked at as below.
+        if (check.refusedJumps != 0) {
+            if (walk.jumpKeywords & check.refusedJumps) {
+                e |= ErrJumpKeyword;
+            }
+            walk.jumpKeywords &= ~JumpPending;
+        }
+        if (walk.jumpKeywords & JumpPending) {
+            e |= ErrJumpKeyword;
+        }
+        return e;
     }
     // 64-bit code: state and environment images take the size one engine shows for them
     // (FRSTOR DWORD PTR [RAX]).
@@ -785,63 +898,125 @@ int FitIn64(const CommandEntry& row, const Instruction& in, const Walk& walk, Ro
     return 0;
 }
 
+// What a row asks of the written operands at a glance: per position, the type classes that
+// may stand there (TypeBit). Behind the row's written operands comes none, then anything.
+struct RowShape {
+    uint8_t written = 0;
+    uint16_t accepts[3] = {};
+};
+
+std::array<RowShape, CommandTableRows> BuildShapes() {
+    std::array<RowShape, CommandTableRows> shapes{};
+    for (int r = 0; r < CommandTableRows; ++r) {
+        const CommandEntry& row = CommandTable[r];
+        RowShape& shape = shapes[r];
+        shape.written = static_cast<uint8_t>(WrittenOperandCount(row));
+        const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
+        for (int pos = 0; pos < 3; ++pos) {
+            if (pos > shape.written) {
+                shape.accepts[pos] = 0xFFFF;
+            } else if (pos == shape.written) {
+                shape.accepts[pos] = TypeBit(ArgNone);
+            } else if (codes[pos] >= std::size(OperandChecks)) {
+                // A code no check knows is the table's fault, which the full checks report.
+                shape.accepts[pos] = 0xFFFF;
+            } else {
+                shape.accepts[pos] = TypesOf(OperandChecks[codes[pos]].kind);
+            }
+        }
+    }
+    return shapes;
+}
+
+// Built at start-up rather than on first use, so that the walk pays no guard per row.
+const std::array<RowShape, CommandTableRows> RowShapes = BuildShapes();
+
+// The line's side of the screen: the type class of each operand.
+struct LineShape {
+    int classes[3];
+    bool screens; // false: every row takes the full checks
+
+    LineShape(const Instruction& in, const Walk& walk)
+        : classes{TypeClass(in.ops[0].opType), TypeClass(in.ops[1].opType),
+                  TypeClass(in.ops[2].opType)},
+          // While jump keywords wait for a jump form, each row's checks may change the walk.
+          screens((walk.jumpKeywords & JumpPending) == 0) {}
+
+    // True when the row certainly fails: wrong number of operands, or one of a type its code
+    // never takes. Such a row fails the full checks too, without changing the walk.
+    bool Refuses(const RowShape& row) const {
+        return ((row.accepts[0] >> classes[0]) & (row.accepts[1] >> classes[1]) &
+                (row.accepts[2] >> classes[2]) & 1) == 0;
+    }
+};
+
+// The full checks of one row against the line: settles the sizes in `s` and sets s.errors and
+// s.errorOperand.
+template <bool Wide>
+void CheckRow(const CommandEntry& row, const MnemonicMatch& match, const Instruction& in,
+              Walk& walk, RowSearch& s) {
+    if (Wide) {
+        walk.wide = walk.narrow = false;
+    }
+    s.dataSize = match.operandSize;
+    s.addressSize = match.addressSize;
+    if (row.encodingFlags & FlagWord16) {
+        s.dataSize = 2;
+    }
+
+    s.errors = 0;
+    const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
+    for (int pos = 0; pos < 3 && s.errors == 0; ++pos) {
+        s.errorOperand = pos;
+        const bool written = in.ops[pos].opType != ArgNone;
+        if (codes[pos] == ArgNone || IsImplicitOperand(codes[pos])) {
+            if (written) {
+                s.errors |= ErrOperandCount;
+            }
+            break;
+        }
+        if (!written) {
+            s.errors |= ErrOperandCount;
+            break;
+        }
+        s.errors |= CheckOperand<Wide>(codes[pos], in.ops[pos], row, s.dataSize, walk);
+        if (s.errors & ErrInternal) {
+            return;
+        }
+    }
+    if (s.errors == 0 && s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
+        s.dataSize = SizeOfName(in.Mnemonic());
+    }
+    if (Wide) {
+        if (s.errors == 0) {
+            s.errors = FitIn64(row, in, walk, s);
+        }
+        s.not64 = s.not64 || s.errors == ErrNot64;
+    }
+}
+
+// reportErrors: false when the caller has no use for the errors of a walk that finds no row.
 template <bool Wide>
 RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
-                    int32_t& skipMatches) {
+                    int32_t& skipMatches, bool reportErrors) {
     RowSearch s;
+    const LineShape line(in, walk);
+    size_t refused = candidates.rows.size(); // the last row tried, when the screen refused it
     for (size_t c = 0; c < candidates.rows.size(); ++c) {
-        const CommandEntry& row = CommandTable[candidates.rows[c]];
-        const MnemonicMatch& match = candidates.matches[c];
+        const uint16_t r = candidates.rows[c];
+        const CommandEntry& row = CommandTable[r];
         if (!Wide && (row.modes & RowOnly64)) {
             continue; // a row 32-bit code does not have
         }
-        if (Wide) {
-            walk.wide = walk.narrow = false;
-        }
-        s.dataSize = match.operandSize;
-        s.addressSize = match.addressSize;
         ++s.matchedNames;
-        const int n = WrittenOperandCount(row);
-        if (n == 0) {
-            s.minOperands = 0;
-        } else if (n < 3) {
-            s.minOperands = n < s.minOperands ? n : s.minOperands;
-            s.maxOperands = n > s.maxOperands ? n : s.maxOperands;
-        } else {
-            s.maxOperands = 3;
+        if (line.screens && line.Refuses(RowShapes[r])) {
+            refused = c;
+            continue;
         }
-        if (row.encodingFlags & FlagWord16) {
-            s.dataSize = 2;
-        }
-
-        s.errors = 0;
-        const uint8_t codes[3] = {row.operand1, row.operand2, row.operand3};
-        for (int pos = 0; pos < 3 && s.errors == 0; ++pos) {
-            s.errorOperand = pos;
-            const bool written = in.ops[pos].opType != ArgNone;
-            if (codes[pos] == ArgNone || IsImplicitOperand(codes[pos])) {
-                if (written) {
-                    s.errors |= ErrOperandCount;
-                }
-                break;
-            }
-            if (!written) {
-                s.errors |= ErrOperandCount;
-                break;
-            }
-            s.errors |= CheckOperand<Wide>(codes[pos], in.ops[pos], row, s.dataSize, walk);
-            if (s.errors & ErrInternal) {
-                return s;
-            }
-        }
-        if (s.errors == 0 && s.dataSize == 0 && (row.encodingFlags & FlagSizeByName)) {
-            s.dataSize = SizeOfName(in.Mnemonic());
-        }
-        if (Wide) {
-            if (s.errors == 0) {
-                s.errors = FitIn64(row, in, walk, s);
-            }
-            s.not64 = s.not64 || s.errors == ErrNot64;
+        refused = candidates.rows.size();
+        CheckRow<Wide>(row, candidates.matches[c], in, walk, s);
+        if (s.errors & ErrInternal) {
+            return s;
         }
         if (s.errors != 0) {
             continue;
@@ -854,13 +1029,36 @@ RowSearch FindRowIn(CandidateList candidates, const Instruction& in, Walk& walk,
         s.row = &row;
         return s;
     }
+    if (!reportErrors) {
+        return s;
+    }
+    // The errors reported are those of the last row tried: check it in full after all.
+    if (refused < candidates.rows.size()) {
+        CheckRow<Wide>(CommandTable[candidates.rows[refused]], candidates.matches[refused], in,
+                       walk, s);
+    }
+    // Every row was tried; how many operands they take words the report.
+    for (const uint16_t r : candidates.rows) {
+        if (!Wide && (CommandTable[r].modes & RowOnly64)) {
+            continue;
+        }
+        const int n = RowShapes[r].written;
+        if (n == 0) {
+            s.minOperands = 0;
+        } else if (n < 3) {
+            s.minOperands = n < s.minOperands ? n : s.minOperands;
+            s.maxOperands = n > s.maxOperands ? n : s.maxOperands;
+        } else {
+            s.maxOperands = 3;
+        }
+    }
     return s;
 }
 
-RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk,
-                  int32_t& skipMatches) {
-    return in.wide ? FindRowIn<true>(candidates, in, walk, skipMatches)
-                   : FindRowIn<false>(candidates, in, walk, skipMatches);
+RowSearch FindRow(CandidateList candidates, const Instruction& in, Walk& walk, int32_t& skipMatches,
+                  bool reportErrors = true) {
+    return in.wide ? FindRowIn<true>(candidates, in, walk, skipMatches, reportErrors)
+                   : FindRowIn<false>(candidates, in, walk, skipMatches, reportErrors);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -983,24 +1181,36 @@ bool Line::Begin(int32_t& result) {
     return true;
 }
 
-// What the encoder needs for the row a walk found.
-EncodeRequest Request(const RowSearch& found, const Instruction& in, const Walk& walk,
-                      uint64_t address, bool addressKnown, uint32_t compactFlags) {
-    return {.row = found.row,
+// What the encoder needs of the line; Aim adds the row. The shortest-form walk encodes several
+// rows of one line, so the line's part is set up once.
+EncodeRequest LineRequest(const Instruction& in, uint64_t address, bool addressKnown) {
+    return {.row = nullptr,
             .operands = in.ops,
-            .dataSize = found.dataSize,
-            .addressSize = found.addressSize,
+            .dataSize = 0,
+            .addressSize = 4,
             .lockPrefix = in.lock,
             .repeatPrefix = in.repeatKind != 0,
-            .jumpKeywords = walk.jumpKeywords,
-            .longRetry = walk.longRetry,
+            .jumpKeywords = 0,
+            .longRetry = false,
             .address = address,
             .addressKnown = addressKnown,
-            .compactFlags = compactFlags,
+            .compactFlags = 0,
             .mnemonic = in.mnemonic,
             .prefixWords = in.prefixWords,
             .segmentWord = in.segmentWord,
             .bits = in.wide ? AsmBits64 : AsmBits32};
+}
+
+// The request for the row a walk found.
+const EncodeRequest& Aim(EncodeRequest& request, const RowSearch& found, const Walk& walk,
+                         uint32_t compactFlags) {
+    request.row = found.row;
+    request.dataSize = found.dataSize;
+    request.addressSize = found.addressSize;
+    request.jumpKeywords = walk.jumpKeywords;
+    request.longRetry = walk.longRetry;
+    request.compactFlags = compactFlags;
+    return request;
 }
 
 } // namespace
@@ -1021,14 +1231,14 @@ int32_t AssembleLineWith(const char* line, uint64_t address, AsmNameResolver* re
 
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false, bits};
     const CandidateList candidates = CandidateMatches(in.Mnemonic());
+    EncodeRequest request = LineRequest(in, address, known);
     for (;;) {
         const RowSearch found = FindRow(candidates, in, walk, skipMatches);
         if (!found.row) {
             return l.Fail(ChooseError(found, in));
         }
         EncodeFailure failure;
-        switch (EncodeRow(Request(found, in, walk, address, known, compactFlags), *model, errorText,
-                          failure)) {
+        switch (EncodeRow(Aim(request, found, walk, compactFlags), *model, errorText, failure)) {
         case EncodeSuccess:
             return model->codeLength;
         case EncodeError:
@@ -1065,12 +1275,17 @@ int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameReso
     // One walk that goes on behind each fitting row is the walk of every skipMatches in turn.
     Walk walk{in.ops[0].jumpForm != 0 ? (in.ops[0].jumpForm | JumpPending) : 0, false, bits};
     const CandidateList candidates = CandidateMatches(in.Mnemonic());
+    EncodeRequest request = LineRequest(in, address, known);
     AsmModel trial;
     char trialError[AsmErrorTextSize];
     size_t next = 0;
     for (int32_t skip = 0; next <= candidates.rows.size(); ++skip) {
+        if (skip > 0 && next == candidates.rows.size()) {
+            break; // no row left behind the last one that fitted
+        }
         int32_t none = 0;
-        const RowSearch found = FindRow(candidates.From(next), in, walk, none);
+        // Behind the first row, a walk that finds none ends the search without an error.
+        const RowSearch found = FindRow(candidates.From(next), in, walk, none, skip == 0);
         if (!found.row) {
             if (skip > 0) {
                 break;
@@ -1086,8 +1301,8 @@ int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameReso
             AsmModel& out = first ? *model : trial;
             char* message = first ? errorText : trialError;
             EncodeFailure failure;
-            EncodeOutcome outcome = EncodeRow(Request(found, in, walk, address, known, flagList[f]),
-                                              out, message, failure);
+            EncodeOutcome outcome =
+                EncodeRow(Aim(request, found, walk, flagList[f]), out, message, failure);
             if (outcome == RetryLong) {
                 // As AssembleLine walks again: from the top, short forms left out, the first
                 // row that fits.
@@ -1100,8 +1315,7 @@ int32_t AssembleLineVariantsWith(const char* line, uint64_t address, AsmNameReso
                     }
                     continue;
                 }
-                outcome = EncodeRow(Request(again, in, retry, address, known, flagList[f]), out,
-                                    message, failure);
+                outcome = EncodeRow(Aim(request, again, retry, flagList[f]), out, message, failure);
             }
             if (outcome != EncodeSuccess) {
                 out.codeLength = 0;

@@ -122,6 +122,16 @@ Index Build() {
     return index;
 }
 
+// A loop rather than memcmp: mnemonics are a few characters, less than the library call costs.
+bool SameKey(const Slot& slot, std::string_view mnemonic) {
+    for (size_t i = 0; i < mnemonic.size(); ++i) {
+        if (slot.key[i] != mnemonic[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CandidateList CandidateMatches(std::string_view mnemonic) {
@@ -134,8 +144,7 @@ CandidateList CandidateMatches(std::string_view mnemonic) {
         if (slot.length == 0) {
             return {};
         }
-        if (slot.length == mnemonic.size() &&
-            std::memcmp(slot.key, mnemonic.data(), mnemonic.size()) == 0) {
+        if (slot.length == mnemonic.size() && SameKey(slot, mnemonic)) {
             return {{index.rows.data() + slot.first, slot.count},
                     index.matches.data() + slot.first};
         }

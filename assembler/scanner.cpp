@@ -427,14 +427,19 @@ int32_t ScanIdentifier(const char*& p, int mode, int64_t& value, int32_t& length
                        const NameTable& names) {
     const char* const start = p;
     uint64_t key = 0;
-    for (uint8_t upper; (upper = IdentUpper[static_cast<unsigned char>(*p)]) != 0; ++p) {
-        const std::ptrdiff_t n = p - start;
-        if (n == MaxIdentifierLength) {
+    // The first characters make the key; most identifiers end within them, so the loop that
+    // watches the length limit runs only for longer ones.
+    for (int shift = 0; shift < 8 * MaxKeyLength; shift += 8, ++p) {
+        const uint8_t upper = IdentUpper[static_cast<unsigned char>(*p)];
+        if (upper == 0)
+            break;
+        key |= uint64_t(upper) << shift;
+    }
+    for (; IdentUpper[static_cast<unsigned char>(*p)] != 0; ++p) {
+        if (p - start == MaxIdentifierLength) {
             length = MaxIdentifierLength;
             return Fail(error, MsgTooLongIdentifier);
         }
-        if (n < MaxKeyLength)
-            key |= uint64_t(upper) << (8 * n);
     }
     length = static_cast<int32_t>(p - start);
     p = SkipBlanks(p);

@@ -52,6 +52,8 @@ TEST(AsmErrorPlace, IsTheTokenTheErrorIsAbout) {
         {"mov eax, ebx, ecx", MsgTooMany, 15},
         {"mov eax, st", MsgUnsupported, 5}, // several rows: about all operands
         {"bswap al", MsgOperandSize, 7},    // one row: the operand that does not fit it
+        {"bswap [eax]", MsgUnsupported, 7}, // one row, of another kind of operand
+        {"fxch eax", MsgUnsupported, 6},
         {"enter 1, 1000", MsgRange, 10},
         {"arpl eax, ax", MsgSizeMismatch, 11},
         // Encoding
