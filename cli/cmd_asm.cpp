@@ -5,8 +5,8 @@
 
 #include "command.h"
 #include "hex_tables.h"
-#include "line_assembler.h"
 #include "large_memory.h"
+#include "line_assembler.h"
 #include "line_assembly.h"
 #include "program.h"
 #include "source_lines.h"
