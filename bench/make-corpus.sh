@@ -22,6 +22,11 @@ sudo=""
 if [ ! -s "$out/libc64.text" ]; then
     (cd "$work" && apt-get download -qq "libc6:amd64=$LIBC64_VERSION" 2>/dev/null || {
         $sudo apt-get update -qq && apt-get download -qq "libc6:amd64=$LIBC64_VERSION"
+    } 2>/dev/null || {
+        # A point release may have replaced the pinned version in the archive.
+        echo "make-corpus.sh: libc6:amd64 $LIBC64_VERSION is gone; taking the archive's own" \
+            "(figures on libc64.text then differ from those of the pinned version)" >&2
+        apt-get download -qq libc6:amd64
     })
     dpkg-deb -x "$work"/libc6_*_amd64.deb "$work/x64"
     objcopy -O binary --only-section=.text "$(find "$work/x64" -name 'libc.so.6' | head -n 1)" \
