@@ -76,11 +76,13 @@ int Cli::Asm(const Invocation& inv) {
     std::vector<uint8_t> codeMask; // only Output reads it
     const bool toFile = inv.Has("output");
     const bool keepMask = format.paste || toFile;
-    // Code takes fewer bytes than its text in any listing or source: room for a quarter of the
-    // text, which a listing's code takes about, grown when more is needed.
-    ReserveLarge(code, input.size() / 4);
-    if (keepMask)
-        ReserveLarge(codeMask, input.size() / 4);
+    // Room for a quarter of the text, about what a listing's code takes, grown when more is
+    // needed; --each writes lines instead.
+    if (!each) {
+        ReserveLarge(code, input.size() / 4);
+        if (keepMask)
+            ReserveLarge(codeMask, input.size() / 4);
+    }
     std::string lines; // --each output, written in pieces to standard output
     const auto onLine = [&](const AssembledLine& line) {
         if (line.Rejected()) {
