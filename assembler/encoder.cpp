@@ -125,6 +125,10 @@ private:
         }
     }
     EncodeOutcome Memory64(const AsmOperand& op, int at, bool shortDisp);
+    void BaseAddress(int at, int32_t base, uint64_t disp, bool open, bool shortDisp,
+                     int32_t segReg);
+    EncodeOutcome SibAddress(int at, int32_t base, int32_t index, int32_t scale, uint64_t disp,
+                             bool open, bool shortDisp, int32_t segReg);
     EncodeOutcome Displacement64(const AsmOperand& op);
     // A string operand written: [ESI] and [EDI], or with 67 [SI] and [DI], never both widths.
     EncodeOutcome StringAddress(const AsmOperand& op) {
@@ -779,23 +783,7 @@ EncodeOutcome Encoder::Memory(AsmOperand op) {
     }
 
     if (index < 0 && base != 4) {
-        mask_[at] |= 0xC0;
-        // mod 0 with r/m 5 would mean an absolute address, so EBP always takes a displacement.
-        if (disp != 0 || open || base == 5) {
-            if (shortDisp) {
-                body_[at] |= 0x40;
-                disp_ = {static_cast<uint32_t>(disp), 1, open};
-            } else {
-                body_[at] |= 0x80;
-                disp_ = {static_cast<uint32_t>(disp), 4, open};
-            }
-        }
-        if (base == AnyRegister) {
-            OverrideUnless(op.segReg, -1);
-        } else {
-            Put(at, static_cast<uint8_t>(base), 0x07);
-            OverrideUnless(op.segReg, DefaultSegment(base));
-        }
+        BaseAddress(at, base, static_cast<uint32_t>(disp), open, shortDisp, op.segReg);
         return EncodeSuccess;
     }
 
@@ -816,22 +804,53 @@ EncodeOutcome Encoder::Memory(AsmOperand op) {
         base = index;
         scale = 1;
     }
+    return SibAddress(at, base, index, scale, static_cast<uint32_t>(disp), open, shortDisp,
+                      op.segReg);
+}
+
+// ModRM with a base register alone and no SIB byte. mod 0 with r/m 5 would mean an absolute
+// (in 64-bit code RIP-relative) address, so EBP and R13 always take a displacement. Registers
+// 8..15 (64-bit code) put their fourth bit in REX.B.
+void Encoder::BaseAddress(int at, int32_t base, uint64_t disp, bool open, bool shortDisp,
+                          int32_t segReg) {
+    mask_[at] |= 0xC0;
+    if (disp != 0 || open || (base & 7) == 5) {
+        if (shortDisp) {
+            body_[at] |= 0x40;
+            disp_ = {disp, 1, open};
+        } else {
+            body_[at] |= 0x80;
+            disp_ = {disp, 4, open};
+        }
+    }
+    if (base == AnyRegister) {
+        OverrideUnless(segReg, -1);
+    } else {
+        Put(at, static_cast<uint8_t>(base & 7), 0x07);
+        NoteBase(base, RexB);
+        OverrideUnless(segReg, DefaultSegment(base));
+    }
+}
+
+// ModRM and SIB of a base and an index as the caller settled them (a base below 0: none, the
+// disp32 form). Registers 8..15 put their fourth bit in REX (X for index, B for base).
+EncodeOutcome Encoder::SibAddress(int at, int32_t base, int32_t index, int32_t scale, uint64_t disp,
+                                  bool open, bool shortDisp, int32_t segReg) {
     if (index == 4) {
         return Fail(MsgIndexing);
     }
-
     uint8_t mod;
     if (base < 0) {
         mod = 0x00;
-        disp_ = {static_cast<uint32_t>(disp), 4, open};
-    } else if (disp == 0 && !open && base != 5) {
+        disp_ = {disp, 4, open};
+    } else if (disp == 0 && !open && (base & 7) != 5) {
         mod = 0x00;
     } else if (shortDisp) {
         mod = 0x40;
-        disp_ = {static_cast<uint32_t>(disp), 1, open};
+        disp_ = {disp, 1, open};
     } else {
         mod = 0x80;
-        disp_ = {static_cast<uint32_t>(disp), 4, open};
+        disp_ = {disp, 4, open};
     }
     Put(at, mod | 0x04, 0xC7);
 
@@ -841,16 +860,17 @@ EncodeOutcome Encoder::Memory(AsmOperand op) {
     const int32_t sibIndex = index < 0 ? 4 : index;
     if (sibIndex != AnyRegister) {
         Put(sibAt, static_cast<uint8_t>((sibIndex & 7) << 3), 0x38);
+        NoteBase(sibIndex, RexX);
     }
     const int32_t sibBase = base < 0 ? 5 : base;
     if (sibBase != AnyRegister) {
         Put(sibAt, static_cast<uint8_t>(sibBase & 7), 0x07);
+        NoteBase(sibBase, RexB);
     }
-
     if (base == AnyRegister) {
-        OverrideUnless(op.segReg, -1);
+        OverrideUnless(segReg, -1);
     } else {
-        OverrideUnless(op.segReg, base < 0 ? SegDS : DefaultSegment(base));
+        OverrideUnless(segReg, base < 0 ? SegDS : DefaultSegment(base & 7));
     }
     return EncodeSuccess;
 }
@@ -905,23 +925,7 @@ EncodeOutcome Encoder::Memory64(const AsmOperand& op, int at, bool shortDisp) {
     }
 
     if (index < 0 && (base & 7) != 4) {
-        mask_[at] |= 0xC0;
-        if (disp != 0 || open || (base & 7) == 5) {
-            if (shortDisp) {
-                body_[at] |= 0x40;
-                disp_ = {dispValue, 1, open};
-            } else {
-                body_[at] |= 0x80;
-                disp_ = {dispValue, 4, open};
-            }
-        }
-        if (base == AnyRegister) {
-            OverrideUnless(op.segReg, -1);
-        } else {
-            Put(at, static_cast<uint8_t>(base & 7), 0x07);
-            NoteBase(base, RexB);
-            OverrideUnless(op.segReg, DefaultSegment(base));
-        }
+        BaseAddress(at, base, dispValue, open, shortDisp, op.segReg);
         return EncodeSuccess;
     }
 
@@ -933,44 +937,7 @@ EncodeOutcome Encoder::Memory64(const AsmOperand& op, int at, bool shortDisp) {
         base = 4;
         scale = 1;
     }
-    if (index == 4) {
-        return Fail(MsgIndexing);
-    }
-
-    uint8_t mod;
-    if (base < 0) {
-        mod = 0x00;
-        disp_ = {dispValue, 4, open};
-    } else if (disp == 0 && !open && (base & 7) != 5) {
-        mod = 0x00;
-    } else if (shortDisp) {
-        mod = 0x40;
-        disp_ = {dispValue, 1, open};
-    } else {
-        mod = 0x80;
-        disp_ = {dispValue, 4, open};
-    }
-    Put(at, mod | 0x04, 0xC7);
-
-    const int sibAt = at + 1;
-    const uint8_t scaleBits = scale == 2 ? 0x40 : scale == 4 ? 0x80 : scale == 8 ? 0xC0 : 0x00;
-    Put(sibAt, scaleBits, 0xC0);
-    const int32_t sibIndex = index < 0 ? 4 : index;
-    if (sibIndex != AnyRegister) {
-        Put(sibAt, static_cast<uint8_t>((sibIndex & 7) << 3), 0x38);
-        NoteBase(sibIndex, RexX);
-    }
-    const int32_t sibBase = base < 0 ? 5 : base;
-    if (sibBase != AnyRegister) {
-        Put(sibAt, static_cast<uint8_t>(sibBase & 7), 0x07);
-        NoteBase(sibBase, RexB);
-    }
-    if (base == AnyRegister) {
-        OverrideUnless(op.segReg, -1);
-    } else {
-        OverrideUnless(op.segReg, base < 0 ? SegDS : DefaultSegment(base & 7));
-    }
-    return EncodeSuccess;
+    return SibAddress(at, base, index, scale, dispValue, open, shortDisp, op.segReg);
 }
 
 // PUSH and POP of a segment register: ES, CS, SS, DS sit in bits 3..5 of the one-byte opcode
