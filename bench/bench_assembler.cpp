@@ -22,19 +22,24 @@ namespace {
 
 constexpr uint32_t LineAddress = 0x400000;
 
+// The lines of a code-only listing, each as the assembler takes it.
+std::vector<std::string> PreparedLines(const std::string& listing) {
+    std::vector<std::string> result = SplitLines(listing);
+    std::string work;
+    for (std::string& line : result) {
+        PrepareSourceLine(line, work);
+        line = work;
+    }
+    return result;
+}
+
 // The listing of the corpus's code, one instruction per line, as the assembler takes it.
 const std::vector<std::string>& ListingLines() {
     static const std::vector<std::string> lines = [] {
         CDisasmFactory f;
         std::string listing;
         f.DisassembleText(LibcHexText(), listing, MethodDistorm, true, 0);
-        std::vector<std::string> result = SplitLines(listing);
-        std::string work;
-        for (std::string& line : result) {
-            PrepareSourceLine(line, work);
-            line = work;
-        }
-        return result;
+        return PreparedLines(listing);
     }();
     return lines;
 }
@@ -48,13 +53,7 @@ const std::vector<std::string>& Listing64Lines() {
             reinterpret_cast<const uint8_t*>(code.data()), code.size(),
             {.method = MethodDistorm, .codeOnly = true, .breaks = LineBreaks::CrLf, .bits = 64},
             [&listing](std::string_view piece) { listing += piece; });
-        std::vector<std::string> result = SplitLines(listing);
-        std::string work;
-        for (std::string& line : result) {
-            PrepareSourceLine(line, work);
-            line = work;
-        }
-        return result;
+        return PreparedLines(listing);
     }();
     return lines;
 }
